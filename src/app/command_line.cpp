@@ -1,0 +1,71 @@
+#include "app/command_line.h"
+
+#include <string>
+
+#include "app/records.h"
+#include "platform/dos_files.h"
+
+namespace {
+
+// The six game options in the order the games are given them.
+struct FlagOption {
+    int LaunchSettingsRecord::*flag;
+    const char* text;
+};
+constexpr FlagOption kFlagOptions[] = {
+    {&LaunchSettingsRecord::fast, " -FAST"},
+    {&LaunchSettingsRecord::noMonsters, " -NOMONSTERS"},
+    {&LaunchSettingsRecord::noMusic, " -NOMUSIC"},
+    {&LaunchSettingsRecord::noSfx, " -NOSFX"},
+    {&LaunchSettingsRecord::respawn, " -RESPAWN"},
+    {&LaunchSettingsRecord::turbo, " -TURBO 255"},
+};
+
+constexpr int kBatchFile = 1;
+
+bool Is(GameKind kind) { return ActiveGame.kind == kind; }
+
+// Handed PWADs or extra parameters, the games stop at a notice about the modified game
+// and wait for Enter; an echo piped in answers it. Heretic shows no such notice.
+std::string BatchPrefix() {
+    if (Is(GameKind::Heretic)) return {};
+    if (!PwadList[1].empty() || !LaunchSettings.manualParameters.empty()) return "echo | ";
+    return {};
+}
+
+}  // namespace
+
+void BuildCommandLine(bool writeBatch) {
+    const LaunchSettingsRecord& s = LaunchSettings;
+    std::string text = " -DEVPARM";
+    if (!s.manualParameters.empty()) text += " " + s.manualParameters;
+    if (Is(GameKind::DoomII) || Is(GameKind::Hexen)) text += " -WARP " + s.warpLevel;
+    if (Is(GameKind::Heretic) || Is(GameKind::Doom)) {
+        text += " -WARP " + s.warpEpisode + " " + s.warpMap;
+    }
+    if (!PwadList[1].empty()) text += " -FILE " + PwadList[1] + " ";
+    for (int k = 2; k <= 9; ++k) {
+        if (!PwadList[k].empty()) text += PwadList[k] + " ";
+    }
+    // A parameter file stands in for everything above.
+    if (s.useParameterFile == 1) text = " @" + s.parameterFile;
+    if (Is(GameKind::Hexen)) text += " -CLASS " + s.hexenClass;
+    if (s.saveSlot < 7) {
+        const std::string slot = std::to_string(s.saveSlot);
+        text += " -LOADGAME " + slot.substr(slot.size() - 1);
+    }
+    if (!s.demoToRecord.empty()) text += " -RECORD " + s.demoToRecord;
+    if (!s.demoToPlay.empty()) text += " -PLAYDEMO " + s.demoToPlay;
+    for (const FlagOption& option : kFlagOptions) {
+        if (s.*option.flag == 1) text += option.text;
+    }
+    text += " -SKILL " + std::to_string(s.skill);
+    ParameterString = text;
+
+    if (!writeBatch) return;
+    // Created afresh: lines left by a run that was cut short must not run again.
+    platform::FileOpen(kBatchFile, kLaunchBatchName, platform::FileMode::Output);
+    platform::FileWriteLine(kBatchFile, "@echo off");
+    platform::FileWriteLine(kBatchFile, BatchPrefix() + ActiveGame.exeName + ParameterString);
+    platform::FileClose(kBatchFile);
+}

@@ -1,0 +1,132 @@
+#include "app/launch.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "app/command_line.h"
+#include "app/records.h"
+#include "platform/clock.h"
+#include "platform/dos_files.h"
+#include "platform/input.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "platform/shell.h"
+#include "ui/mouse.h"
+#include "ui/screen_kit.h"
+
+namespace {
+
+// The farewell of the usual layout: six lines of 66 characters, then 22 characters that
+// the closing line completes.
+constexpr std::array<std::string_view, 6> kFarewell = {
+    "                                                                  ",
+    "                   Thanks for playing with Warpdeck!              ",
+    "                                                                  ",
+    "    Your games, levels, PWADs and demos are one keypress away:    ",
+    "    start Warpdeck again whenever you want to jump back in.       ",
+    "                                                                  ",
+};
+constexpr std::string_view kFarewellLast = "  If you liked it then";
+constexpr std::string_view kClosing = " Please, PLEASE PLEASE distribute Warpdeck! ";
+
+// The layout after Heretic: a blank row, six lines of 70, then 26 characters of which
+// the closing line covers the last two.
+constexpr std::array<std::string_view, 6> kWideFarewell = {
+    "                                                                      ",
+    "                     Thanks for playing with Warpdeck!                ",
+    "                                                                      ",
+    "      Your games, levels, PWADs and demos are one keypress away:      ",
+    "      start Warpdeck again whenever you want to jump back in.         ",
+    "                                                                      ",
+};
+constexpr std::string_view kWideFarewellLast = "    If you liked it then  ";
+constexpr std::string_view kWideClosing = " Please, PLEASE PLEASE distribute Warpdeck!   ";
+
+constexpr bool AllOfWidth(const std::array<std::string_view, 6>& lines, size_t width) {
+    for (std::string_view line : lines) {
+        if (line.size() != width) return false;
+    }
+    return true;
+}
+static_assert(AllOfWidth(kFarewell, 66) && kFarewellLast.size() == 22 && kClosing.size() == 44);
+static_assert(AllOfWidth(kWideFarewell, 70) && kWideFarewellLast.size() == 26 &&
+              kWideClosing.size() == 46);
+
+void SetBoxColours() { platform::SetColours(14, 4); }
+
+void EmptyLines(int count) {
+    for (int i = 0; i < count; ++i) platform::PrintLine("");
+}
+
+// Alternates the closing line between yellow and light cyan on red, a second each, until
+// a key is pressed; the key is taken.
+[[noreturn]] void BlinkUntilKey(int row, int column, std::string_view closing) {
+    for (;;) {
+        for (int fg : {14, 11}) {
+            platform::SetColours(fg, 4);
+            PrintAt(row, column, closing);
+            platform::WaitUpToOneSecond();
+            if (platform::KeyWaiting()) {
+                platform::InKey();
+                EndProgram();
+            }
+        }
+    }
+}
+
+}  // namespace
+
+ScreenId LaunchGame() {
+    MouseHidePointer();
+    platform::CloseAllFiles();
+    BuildCommandLine(true);
+    SetHiddenColours();
+    platform::ClearScreen();
+    // The move's report stays invisible, black on black.
+    platform::ShellRun(std::string("MOVE ") + kLaunchBatchName + " " + ActiveGame.drive + ":\\" +
+                       ActiveGame.directory);
+    SetNormalColours();
+    platform::ShellRun(ActiveGame.drive + ":");
+    platform::ShellRun("CD \\" + ActiveGame.directory);
+    platform::ClearScreen();
+    LaunchSettings.gameWasRun = 1;
+    platform::ShellRun(kLaunchBatchName);
+    platform::FileDelete(kLaunchBatchName);
+    return ScreenId::ExitScreen;
+}
+
+ScreenId ExitScreen() {
+    MouseHidePointer();
+    SetNormalColours();
+    const bool ran = LaunchSettings.gameWasRun == 1;
+
+    if (ActiveGame.kind == GameKind::Heretic && ran) {
+        EmptyLines(13);
+        SetHiddenColours();
+        PrintAt(1, 1, std::string(82, ' '));
+        SetBoxColours();
+        PrintAt(10, 6, std::string(70, ' '));
+        for (int i = 0; i < 6; ++i) PrintAt(11 + i, 6, kWideFarewell[static_cast<size_t>(i)]);
+        PrintAt(17, 6, kWideFarewellLast);
+        BlinkUntilKey(17, 30, kWideClosing);
+    }
+
+    EmptyLines(8);
+    PrintAt(1, 1, std::string(82, ' '));
+    int top = 16;
+    if (ActiveGame.kind == GameKind::Doom && ran) top = 15;
+    if (ActiveGame.kind == GameKind::Hexen || !LaunchSettings.demoToRecord.empty() || !ran) {
+        platform::ClearScreen();
+        top = 2;
+    }
+    SetBoxColours();
+    for (int i = 0; i < 6; ++i) PrintAt(top + i, 8, kFarewell[static_cast<size_t>(i)]);
+    PrintAt(top + 6, 8, kFarewellLast);
+    BlinkUntilKey(top + 6, 30, kClosing);
+}
+
+void EndProgram() {
+    SetNormalColours();
+    platform::EndProgram(0);
+}

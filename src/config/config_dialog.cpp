@@ -1,0 +1,216 @@
+#include "config/config_dialog.h"
+
+#include <array>
+#include <cctype>
+#include <string>
+
+#include "app/records.h"
+#include "config/config_file.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "ui/mouse.h"
+#include "ui/screen_kit.h"
+
+namespace {
+
+struct GamePage {
+    std::string_view prompt1;
+    std::string_view prompt2;
+    int promptRow;     // first of the two prompt rows
+    int promptColumn;
+    int inputRow;      // first of the three input-box rows
+    int ultimateRow;   // 0: no Ultimate question
+    int confirmRow;
+    std::string_view summaryPrefix;
+    int columnBase;
+};
+
+constexpr std::array<GamePage, 4> kPages = {{
+    {"Enter the DRIVE and directory that DOOM.EXE is in. (i.e. c:\\games\\doom)",
+     "    (Press ENTER without typing anything if you do not have Doom).     ", 4, 4, 8, 13, 16,
+     "DOOM.EXE is located at ", 29},
+    {"Enter the DRIVE and directory that DOOM2.EXE is in. (i.e. c:\\games\\doom2)",
+     "    (Press ENTER without typing anything if you do not have Doom 2).     ", 9, 4, 13, 0,
+     18, "DOOM2.EXE is located at ", 29},
+    {"Enter the DRIVE and directory that HERETIC.EXE is in. (i.e. c:\\games\\heretic)",
+     "      (Press ENTER without typing anything if you do not have Heretic).      ", 9, 2, 13,
+     0, 18, "HERETIC.EXE is located at ", 29},
+    {" Enter the DRIVE and directory that HEXEN.EXE is in. (i.e. c:\\games\\hexen) ",
+     "      (Press ENTER without typing anything if you do not have Hexen).      ", 9, 3, 13, 0,
+     18, "HEXEN.EXE is located at ", 30},
+}};
+
+constexpr std::string_view kUltimateQuestion =
+    "      Do you have Ultimate Doom? [Thy Flesh Consumed] (Y/N)       ";
+constexpr std::string_view kConfirmation =
+    "                 Is this information correct?  (Y/N)              ";
+constexpr std::string_view kUltimateNotice =
+    "                      You have Ultimate Doom.                     ";
+constexpr std::string_view kSavedLine =
+    "The configuration has been saved. To reconfigure, press C at the title screen.";
+constexpr std::string_view kSavedPrompt =
+    "                  Press any key to run Warpdeck.                  ";
+constexpr std::string_view kNoGames1 = " You need Doom, Doom II, Heretic or Hexen to use Warpdeck. ";
+constexpr std::string_view kNoGames2 = "    Press ESC to exit, or any other key to reconfigure.    ";
+static_assert(kUltimateQuestion.size() == 66 && kConfirmation.size() == 66 &&
+              kUltimateNotice.size() == 66 && kSavedPrompt.size() == 66);
+static_assert(kSavedLine.size() == 78 && kNoGames1.size() == 59 && kNoGames2.size() == 59);
+
+constexpr int kInputColumn = 2;
+constexpr int kInputWidth = 76;
+constexpr int kEntryColumn = 4;
+constexpr int kQuestionColumn = 7;
+constexpr int kSummaryRow = 21;
+
+// The dialog's own state for one run.
+struct DialogState {
+    std::array<std::string, 4> entry{};
+    int ultimate = 0;
+};
+DialogState gDialog;
+
+std::string UpperCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// A box of rows r1..r2 and columns c1..c2 casts its shadow below and, when it has more
+// than one row, to its right.
+void BoxShadow(int r1, int r2, int c1, int c2) {
+    PrintShadow(r2 + 1, c1 + 2, c2 + 2);
+    for (int r = r1 + 1; r <= r2; ++r) PrintShadow(r, c2 + 1, c2 + 2);
+}
+
+void PrintLineBox(int row, int column, std::string_view text) {
+    SetItemColours();
+    PrintAt(row, column, text);
+    BoxShadow(row, row, column, column + static_cast<int>(text.size()) - 1);
+}
+
+// A whole key, upper-cased.
+std::string ReadAnswerKey() { return UpperCase(ReadKey()); }
+
+void PrintSummary(const GamePage& page, const std::string& entry) {
+    std::string line = std::string(page.summaryPrefix) + entry;
+    int column = SummaryColumn(page.columnBase, static_cast<int>(entry.size()));
+    // A line that would leave the screen is moved in, and one longer than the screen
+    // shows its end, where the directory is told apart.
+    const int width = platform::kScreenColumns;
+    if (static_cast<int>(line.size()) > width) line = "..." + line.substr(line.size() - (width - 3));
+    if (column + static_cast<int>(line.size()) - 1 > width) column = width - static_cast<int>(line.size()) + 1;
+    if (column < 1) column = 1;
+    SetItemColours();
+    PrintAt(kSummaryRow, column, line);
+}
+
+// One game's page; false when the entry was left empty.
+bool AskForGame(GameKind kind) {
+    const GamePage& page = kPages[Index(kind)];
+    for (;;) {
+        DrawBackground();
+        SetItemColours();
+        PrintAt(page.promptRow, page.promptColumn, page.prompt1);
+        PrintAt(page.promptRow + 1, page.promptColumn, page.prompt2);
+        BoxShadow(page.promptRow, page.promptRow + 1, page.promptColumn,
+                  page.promptColumn + static_cast<int>(page.prompt1.size()) - 1);
+        SetItemColours();
+        for (int r = page.inputRow; r <= page.inputRow + 2; ++r) {
+            PrintAt(r, kInputColumn, std::string(kInputWidth, ' '));
+        }
+        BoxShadow(page.inputRow, page.inputRow + 2, kInputColumn, kInputColumn + kInputWidth - 1);
+
+        SetItemColours();
+        platform::Locate(page.inputRow + 1, kEntryColumn);
+        std::string& entry = gDialog.entry[Index(kind)];
+        entry = UpperCase(platform::ReadLine());
+        if (entry.empty()) return false;
+
+        if (page.ultimateRow != 0) {
+            PrintLineBox(page.ultimateRow, kQuestionColumn, kUltimateQuestion);
+            gDialog.ultimate = ReadAnswerKey() == "Y" ? 1 : 0;
+        }
+        PrintLineBox(page.confirmRow, kQuestionColumn, kConfirmation);
+        SetItemColours();
+        PrintAt(kSummaryRow, kQuestionColumn, std::string(66, ' '));
+        if (page.ultimateRow != 0 && gDialog.ultimate == 1) {
+            PrintAt(20, kQuestionColumn, kUltimateNotice);
+            PrintShadow(21, 73, 74);
+            PrintShadow(22, 74, 74);
+        }
+        PrintSummary(page, entry);
+        PrintShadow(22, 9, 74);
+
+        for (;;) {
+            const std::string answer = ReadAnswerKey();
+            if (answer == "Y") return true;
+            if (answer == "N") break;
+        }
+    }
+}
+
+// D:\PATH becomes drive D and directory PATH\; the second and third characters are taken
+// to be the colon and the backslash. An entry of one or two characters ("C", "C:") names
+// the root of that drive.
+void SplitEntry(const std::string& entry, std::string& drive, std::string& directory) {
+    drive = entry.substr(0, 1);
+    directory = entry.size() > 3 ? entry.substr(3) : std::string();
+    if (!directory.empty() && directory.back() != '\\') directory += '\\';
+}
+
+void ShowSavedMessage() {
+    SetItemColours();
+    for (int r = 4; r <= 6; ++r) PrintAt(r, 1, std::string(78, ' '));
+    PrintShadow(7, 3, 80);
+    PrintShadow(5, 79, 80);
+    PrintShadow(6, 79, 80);
+    SetItemColours();
+    PrintAt(5, 1, kSavedLine);
+    PrintAt(9, 6, kSavedPrompt);
+    PrintShadow(10, 8, 73);
+    WaitForKey();
+}
+
+// Every game was left out: ESC ends the program, any other key asks again.
+ScreenId NoGamesScreen() {
+    DrawBackground();
+    SetItemColours();
+    PrintAt(13, 11, kNoGames1);
+    PrintAt(14, 11, kNoGames2);
+    PrintShadow(14, 70, 71);
+    PrintShadow(15, 70, 71);
+    PrintShadow(15, 12, 70);
+    if (ReadKey() == "\x1b") return ScreenId::ExitScreen;
+    return ScreenId::ConfigurationDialog;
+}
+
+}  // namespace
+
+int SummaryColumn(int columnBase, int entryLength) {
+    // base - length / 2 in halves: an odd length leaves a half, which goes to the even one.
+    const int twice = 2 * columnBase - entryLength;
+    if (twice % 2 == 0) return twice / 2;
+    const int below = (twice - 1) / 2;
+    return below % 2 == 0 ? below : below + 1;
+}
+
+ScreenId ConfigurationDialog() {
+    MouseHidePointer();
+    gDialog = DialogState{};
+    for (GameKind kind : kGameKinds) GameConfig.installed[Index(kind)] = 1;
+
+    for (GameKind kind : kGameKinds) {
+        if (!AskForGame(kind)) GameConfig.installed[Index(kind)] = 0;
+    }
+    if (InstalledGameCount() == 0) return NoGamesScreen();
+
+    std::array<std::string, 4> drives{};
+    std::array<std::string, 4> directories{};
+    for (GameKind kind : kGameKinds) {
+        const size_t k = Index(kind);
+        if (GameConfig.installed[k] == 1) SplitEntry(gDialog.entry[k], drives[k], directories[k]);
+    }
+    DrawBackground();
+    SaveConfiguration(gDialog.ultimate, drives, directories);
+    ShowSavedMessage();
+    return ScreenId::LoadConfiguration;
+}

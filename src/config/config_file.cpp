@@ -1,0 +1,89 @@
+#include "config/config_file.h"
+
+#include "app/command_line.h"
+#include "app/error_trap.h"
+#include "app/records.h"
+#include "platform/dos_files.h"
+
+namespace {
+
+constexpr int kConfigFile = 1;
+
+std::string GameDirectory(GameKind kind) {
+    return GameConfig.drive[Index(kind)] + ":\\" + GameConfig.directory[Index(kind)];
+}
+
+// A run that was cut short leaves PARMS.BAT in the game's directory. Opening every one
+// first (created when absent) makes an unreachable directory fail before anything is
+// deleted; games that share a directory share the file, which goes once.
+void RemoveStaleLaunchBatches() {
+    int opened = 0;
+    for (GameKind kind : kGameKinds) {
+        if (GameConfig.installed[Index(kind)] != 1) continue;
+        ++opened;
+        platform::FileOpen(opened, GameDirectory(kind) + kLaunchBatchName,
+                           platform::FileMode::ReadWrite);
+    }
+    for (int number = 1; number <= opened + 1; ++number) platform::FileClose(number);
+    for (GameKind kind : kGameKinds) {
+        if (GameConfig.installed[Index(kind)] != 1) continue;
+        const std::string path = GameDirectory(kind) + kLaunchBatchName;
+        if (platform::FileExists(path)) platform::FileDelete(path);
+    }
+}
+
+}  // namespace
+
+ScreenId LoadConfiguration() {
+    // Start-up ends with the first load: from here on every error goes to the trap.
+    InstallErrorTrap();
+
+    platform::FileOpen(kConfigFile, kConfigFileName, platform::FileMode::ReadWrite);
+    if (platform::FileLength(kConfigFile) == 0) {
+        platform::FileClose(kConfigFile);
+        platform::FileDelete(kConfigFileName);
+        return ScreenId::ConfigurationDialog;
+    }
+    platform::FileClose(kConfigFile);
+
+    // Groups of ten lines, the last one standing. A file that ends inside a group raises
+    // the read past the end, which the trap answers with a reconfiguration.
+    platform::FileOpen(kConfigFile, kConfigFileName, platform::FileMode::Input);
+    std::string version;
+    while (!platform::FileAtEnd(kConfigFile)) {
+        version = platform::FileReadLine(kConfigFile);
+        GameConfig.ultimateDoom = platform::FileReadLine(kConfigFile);
+        for (GameKind kind : kGameKinds) {
+            const size_t k = Index(kind);
+            GameConfig.drive[k] = platform::FileReadLine(kConfigFile);
+            GameConfig.directory[k] = platform::FileReadLine(kConfigFile);
+            GameConfig.installed[k] = GameConfig.drive[k].empty() ? 0 : 1;
+        }
+    }
+    platform::FileClose(kConfigFile);
+
+    if (version != kConfigVersionLine) return ScreenId::ResetConfiguration;
+    RemoveStaleLaunchBatches();
+    return ScreenId::GameSelection;
+}
+
+ScreenId ResetConfiguration() {
+    platform::FileClose(kConfigFile);
+    platform::FileOpen(kConfigFile, kConfigFileName, platform::FileMode::ReadWrite);
+    platform::FileClose(kConfigFile);
+    platform::FileDelete(kConfigFileName);
+    return ScreenId::ConfigurationDialog;
+}
+
+void SaveConfiguration(int ultimate, const std::array<std::string, 4>& drives,
+                       const std::array<std::string, 4>& directories) {
+    platform::FileClose(kConfigFile);
+    platform::FileOpen(kConfigFile, kConfigFileName, platform::FileMode::Append);
+    platform::FileWriteLine(kConfigFile, kConfigVersionLine);
+    platform::FileWriteLine(kConfigFile, ultimate == 1 ? "ULTIMATE" : "NOULTIMATE");
+    for (GameKind kind : kGameKinds) {
+        platform::FileWriteLine(kConfigFile, drives[Index(kind)]);
+        platform::FileWriteLine(kConfigFile, directories[Index(kind)]);
+    }
+    platform::FileClose(kConfigFile);
+}

@@ -1,0 +1,19 @@
+// WARPDECK.CFG: where each game is installed, ten lines in the start directory.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "app/screens.h"
+
+inline constexpr const char* kConfigFileName = "WARPDECK.CFG";
+inline constexpr const char* kConfigVersionLine = "VERSION 3.7 CONFIGURATION FILE";
+
+// Fills GameConfig from the file, sends the user to the dialog when there is no usable
+// file, removes stale PARMS.BAT files from the game directories; then game selection.
+ScreenId LoadConfiguration();
+// Throws the configuration away and runs the dialog, after which the caller loads again.
+ScreenId ResetConfiguration();
+// Writes one group of ten lines.
+void SaveConfiguration(int ultimate, const std::array<std::string, 4>& drives,
+                       const std::array<std::string, 4>& directories);

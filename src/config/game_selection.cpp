@@ -1,0 +1,100 @@
+#include "config/game_selection.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string_view>
+
+#include "files/clear_settings.h"
+#include "platform/command_tail.h"
+#include "ui/menu.h"
+#include "ui/mouse.h"
+#include "ui/screen_kit.h"
+
+namespace {
+
+struct GameEntry {
+    std::string_view commandName;
+    std::string_view item;  // 24 characters
+};
+constexpr std::array<GameEntry, 4> kGames = {{
+    {"DOOM", "Doom                    "},
+    {"DOOM2", "Doom II                 "},
+    {"HERETIC", "Heretic                 "},
+    {"HEXEN", "Hexen                   "},
+}};
+
+constexpr std::string_view kTitle = "Please select the game you would like to use.";
+
+// The installed games in menu order, for one showing of the menu.
+std::array<GameKind, 4> gListed{};
+
+MenuOutcome ChooseGame(int item) {
+    WaitForButtonRelease();
+    ActiveGame.kind = gListed[static_cast<size_t>(item - 1)];
+    MouseHidePointer();
+    ClearAllSettings(true);
+    return GoTo(ScreenId::MainMenu);
+}
+
+MenuOutcome LeaveWithoutGame() {
+    MouseHidePointer();
+    return GoTo(ScreenId::ExitScreen);
+}
+
+}  // namespace
+
+std::optional<GameKind> GameNamedBy(const std::string& commandTail) {
+    std::string name = commandTail.substr(std::min(commandTail.find_first_not_of(' '),
+                                                   commandTail.size()));
+    for (char& c : name) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    for (GameKind kind : kGameKinds) {
+        if (GameConfig.installed[Index(kind)] == 1 && name == kGames[Index(kind)].commandName) {
+            return kind;
+        }
+    }
+    return std::nullopt;
+}
+
+ScreenId GameSelection() {
+    ResetLaunchSettings();
+    ActiveGame.kind.reset();
+
+    if (InstalledGameCount() == 1) {
+        for (GameKind kind : kGameKinds) {
+            if (GameConfig.installed[Index(kind)] == 1) ActiveGame.kind = kind;
+        }
+        return ScreenId::MainMenu;
+    }
+    if (auto named = GameNamedBy(platform::CommandTail())) {
+        ActiveGame.kind = *named;
+        return ScreenId::MainMenu;
+    }
+
+    Menu menu;
+    menu.firstRow = 10;
+    menu.itemColumn = 4;
+    menu.clickXAbove = 23;
+    menu.clickXBelow = 209;
+    menu.act = ChooseGame;
+    menu.escape = LeaveWithoutGame;
+    for (GameKind kind : kGameKinds) {
+        if (GameConfig.installed[Index(kind)] != 1) continue;
+        gListed[menu.items.size()] = kind;
+        menu.items.emplace_back(kGames[Index(kind)].item);
+    }
+    const int n = static_cast<int>(menu.items.size());
+
+    MouseHidePointer();
+    DrawBackground();
+    DrawMenuItems(menu);
+    PrintShadow(10 + n, 6, 28);
+    PrintShadow(8, 6, 50);
+    for (int r = 11; r <= 10 + n; ++r) PrintShadow(r, 28, 29);
+    SetItemColours();
+    PrintAt(7, 4, kTitle);
+    HighlightFirstItem(menu);
+    return RunMenuLoop(menu);
+}

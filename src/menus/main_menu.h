@@ -1,0 +1,21 @@
+// The hub of a run: ten items on the left, the status panel of non-default choices on
+// the right.
+#pragma once
+
+#include <optional>
+
+#include "app/screens.h"
+
+ScreenId MainMenu();
+
+// The lines of the status panel, each shown only while its choice differs from the
+// default.
+enum class StatusLine { Recording, Playing, Reading, Warp, OtherParameters, Loading };
+
+// The line a key (upper case) calls up, while that line shows.
+std::optional<StatusLine> StatusLineForKey(char key);
+// The line under a click, from its key letter to its last character.
+std::optional<StatusLine> StatusLineAt(int x, int y);
+
+// Sets exeName, displayName, namePad, drive and directory from ActiveGame.kind.
+void DeriveActiveGame();

@@ -1,0 +1,10 @@
+// The clock: a wait of up to one second that a key ends early.
+#pragma once
+
+namespace platform {
+
+// Returns after one second, or at once when a key is (or becomes) waiting; the key stays
+// waiting for the next read. Mouse reports that arrive meanwhile are kept for the driver.
+void WaitUpToOneSecond();
+
+}  // namespace platform

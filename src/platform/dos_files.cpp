@@ -1,0 +1,310 @@
+#include "platform/dos_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <optional>
+
+#include "platform/drives.h"
+#include "platform/errors.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kFirstNumber = 1;
+constexpr int kLastNumber = 15;
+constexpr size_t kReadChunk = 4096;
+
+struct OpenFile {
+    int fd = -1;                         // host descriptor, -1 when the number is free
+    FileMode mode = FileMode::Input;     // how it was opened
+    std::string dosPath;                 // absolute DOS path, for error reports
+    std::string buffer;                  // bytes read ahead and not yet handed out
+    size_t bufferPos = 0;                // first byte of `buffer` not yet handed out
+};
+
+std::array<OpenFile, kLastNumber + 1> gFiles{};
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string NumberText(int number) { return "#" + std::to_string(number); }
+
+OpenFile& OpenNumber(int number, std::string_view operation) {
+    if (number < kFirstNumber || number > kLastNumber || gFiles[number].fd < 0) {
+        throw DosError(std::string(operation), NumberText(number), "bad file number");
+    }
+    return gFiles[number];
+}
+
+bool CanRead(FileMode mode) { return mode == FileMode::Input || mode == FileMode::ReadWrite; }
+
+size_t Buffered(const OpenFile& file) { return file.buffer.size() - file.bufferPos; }
+
+// Reads more bytes into the buffer; false at the end of the file.
+bool Fill(OpenFile& file) {
+    if (file.bufferPos == file.buffer.size()) {
+        file.buffer.clear();
+        file.bufferPos = 0;
+    }
+    char chunk[kReadChunk];
+    for (;;) {
+        const ssize_t n = read(file.fd, chunk, sizeof chunk);
+        if (n > 0) {
+            file.buffer.append(chunk, static_cast<size_t>(n));
+            return true;
+        }
+        if (n == 0) return false;
+        if (errno != EINTR) throw DosError("read", file.dosPath, DosReason(errno));
+    }
+}
+
+OpenFile& ReadableNumber(int number) {
+    OpenFile& file = OpenNumber(number, "read");
+    if (!CanRead(file.mode)) throw DosError("read", file.dosPath, "bad file mode");
+    return file;
+}
+
+void WriteAll(const OpenFile& file, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = write(file.fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw DosError("write", file.dosPath, DosReason(errno));
+        }
+        if (n == 0) throw DosError("write", file.dosPath, "disk full");
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+}
+
+// The name part and the mask part of "C:\GAMES\DOOM\*.WAD"; the directory part keeps its
+// drive and separator so that "C:\*.WAD" and "C:*.WAD" stay what they were.
+std::pair<std::string, std::string> SplitMask(std::string_view dosPathWithMask) {
+    size_t cut = dosPathWithMask.find_last_of("\\/");
+    if (cut == std::string_view::npos) {
+        cut = (dosPathWithMask.size() >= 2 && dosPathWithMask[1] == ':') ? 1 : std::string_view::npos;
+    }
+    if (cut == std::string_view::npos) return {std::string(), std::string(dosPathWithMask)};
+    return {std::string(dosPathWithMask.substr(0, cut + 1)),
+            std::string(dosPathWithMask.substr(cut + 1))};
+}
+
+// Glob matching with DOS's wildcards: '*' any run of characters, '?' exactly one.
+bool Glob(std::string_view name, std::string_view mask) {
+    size_t n = 0;
+    size_t m = 0;
+    size_t starMask = std::string_view::npos;
+    size_t starName = 0;
+    while (n < name.size()) {
+        if (m < mask.size() && (mask[m] == '?' || Upper(mask[m]) == Upper(name[n]))) {
+            ++n;
+            ++m;
+        } else if (m < mask.size() && mask[m] == '*') {
+            starMask = m++;
+            starName = n;
+        } else if (starMask != std::string_view::npos) {
+            m = starMask + 1;
+            n = ++starName;
+        } else {
+            return false;
+        }
+    }
+    while (m < mask.size() && mask[m] == '*') ++m;
+    return m == mask.size();
+}
+
+}  // namespace
+
+void FileOpen(int number, std::string_view dosPath, FileMode mode) {
+    const std::string shown = AbsoluteDosPath(dosPath);
+    if (number < kFirstNumber || number > kLastNumber) {
+        throw DosError("open", shown, "bad file number");
+    }
+    if (gFiles[number].fd >= 0) throw DosError("open", shown, "file already open");
+    const std::string host = ResolveDosPath(dosPath, "open");
+    int flags = O_CLOEXEC;
+    switch (mode) {
+        case FileMode::Input: flags |= O_RDONLY; break;
+        case FileMode::Output: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
+        case FileMode::Append: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
+        case FileMode::ReadWrite: flags |= O_RDWR | O_CREAT; break;
+    }
+    int fd;
+    do {
+        fd = open(host.c_str(), flags, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) throw DosError("open", shown, DosReason(errno));
+    // Linux opens a directory for reading; DOS refuses it.
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        close(fd);
+        throw DosError("open", shown, "permission denied");
+    }
+    gFiles[number] = OpenFile{fd, mode, shown, {}, 0};
+}
+
+void FileClose(int number) {
+    if (number < kFirstNumber || number > kLastNumber || gFiles[number].fd < 0) return;
+    OpenFile file = std::move(gFiles[number]);
+    gFiles[number] = OpenFile{};
+    // Writes go straight to the file, but a network or fuse file system may still report a
+    // failed write only now.
+    if (close(file.fd) != 0 && errno != EINTR) {
+        throw DosError("close", file.dosPath, DosReason(errno));
+    }
+}
+
+void CloseAllFiles() {
+    // Every number is closed even when one fails; the first failure is reported after.
+    std::optional<DosError> firstError;
+    for (int number = kFirstNumber; number <= kLastNumber; ++number) {
+        try {
+            FileClose(number);
+        } catch (const DosError& error) {
+            if (!firstError) firstError = error;
+        }
+    }
+    if (firstError) throw *firstError;
+}
+
+bool FileIsOpen(int number) {
+    return number >= kFirstNumber && number <= kLastNumber && gFiles[number].fd >= 0;
+}
+
+int64_t FileLength(int number) {
+    const OpenFile& file = OpenNumber(number, "length");
+    struct stat st {};
+    if (fstat(file.fd, &st) != 0) throw DosError("length", file.dosPath, DosReason(errno));
+    return static_cast<int64_t>(st.st_size);
+}
+
+bool FileAtEnd(int number) {
+    OpenFile& file = OpenNumber(number, "end test");
+    if (!CanRead(file.mode)) return true;
+    return Buffered(file) == 0 && !Fill(file);
+}
+
+std::string FileReadLine(int number) {
+    OpenFile& file = ReadableNumber(number);
+    if (Buffered(file) == 0 && !Fill(file)) throw ReadPastEndError(file.dosPath);
+    std::string line;
+    for (;;) {
+        const size_t lf = file.buffer.find('\n', file.bufferPos);
+        if (lf != std::string::npos) {
+            line.append(file.buffer, file.bufferPos, lf - file.bufferPos);
+            file.bufferPos = lf + 1;
+            break;
+        }
+        line.append(file.buffer, file.bufferPos, std::string::npos);
+        file.bufferPos = file.buffer.size();
+        if (!Fill(file)) break;  // a last line without an end
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+std::string FileReadBytes(int number, size_t count) {
+    OpenFile& file = ReadableNumber(number);
+    if (count == 0) return {};
+    if (Buffered(file) == 0 && !Fill(file)) throw ReadPastEndError(file.dosPath);
+    std::string bytes;
+    while (bytes.size() < count) {
+        if (Buffered(file) == 0 && !Fill(file)) break;
+        const size_t take = std::min(count - bytes.size(), Buffered(file));
+        bytes.append(file.buffer, file.bufferPos, take);
+        file.bufferPos += take;
+    }
+    return bytes;
+}
+
+void FileWriteLine(int number, std::string_view line) {
+    OpenFile& file = OpenNumber(number, "write");
+    if (file.mode == FileMode::Input) throw DosError("write", file.dosPath, "bad file mode");
+    if (Buffered(file) > 0) {
+        // The write belongs where the reader stands, not after what was read ahead.
+        if (lseek(file.fd, -static_cast<off_t>(Buffered(file)), SEEK_CUR) < 0) {
+            throw DosError("write", file.dosPath, DosReason(errno));
+        }
+    }
+    file.buffer.clear();
+    file.bufferPos = 0;
+    std::string bytes(line);
+    bytes += "\r\n";
+    WriteAll(file, bytes);
+}
+
+void FileDelete(std::string_view dosPath) {
+    const std::string host = ResolveDosPath(dosPath, "delete");
+    struct stat st {};
+    if (lstat(host.c_str(), &st) != 0) {
+        throw DosError("delete", AbsoluteDosPath(dosPath), DosReason(errno));
+    }
+    if (S_ISDIR(st.st_mode)) throw DosError("delete", AbsoluteDosPath(dosPath), "permission denied");
+    if (unlink(host.c_str()) != 0) {
+        throw DosError("delete", AbsoluteDosPath(dosPath), DosReason(errno));
+    }
+}
+
+bool FileExists(std::string_view dosPath) {
+    try {
+        const std::string host = ResolveDosPath(dosPath, "find");
+        struct stat st {};
+        return stat(host.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    } catch (const DosError&) {
+        return false;
+    }
+}
+
+std::vector<DirectoryEntry> ListDirectory(std::string_view dosPathWithMask) {
+    const auto [directory, mask] = SplitMask(dosPathWithMask);
+    const std::string host = ResolveDosDirectory(directory, "list");
+    DIR* dir = opendir(host.c_str());
+    if (dir == nullptr) throw DosError("list", AbsoluteDosPath(directory), DosReason(errno));
+    std::vector<DirectoryEntry> entries;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        // Names that begin with a dot are hidden, as files with the hidden attribute on DOS.
+        if (name.empty() || name[0] == '.' || !MatchesMask(name, mask)) continue;
+        DirectoryEntry item;
+        item.name = name;
+        struct stat st {};
+        const std::string path = host == "/" ? "/" + name : host + "/" + name;
+        if (stat(path.c_str(), &st) == 0) {
+            item.isDirectory = S_ISDIR(st.st_mode);
+            item.size = item.isDirectory ? 0 : static_cast<int64_t>(st.st_size);
+        }
+        entries.push_back(std::move(item));
+    }
+    closedir(dir);
+    std::sort(entries.begin(), entries.end(), [](const DirectoryEntry& a, const DirectoryEntry& b) {
+        const auto key = [](const std::string& s) {
+            std::string k = s;
+            for (char& c : k) c = Upper(c);
+            return k;
+        };
+        const std::string ka = key(a.name);
+        const std::string kb = key(b.name);
+        return ka != kb ? ka < kb : a.name < b.name;
+    });
+    return entries;
+}
+
+bool MatchesMask(std::string_view name, std::string_view mask) {
+    if (mask.empty()) return false;
+    if (Glob(name, mask)) return true;
+    const bool nameHasDot = name.find('.') != std::string_view::npos;
+    // DOS gives every name an extension, empty or not: "README" matches "*.*" and
+    // "READ*.*", and "*." matches just the names without one.
+    if (!nameHasDot && mask.size() >= 2 && mask.substr(mask.size() - 2) == ".*") {
+        return Glob(name, mask.substr(0, mask.size() - 2));
+    }
+    if (!nameHasDot && mask.back() == '.') return Glob(name, mask.substr(0, mask.size() - 1));
+    return false;
+}
+
+}  // namespace platform

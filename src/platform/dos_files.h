@@ -1,0 +1,49 @@
+// The DOS file operations, on numbered files as DOS programs used them. Every failure
+// raises DosError, a read at the end of a file ReadPastEndError.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+enum class FileMode {
+    Input,      // reading; the file must exist
+    Output,     // writing from empty; created or truncated
+    Append,     // writing at the end; created when absent
+    ReadWrite,  // reading and writing; created when absent
+};
+
+// Numbers 1 to 15. Opening a number that is open is an error, as on DOS.
+void FileOpen(int number, std::string_view dosPath, FileMode mode);
+// Closing a number that is not open is no error.
+void FileClose(int number);
+void CloseAllFiles();
+bool FileIsOpen(int number);
+int64_t FileLength(int number);
+// True when no byte is left to read.
+bool FileAtEnd(int number);
+// A line up to CR LF (a lone LF also ends a line; a last line without an end is a line).
+std::string FileReadLine(int number);
+// Up to `count` raw bytes (fewer at the end; none left raises ReadPastEndError).
+std::string FileReadBytes(int number, size_t count);
+// Writes the line and CR LF.
+void FileWriteLine(int number, std::string_view line);
+
+void FileDelete(std::string_view dosPath);
+bool FileExists(std::string_view dosPath);
+
+struct DirectoryEntry {
+    std::string name;  // as on the disk
+    bool isDirectory = false;
+    int64_t size = 0;
+};
+// Entries of a directory whose names match a DOS mask ("*.WAD", "DOOMSAV?.DSG"),
+// ignoring case, sorted by name. `dosPathWithMask` is "C:\GAMES\DOOM\*.WAD".
+std::vector<DirectoryEntry> ListDirectory(std::string_view dosPathWithMask);
+// True when `name` matches the DOS mask `mask`, ignoring case.
+bool MatchesMask(std::string_view name, std::string_view mask);
+
+}  // namespace platform

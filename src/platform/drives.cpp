@@ -1,0 +1,382 @@
+#include "platform/drives.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "platform/errors.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kLetters = 26;
+
+struct DriveTable {
+    std::array<std::string, kLetters> roots{};  // host root of each letter, "" when unmapped
+    // Current directory of each drive as the on-disk names of its components below the
+    // root, so that a name in another case never picks a different directory later.
+    std::array<std::vector<std::string>, kLetters> currentDirs{};
+    char current = 'C';          // the current drive
+    bool floating = false;       // the start directory lies under no drive and is current
+    std::string floatingDir;     // that start directory (host path)
+};
+
+DriveTable gDrives;
+
+char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+int Index(char letter) { return AsciiUpper(letter) - 'A'; }
+
+std::string JoinHostPath(const std::string& base, std::string_view name) {
+    if (base.empty() || base.back() == '/') return base + std::string(name);
+    return base + "/" + std::string(name);
+}
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+    }
+    return true;
+}
+
+std::string Upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = AsciiUpper(c);
+    return out;
+}
+
+// A host path made absolute and free of "." and "..", symlinks resolved where it exists.
+std::string NormalizeHostPath(const std::string& path) {
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved) != nullptr) return resolved;
+    std::error_code ignored;
+    std::string normal = std::filesystem::absolute(path, ignored).lexically_normal().string();
+    while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+    return normal;
+}
+
+bool IsDirectory(const std::string& hostPath) {
+    struct stat st {};
+    return stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string JoinComponents(const std::string& base, const std::vector<std::string>& parts,
+                           size_t count) {
+    std::string path = base;
+    for (size_t i = 0; i < count; ++i) path = JoinHostPath(path, parts[i]);
+    return path;
+}
+
+// A DOS path taken apart: the base it is relative to and its components after "." and
+// ".." were applied. ".." never climbs above the base, as DOS never leaves a drive's root.
+struct Located {
+    char drive = 'C';
+    bool floating = false;  // relative to the start directory that lies under no drive
+    std::string base;       // host root of the drive, or that start directory
+    std::vector<std::string> parts;
+    size_t knownParts = 0;  // leading parts taken from a current directory (on-disk names)
+};
+
+Located Locate(std::string_view dosPath, std::string_view operation) {
+    Located where;
+    std::string_view rest = dosPath;
+    bool explicitDrive = false;
+    if (rest.size() >= 2 && IsLetter(rest[0]) && rest[1] == ':') {
+        where.drive = AsciiUpper(rest[0]);
+        explicitDrive = true;
+        rest.remove_prefix(2);
+    } else {
+        where.drive = gDrives.current;
+    }
+    if (rest.find('\0') != std::string_view::npos) {
+        throw DosError(std::string(operation), AbsoluteDosPath(dosPath), "path not found");
+    }
+    const bool absolute = !rest.empty() && IsSeparator(rest.front());
+    if (!absolute && !explicitDrive && gDrives.floating) {
+        where.floating = true;
+        where.base = gDrives.floatingDir;
+    } else {
+        if (!DriveReady(where.drive)) {
+            throw DosError(std::string(operation), AbsoluteDosPath(dosPath), "drive not ready");
+        }
+        where.base = gDrives.roots[Index(where.drive)];
+        if (!absolute) {
+            where.parts = gDrives.currentDirs[Index(where.drive)];
+            where.knownParts = where.parts.size();
+        }
+    }
+    size_t start = 0;
+    while (start <= rest.size()) {
+        size_t end = start;
+        while (end < rest.size() && !IsSeparator(rest[end])) ++end;
+        const std::string_view part = rest.substr(start, end - start);
+        if (part == "..") {
+            if (!where.parts.empty()) where.parts.pop_back();
+            where.knownParts = std::min(where.knownParts, where.parts.size());
+        } else if (!part.empty() && part != ".") {
+            where.parts.emplace_back(part);
+        }
+        start = end + 1;
+    }
+    return where;
+}
+
+// The on-disk name in `hostDir` for `name`: the exact name when it exists, else the first
+// (in byte order) that matches ignoring ASCII case; empty when none does.
+std::string FindEntry(const std::string& hostDir, const std::string& name) {
+    struct stat st {};
+    if (lstat(JoinHostPath(hostDir, name).c_str(), &st) == 0) return name;
+    DIR* dir = opendir(hostDir.c_str());
+    if (dir == nullptr) return {};
+    std::string best;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string_view candidate = entry->d_name;
+        if (EqualIgnoringCase(candidate, name) && (best.empty() || candidate < best)) {
+            best = std::string(candidate);
+        }
+    }
+    closedir(dir);
+    return best;
+}
+
+// Looks every component up; all but the last must be directories. The last keeps the name
+// as given when it does not exist. Returns the host path.
+std::string Resolve(const Located& where, std::string_view dosPath, std::string_view operation,
+                    bool lastMustBeDirectory) {
+    std::string host = JoinComponents(where.base, where.parts, where.knownParts);
+    if (where.knownParts > 0 && !IsDirectory(host)) {
+        throw DosError(std::string(operation), AbsoluteDosPath(dosPath), "path not found");
+    }
+    for (size_t i = where.knownParts; i < where.parts.size(); ++i) {
+        const bool last = i + 1 == where.parts.size();
+        const std::string found = FindEntry(host, where.parts[i]);
+        const std::string next = JoinHostPath(host, found.empty() ? where.parts[i] : found);
+        if ((!last || lastMustBeDirectory) && (found.empty() || !IsDirectory(next))) {
+            throw DosError(std::string(operation), AbsoluteDosPath(dosPath), "path not found");
+        }
+        host = next;
+    }
+    return host;
+}
+
+}  // namespace
+
+std::string DosReason(int errorNumber) {
+    switch (errorNumber) {
+        case ENOENT: return "file not found";
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case ELOOP: return "path not found";
+        case EACCES:
+        case EPERM:
+        case EISDIR:
+        case EBUSY:
+        case ETXTBSY: return "permission denied";
+        case EROFS: return "write protected";
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG: return "disk full";
+        case EMFILE:
+        case ENFILE: return "too many open files";
+        case EXDEV: return "not same device";
+        case EEXIST: return "file exists";
+        default: {
+            std::string text = std::strerror(errorNumber);
+            if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
+            return text;
+        }
+    }
+}
+
+void InitDrivesFromEnvironment() {
+    ResetDrives();
+    for (char letter = 'C'; letter <= 'Z'; ++letter) {
+        const std::string name = std::string("WARPDECK_DRIVE_") + letter;
+        const char* root = std::getenv(name.c_str());
+        if (root != nullptr && *root != '\0') {
+            MapDrive(letter, root);
+        } else if (letter == 'C') {
+            MapDrive(letter, "/");
+        }
+    }
+    char cwd[PATH_MAX];
+    if (getcwd(cwd, sizeof cwd) != nullptr) SetStartDirectory(cwd);
+}
+
+void ResetDrives() { gDrives = DriveTable{}; }
+
+void MapDrive(char letter, const std::string& hostRoot) {
+    if (!IsLetter(letter)) return;
+    gDrives.roots[Index(letter)] = NormalizeHostPath(hostRoot);
+    gDrives.currentDirs[Index(letter)].clear();
+}
+
+void SetStartDirectory(const std::string& hostDirectory) {
+    const std::string start = NormalizeHostPath(hostDirectory);
+    // The most specific root wins: with C at "/" and D at "/games", "/games/doom" is D.
+    int best = -1;
+    for (int i = 0; i < kLetters; ++i) {
+        const std::string& root = gDrives.roots[i];
+        if (root.empty()) continue;
+        const bool under = root == "/" || start == root ||
+                           (start.size() > root.size() && start.compare(0, root.size(), root) == 0 &&
+                            start[root.size()] == '/');
+        if (under && (best < 0 || root.size() > gDrives.roots[best].size())) best = i;
+    }
+    if (best < 0) {
+        gDrives.floating = true;
+        gDrives.floatingDir = start;
+        return;
+    }
+    gDrives.floating = false;
+    gDrives.current = static_cast<char>('A' + best);
+    std::vector<std::string>& parts = gDrives.currentDirs[best];
+    parts.clear();
+    const std::string& root = gDrives.roots[best];
+    std::string_view below = std::string_view(start).substr(root == "/" ? 1 : root.size());
+    while (!below.empty()) {
+        if (below.front() == '/') {
+            below.remove_prefix(1);
+            continue;
+        }
+        const size_t end = std::min(below.find('/'), below.size());
+        parts.emplace_back(below.substr(0, end));
+        below.remove_prefix(end);
+    }
+}
+
+bool DriveReady(char letter) {
+    if (!IsLetter(letter)) return false;
+    const std::string& root = gDrives.roots[Index(letter)];
+    return !root.empty() && IsDirectory(root);
+}
+
+char CurrentDrive() { return gDrives.current; }
+
+std::string CurrentDirectory(char letter) {
+    if (!IsLetter(letter)) return "\\";
+    std::string dos;
+    for (const std::string& part : gDrives.currentDirs[Index(letter)]) dos += "\\" + Upper(part);
+    return dos.empty() ? "\\" : dos;
+}
+
+std::string CurrentDosDirectory() {
+    return std::string(1, gDrives.current) + ":" + CurrentDirectory(gDrives.current);
+}
+
+std::string CurrentHostDirectory() {
+    if (gDrives.floating) return gDrives.floatingDir;
+    const int i = Index(gDrives.current);
+    return JoinComponents(gDrives.roots[i], gDrives.currentDirs[i], gDrives.currentDirs[i].size());
+}
+
+bool ChangeDrive(char letter) {
+    if (!DriveReady(letter)) return false;
+    gDrives.current = AsciiUpper(letter);
+    gDrives.floating = false;
+    return true;
+}
+
+bool ChangeDirectory(std::string_view dosPath) {
+    try {
+        Located where = Locate(dosPath, "change directory");
+        if (where.floating) {
+            // The start directory has no DOS name; a relative change starts from the root
+            // of the current drive, which then becomes the current directory.
+            where = Locate(std::string(1, gDrives.current) + ":\\" + std::string(dosPath),
+                           "change directory");
+        }
+        Resolve(where, dosPath, "change directory", true);
+        // Keep the on-disk names so that later lookups land in exactly this directory.
+        std::vector<std::string> parts(where.parts.begin(), where.parts.begin() + where.knownParts);
+        std::string host = JoinComponents(where.base, where.parts, where.knownParts);
+        for (size_t i = where.knownParts; i < where.parts.size(); ++i) {
+            parts.push_back(FindEntry(host, where.parts[i]));
+            host = JoinHostPath(host, parts.back());
+        }
+        gDrives.currentDirs[Index(where.drive)] = std::move(parts);
+        if (where.drive == gDrives.current) gDrives.floating = false;
+        return true;
+    } catch (const DosError&) {
+        return false;
+    }
+}
+
+std::string ResolveDosPath(std::string_view dosPath, std::string_view operation) {
+    return Resolve(Locate(dosPath, operation), dosPath, operation, false);
+}
+
+std::string ResolveDosDirectory(std::string_view dosPath, std::string_view operation) {
+    return Resolve(Locate(dosPath, operation), dosPath, operation, true);
+}
+
+std::string AbsoluteDosPath(std::string_view dosPath) {
+    const bool explicitDrive = dosPath.size() >= 2 && IsLetter(dosPath[0]) && dosPath[1] == ':';
+    const std::string_view rest = explicitDrive ? dosPath.substr(2) : dosPath;
+    const bool absolute = !rest.empty() && IsSeparator(rest.front());
+    // A name relative to a start directory outside every drive has no absolute DOS form.
+    if (!explicitDrive && !absolute && gDrives.floating) return Upper(dosPath);
+    const char drive = explicitDrive ? AsciiUpper(dosPath[0]) : gDrives.current;
+    std::vector<std::string> parts;
+    if (!absolute) parts = gDrives.currentDirs[Index(drive)];
+    size_t start = 0;
+    while (start <= rest.size()) {
+        size_t end = start;
+        while (end < rest.size() && !IsSeparator(rest[end])) ++end;
+        const std::string_view part = rest.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.emplace_back(part);
+        }
+        start = end + 1;
+    }
+    std::string dos(1, drive);
+    dos += ":";
+    for (const std::string& part : parts) dos += "\\" + Upper(part);
+    if (parts.empty()) dos += "\\";
+    return dos;
+}
+
+std::string DriveRoot(char letter) {
+    return IsLetter(letter) ? gDrives.roots[Index(letter)] : std::string();
+}
+
+bool HostPathToDos(const std::string& hostPath, char& letter, std::string& dosPath) {
+    int best = -1;
+    for (int i = 0; i < kLetters; ++i) {
+        const std::string& root = gDrives.roots[i];
+        if (root.empty()) continue;
+        const bool under = root == "/" || hostPath == root ||
+                           (hostPath.size() > root.size() &&
+                            hostPath.compare(0, root.size(), root) == 0 &&
+                            hostPath[root.size()] == '/');
+        if (under && (best < 0 || root.size() > gDrives.roots[best].size())) best = i;
+    }
+    if (best < 0) return false;
+    letter = static_cast<char>('A' + best);
+    const std::string& root = gDrives.roots[best];
+    std::string below = hostPath.substr(root == "/" ? 0 : root.size());
+    dosPath.clear();
+    for (char c : below) dosPath.push_back(c == '/' ? '\\' : AsciiUpper(c));
+    while (dosPath.size() > 1 && dosPath.back() == '\\') dosPath.pop_back();
+    if (dosPath.empty()) dosPath = "\\";
+    return true;
+}
+
+}  // namespace platform

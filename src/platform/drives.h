@@ -1,0 +1,58 @@
+// DOS drive letters over host directories, each drive with its current directory.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Maps the drives from WARPDECK_DRIVE_C ... WARPDECK_DRIVE_Z (drive C is "/" when its
+// variable is unset; other unset letters are not ready) and takes the process's working
+// directory as the start directory.
+void InitDrivesFromEnvironment();
+
+// For tests: no drives at all, then map letters one by one and set the start directory.
+void ResetDrives();
+void MapDrive(char letter, const std::string& hostRoot);
+// The directory current at start: when it lies under a drive's root, that drive becomes
+// current with that directory; otherwise it stays current until the first drive change.
+void SetStartDirectory(const std::string& hostDirectory);
+
+bool DriveReady(char letter);
+char CurrentDrive();
+// The current directory of a drive as DOS shows it, "\" or "\GAMES\DOOM".
+std::string CurrentDirectory(char letter);
+// The current drive and directory as a DOS path, "C:\GAMES\DOOM".
+std::string CurrentDosDirectory();
+// The host directory that is current now (the working directory for child programs).
+std::string CurrentHostDirectory();
+
+// Makes a ready drive current; false when it is not ready.
+bool ChangeDrive(char letter);
+// Changes the current directory of the drive named in the path (or the current drive);
+// false when there is no such directory.
+bool ChangeDirectory(std::string_view dosPath);
+
+// Resolves a DOS path (with or without drive, absolute or relative, "\" or "/") to a host
+// path, looking each component up ignoring ASCII case, an exact match first. A last
+// component that does not exist keeps the name as given (for creating). Raises DosError
+// ("not ready", "path not found") when the drive or a directory on the way is missing.
+std::string ResolveDosPath(std::string_view dosPath, std::string_view operation);
+// The same for a path that must name an existing directory (the last component too);
+// raises DosError "path not found" otherwise.
+std::string ResolveDosDirectory(std::string_view dosPath, std::string_view operation);
+
+// The path made absolute as DOS shows it, "." and ".." applied, in upper case:
+// "parms.bat" in C:\GAMES\DOOM is "C:\GAMES\DOOM\PARMS.BAT". Touches no disk.
+std::string AbsoluteDosPath(std::string_view dosPath);
+
+// For the rest of the host layer (the shell, the program runner, the files):
+// the host root of a drive ("" when unmapped);
+std::string DriveRoot(char letter);
+// the drive (the most specific root) and DOS directory ("\GAMES\DOOM") where a host
+// path lies; false when it lies under no drive;
+bool HostPathToDos(const std::string& hostPath, char& letter, std::string& dosPath);
+// the DOS reason for a host error number: "file not found", "disk full", ...
+std::string DosReason(int errorNumber);
+
+}  // namespace platform

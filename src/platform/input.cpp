@@ -1,0 +1,98 @@
+#include "platform/input.h"
+
+#include <cassert>
+#include <cstdlib>
+#include <deque>
+
+#include "platform/screen.h"
+
+namespace platform {
+
+namespace {
+
+struct InputQueues {
+    std::deque<char> keys;            // DOS key characters, extended keys as 0 + scan
+    std::deque<MouseReport> mouse;    // reports not yet applied to the driver
+    int idlePolls = 0;                // polls in a row that found nothing
+    uint64_t screenAtLastPoll = 0;    // screen generation seen by the last idle poll
+};
+
+InputQueues gInput;
+
+bool NothingWaiting() { return gInput.keys.empty() && gInput.mouse.empty(); }
+
+void NoFlush() {}
+bool NoInput(int) { return false; }
+void NoTerminal() {}
+[[noreturn]] void ExitDirectly(int status, const std::string&) { std::exit(status); }
+
+Backend gBackend{NoInput, NoFlush, NoTerminal, NoTerminal, ExitDirectly};
+
+}  // namespace
+
+void SetBackend(const Backend& backend) { gBackend = backend; }
+const Backend& CurrentBackend() { return gBackend; }
+
+void QueueKey(std::string_view dosKey) {
+    for (char c : dosKey) gInput.keys.push_back(c);
+}
+
+void QueueMouseReport(const MouseReport& report) { gInput.mouse.push_back(report); }
+
+bool KeyWaiting() { return !gInput.keys.empty(); }
+
+char TakeKeyChar() {
+    assert(!gInput.keys.empty());
+    const char c = gInput.keys.front();
+    gInput.keys.pop_front();
+    return c;
+}
+
+char PeekKeyChar() {
+    assert(!gInput.keys.empty());
+    return gInput.keys.front();
+}
+
+bool MouseReportWaiting() { return !gInput.mouse.empty(); }
+
+MouseReport TakeMouseReport() {
+    assert(!gInput.mouse.empty());
+    const MouseReport report = gInput.mouse.front();
+    gInput.mouse.pop_front();
+    return report;
+}
+
+void IdlePoll() {
+    if (!NothingWaiting()) return;
+    const uint64_t generation = Screen().generation;
+    if (gInput.idlePolls > 0 && generation == gInput.screenAtLastPoll) {
+        WaitForInput();
+        gInput.idlePolls = 0;
+    } else {
+        ++gInput.idlePolls;
+    }
+    gInput.screenAtLastPoll = Screen().generation;
+}
+
+void NoteInputSeen() { gInput.idlePolls = 0; }
+
+void WaitForInput() {
+    while (NothingWaiting()) {
+        gBackend.flush();
+        gBackend.waitForInput(-1);
+    }
+}
+
+bool WaitForInputFor(int timeoutMs) {
+    if (!NothingWaiting()) return true;
+    gBackend.flush();
+    return gBackend.waitForInput(timeoutMs) || !NothingWaiting();
+}
+
+void Flush() { gBackend.flush(); }
+
+void EndProgram(int status, const std::string& message) { gBackend.endProgram(status, message); }
+
+void ResetInput() { gInput = InputQueues{}; }
+
+}  // namespace platform

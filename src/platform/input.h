@@ -1,0 +1,70 @@
+// The seam between the DOS facilities and what stands behind them (a real terminal or a
+// test script), and the queues of input that the keyboard and the mouse driver read.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// One mouse report as the terminal sends it, in driver pixels (8 per cell), not clamped.
+struct MouseReport {
+    int x = 0;
+    int y = 0;
+    bool left = false;
+    bool right = false;
+    bool middle = false;
+};
+
+// What a backend offers. The real one talks to the terminal; the headless one hands out
+// scripted events.
+struct Backend {
+    // Blocks until input has been queued (true) or `timeoutMs` has passed (false; a
+    // negative timeout never passes).
+    bool (*waitForInput)(int timeoutMs) = nullptr;
+    // Makes the output show the current screen. Called before every wait for input.
+    void (*flush)() = nullptr;
+    // Hands the terminal, in the mode it had at start, to a child program, and takes it back.
+    void (*releaseTerminal)() = nullptr;
+    void (*reclaimTerminal)() = nullptr;
+    // Ends the run: restores the terminal, writes `message` (if any) as one line to
+    // standard error, and exits with `status`.
+    [[noreturn]] void (*endProgram)(int status, const std::string& message) = nullptr;
+};
+
+void SetBackend(const Backend& backend);
+const Backend& CurrentBackend();
+
+// Queued by the backend as input arrives, in order. A DOS key is one character, or two
+// for an extended key (a zero and the scan code).
+void QueueKey(std::string_view dosKey);
+void QueueMouseReport(const MouseReport& report);
+
+bool KeyWaiting();
+// Takes one character from the key queue; the queue must not be empty.
+char TakeKeyChar();
+// The next character without taking it; the queue must not be empty.
+char PeekKeyChar();
+bool MouseReportWaiting();
+MouseReport TakeMouseReport();
+
+// Called by a poll (InKey, a mouse status read) that found nothing waiting. Programs poll
+// in loops; the second poll in a row that finds nothing, with no change on the screen in
+// between, blocks until input arrives, so a waiting menu costs no CPU and nothing the
+// program can observe changes.
+void IdlePoll();
+// Notes that a poll found input, which ends a run of idle polls.
+void NoteInputSeen();
+// Waits for input unconditionally (blocking reads); flushes first.
+void WaitForInput();
+// Waits at most `timeoutMs` for input; flushes first. False when the time passed.
+bool WaitForInputFor(int timeoutMs);
+
+// Flushes the output now (before running a child, while its output arrives).
+void Flush();
+[[noreturn]] void EndProgram(int status, const std::string& message = {});
+
+// Empties the queues and the idle count. For tests and start-up.
+void ResetInput();
+
+}  // namespace platform

@@ -1,0 +1,21 @@
+// The keyboard as DOS programs read it. Keys typed ahead are kept in order.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Non-blocking: nothing, one character, or an extended key's two characters (a zero and
+// the scan code) together.
+std::string InKey();
+// Blocking read of one character; an extended key arrives as two reads, the zero first.
+char ReadKeyChar();
+// Waits until a key is waiting and leaves it unread.
+void WaitUntilKeyWaiting();
+// A line typed with echo at the cursor in the current colours. Backspace removes the last
+// character, ESC empties the line, extended keys are ignored, Enter ends it and moves the
+// cursor to column 1 of the next row. The line holds at most as many characters as fit
+// from the starting column to column 80.
+std::string ReadLine();
+
+}  // namespace platform

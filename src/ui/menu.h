@@ -1,0 +1,50 @@
+// The one menu loop. A menu is data: its items, where they stand, the span of x in which
+// a click picks an item row, and a few hooks for what differs between menus.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/screens.h"
+
+// What an action answers: stay in the menu, or go to another screen.
+struct MenuOutcome {
+    bool stay = true;
+    ScreenId next = ScreenId::MainMenu;
+};
+inline constexpr MenuOutcome kStay{};
+inline constexpr MenuOutcome GoTo(ScreenId next) { return MenuOutcome{false, next}; }
+
+// What a click in the span but on no item row does.
+enum class OffRowClick { Ignore, ActOnHighlight };
+
+struct Menu {
+    std::vector<std::string> items;  // all of one width; item 1 first
+    int firstRow = 10;               // item k stands on row firstRow + k - 1
+    int itemColumn = 4;
+    int clickXAbove = 23;            // a click picks a row when clickXAbove < x < clickXBelow
+    int clickXBelow = 249;
+    bool upperCaseKeys = false;      // letters turned to upper case before the hot keys
+    OffRowClick offRowClick = OffRowClick::Ignore;
+
+    // Acts on item k (1-based), chosen by a click (after the button was released) or Enter.
+    MenuOutcome (*act)(int item) = nullptr;
+    // ESC.
+    MenuOutcome (*escape)() = nullptr;
+    // Hot keys, tested before the arrows, ESC and Enter; nothing when the key is not one.
+    std::optional<MenuOutcome> (*hotKey)(std::string_view key) = nullptr;
+    // Further click areas, tested when a button is down outside the item span; nothing
+    // when the click falls in none.
+    std::optional<MenuOutcome> (*extraClick)(int x, int y) = nullptr;
+
+    int LastRow() const { return firstRow + static_cast<int>(items.size()) - 1; }
+};
+
+// Writes every item in item colours.
+void DrawMenuItems(const Menu& menu);
+// Shows the pointer and writes item 1 in highlight colours: the highlight starts there.
+void HighlightFirstItem(const Menu& menu);
+// The input loop: runs until an action or ESC names another screen.
+ScreenId RunMenuLoop(const Menu& menu);

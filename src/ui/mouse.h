@@ -1,0 +1,22 @@
+// The program's way to the mouse: four operations over the driver's one entry.
+#pragma once
+
+#include <cstdint>
+
+struct MouseReading {
+    int16_t left = 0;   // -1 while held down, else 0
+    int16_t right = 0;  // -1 while held down, else 0
+    int16_t x = 0;      // driver units, 8 per cell, from 0
+    int16_t y = 0;
+};
+
+void MouseShowPointer();
+void MouseHidePointer();
+MouseReading MouseStatus();
+void MouseSetLimits(int16_t xMin, int16_t yMin, int16_t xMax, int16_t yMax);
+
+// Column and row (from 1) of a driver coordinate.
+inline constexpr int CellColumn(int x) { return x / 8 + 1; }
+inline constexpr int CellRow(int y) { return y / 8 + 1; }
+// The driver's y for a screen row.
+inline constexpr int RowY(int row) { return 8 * (row - 1); }

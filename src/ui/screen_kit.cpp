@@ -1,0 +1,96 @@
+#include "ui/screen_kit.h"
+
+#include <string>
+
+#include "app/records.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "platform/shell.h"
+#include "ui/mouse.h"
+
+void SetHiddenColours() { platform::SetColours(0, 0); }
+void SetHighlightColours() { platform::SetColours(15, 0); }
+void SetItemColours() { platform::SetColours(0, 7); }
+void SetNormalColours() { platform::SetColours(7, 0); }
+
+void DrawBackground() {
+    SetNormalColours();
+    platform::ClearScreen();
+    const std::string row(platform::kScreenColumns, static_cast<char>(kBackgroundChar));
+    for (int r = 3; r <= 23; ++r) PrintAt(r, 1, row);
+}
+
+void PrintCheckMark() { platform::PrintText(std::string(1, static_cast<char>(kCheckMarkChar))); }
+
+void PrintShadowCell() { platform::PrintText(std::string(1, static_cast<char>(kShadowChar))); }
+
+void PrintAt(int row, int column, std::string_view text) {
+    platform::Locate(row, column);
+    platform::PrintText(text);
+}
+
+void PrintShadow(int row, int fromColumn, int toColumn) {
+    SetNormalColours();
+    for (int c = fromColumn; c <= toColumn; ++c) {
+        platform::Locate(row, c);
+        PrintShadowCell();
+    }
+}
+
+void WaitForKey() {
+    while (platform::InKey().empty()) {
+    }
+}
+
+void WaitForButtonRelease() {
+    for (;;) {
+        const MouseReading m = MouseStatus();
+        if (m.left == 0 && m.right == 0) return;
+    }
+}
+
+void WaitForKeyOrButton() {
+    for (;;) {
+        const MouseReading m = MouseStatus();
+        if (!platform::InKey().empty()) return;
+        if (m.left != 0 || m.right != 0) return;
+    }
+}
+
+namespace {
+
+void ShowMessageBox(std::string_view text) {
+    SetItemColours();
+    PrintAt(15, 32, text);
+    PrintShadow(16, 34, 52);
+    WaitForButtonRelease();
+    WaitForKeyOrButton();
+}
+
+}  // namespace
+
+void ShowInvalidFilename() { ShowMessageBox(" Invalid filename. "); }
+
+void ShowCannotFindFile() { ShowMessageBox(" Cannot find file. "); }
+
+ScreenId ShowDirectoryListing(std::string_view mask) {
+    MouseHidePointer();
+    SetItemColours();
+    platform::ClearScreen();
+    platform::ShellRun("DIR /W /P " + ActiveGame.drive + ":\\" + ActiveGame.directory +
+                       std::string(mask));
+    platform::PrintLine("");
+    platform::PrintLine("Press any key to continue...");
+    WaitForKey();
+    SetNormalColours();
+    platform::ClearScreen();
+    // The file prompts that ask for a listing come back to their prompt from here; until
+    // they exist the listing returns to the main menu.
+    return ScreenId::MainMenu;
+}
+
+std::string ReadKey() {
+    std::string key(1, platform::ReadKeyChar());
+    if (key[0] == '\0') key.push_back(platform::ReadKeyChar());
+    return key;
+}

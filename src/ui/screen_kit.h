@@ -1,0 +1,44 @@
+// What every screen shares: the colour pairs, the background, check marks and shadows,
+// the waits for keys and buttons, the two file-name message boxes, the directory listing.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/screens.h"
+
+inline constexpr unsigned char kBackgroundChar = 178;  // ▓
+inline constexpr unsigned char kShadowChar = 176;      // ░
+inline constexpr unsigned char kCheckMarkChar = 251;   // √
+
+void SetHiddenColours();     // 0 on 0
+void SetHighlightColours();  // 15 on 0
+void SetItemColours();       // 0 on 7
+void SetNormalColours();     // 7 on 0
+
+// Grey on black, clear, character 178 on rows 3 to 23; rows 1, 2, 24 and 25 stay black.
+void DrawBackground();
+void PrintCheckMark();
+void PrintShadowCell();
+
+// Writes text at a row and column in the current colours.
+void PrintAt(int row, int column, std::string_view text);
+// Shadow cells (176 in grey on black) on one row from one column to another.
+void PrintShadow(int row, int fromColumn, int toColumn);
+
+// Waits for a key and drops it; an extended key is taken whole.
+void WaitForKey();
+// Returns once neither the left nor the right button is down.
+void WaitForButtonRelease();
+// Returns once a key was taken (and dropped) or the left or right button is down.
+void WaitForKeyOrButton();
+
+void ShowInvalidFilename();
+void ShowCannotFindFile();
+
+// Lists the active game's directory for a mask ("*.WAD") on a grey screen, waits for a
+// key, and names the screen that belongs to the mask.
+ScreenId ShowDirectoryListing(std::string_view mask);
+
+// Blocking read of one whole key: a character, or an extended key's two characters.
+std::string ReadKey();

@@ -1,0 +1,160 @@
+// Running a stand-in game from the main menu, and the exit screen after it.
+#include "app/launch.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "app/records.h"
+#include "harness/program.h"
+
+namespace {
+
+using harness::Script;
+
+class Launch : public harness::ProgramTest {
+protected:
+    // The main menu of one installed game in `dosDirectory`, with the choices `choose` makes,
+    // then this script.
+    harness::RunOutcome FromMainMenu(GameKind kind, const std::string& dosDirectory,
+                                     const std::function<void()>& choose, const Script& script) {
+        const char* names[] = {"DOOM", "DOOM2", "HERETIC", "HEXEN"};
+        InstallGame(dosDirectory, names[Index(kind)]);
+        CreateRecords();
+        std::string directory = dosDirectory.substr(3);
+        if (!directory.empty()) directory += "\\";
+        GameConfig.installed[Index(kind)] = 1;
+        GameConfig.drive[Index(kind)] = "C";
+        GameConfig.directory[Index(kind)] = directory;
+        ResetLaunchSettings();
+        ActiveGame.kind = kind;
+        choose();
+        return RunFrom(ScreenId::MainMenu, script);
+    }
+
+    // The rows of the farewell box: the yellow-on-red cells in column 40.
+    std::pair<int, int> BoxRows() {
+        int first = 0, last = 0;
+        for (int r = 1; r <= 25; ++r) {
+            if (harness::Bg(r, 40) == 4) {
+                if (first == 0) first = r;
+                last = r;
+            }
+        }
+        return {first, last};
+    }
+};
+
+TEST_F(Launch, TheGameGetsExactlyTheBuiltArgumentsInItsDirectory) {
+    const auto outcome = FromMainMenu(GameKind::DoomII, "C:\\GAMES\\DOOM2",
+                                      [] {
+                                          PwadList[1] = "A.WAD";
+                                          PwadList[2] = "B.WAD";
+                                          LaunchSettings.warpLevel = "07";
+                                      },
+                                      Script().Enter());
+    EXPECT_FALSE(outcome.ended) << outcome.message;  // waiting on the exit screen
+    const auto game = Game("DOOM2");
+    ASSERT_TRUE(game.ran) << harness::Dump();
+    EXPECT_EQ(game.args, (std::vector<std::string>{"-DEVPARM", "-WARP", "07", "-FILE", "A.WAD",
+                                                   "B.WAD", "-SKILL", "3"}));
+    EXPECT_EQ(game.stdinText, "ECHO is off.\r\n");
+    EXPECT_EQ(game.cwd, HostPath("C:\\GAMES\\DOOM2"));
+    EXPECT_FALSE(tree.Exists("c/GAMES/DOOM2/PARMS.BAT"));
+    EXPECT_FALSE(StartFileExists("PARMS.BAT"));
+    EXPECT_EQ(LaunchSettings.gameWasRun, 1);
+}
+
+TEST_F(Launch, WithoutThePrefixTheGameKeepsItsOwnInput) {
+    FromMainMenu(GameKind::Heretic, "C:\\HTIC", [] { PwadList[1] = "A.WAD"; }, Script().Enter());
+    const auto game = Game("HERETIC");
+    ASSERT_TRUE(game.ran);
+    EXPECT_EQ(game.stdinText, "");  // the headless host gives no terminal: nothing to read
+    EXPECT_EQ(game.args.front(), "-DEVPARM");
+}
+
+TEST_F(Launch, AGameInTheRootOfItsDrive) {
+    FromMainMenu(GameKind::Doom, "C:\\", [] {}, Script().Click(248, 72));
+    const auto game = Game("DOOM");
+    ASSERT_TRUE(game.ran) << harness::Dump();
+    EXPECT_EQ(game.cwd, driveC);
+    EXPECT_EQ(game.args, (std::vector<std::string>{"-DEVPARM", "-WARP", "1", "1", "-SKILL", "3"}));
+    EXPECT_FALSE(tree.Exists("c/PARMS.BAT"));
+}
+
+TEST_F(Launch, ClicksBesideTheRunItemDoNothing) {
+    FromMainMenu(GameKind::Doom, "C:\\GAMES\\DOOM", [] {}, Script().Click(256, 72).Click(16, 72));
+    EXPECT_FALSE(Game("DOOM").ran);
+    EXPECT_EQ(harness::Text(7, 4, 24), "Please choose an option.");
+}
+
+TEST_F(Launch, TheExitBoxStandsWhereEachCaseLeavesIt) {
+    const struct {
+        const char* name;
+        GameKind kind;
+        bool run;  // run the game, or leave through the exit item
+        std::function<void()> choose;
+        int first, last;
+    } cases[] = {
+        {"leaving without a game", GameKind::DoomII, false, [] {}, 2, 8},
+        {"after Doom", GameKind::Doom, true, [] {}, 15, 21},
+        {"after Doom II", GameKind::DoomII, true, [] {}, 16, 22},
+        {"after Hexen", GameKind::Hexen, true, [] {}, 2, 8},
+        {"after Heretic", GameKind::Heretic, true, [] {}, 10, 17},
+        {"after recording with Doom II", GameKind::DoomII, true,
+         [] { LaunchSettings.demoToRecord = "DEMO1"; }, 2, 8},
+        {"after recording with Heretic", GameKind::Heretic, true,
+         [] { LaunchSettings.demoToRecord = "DEMO1"; }, 10, 17},
+    };
+    for (const auto& c : cases) {
+        Script script;
+        if (c.run) {
+            script.Enter();
+        } else {
+            script.Key(harness::key::kEnd).Click(30, 144);
+        }
+        const char* dirs[] = {"C:\\DOOM", "C:\\DOOM2", "C:\\HERETIC", "C:\\HEXEN"};
+        FromMainMenu(c.kind, dirs[Index(c.kind)], c.choose, script);
+        EXPECT_EQ(BoxRows(), std::make_pair(c.first, c.last)) << c.name << "\n" << harness::Dump();
+    }
+}
+
+TEST_F(Launch, TheFirstLayoutKeepsWhatTheGamePrintedAboveTheBox) {
+    FromMainMenu(GameKind::Doom, "C:\\DOOM", [] {}, Script().Enter());
+    // The stand-in printed "DOOM ran" on row 1; eight empty lines moved it up and off, and
+    // the 82 blanks cleared row 1 and the start of row 2.
+    EXPECT_TRUE(harness::SpanIs(1, 1, 80, ' ', 7, 0));
+    EXPECT_EQ(harness::Text(15, 8, 66).size(), 66u);
+    EXPECT_EQ(harness::Text(21, 30, 44), " Please, PLEASE PLEASE distribute Warpdeck! ");
+    EXPECT_EQ(harness::Fg(21, 30), 14);
+    EXPECT_EQ(harness::Bg(21, 73), 4);
+    EXPECT_EQ(harness::Bg(21, 74), 0);
+    EXPECT_EQ(harness::Bg(15, 7), 0);
+}
+
+TEST_F(Launch, TheClosingLineBlinksUntilAKeyEndsTheProgram) {
+    auto outcome = FromMainMenu(GameKind::Heretic, "C:\\HTIC", [] {}, Script().Enter().Tick());
+    EXPECT_FALSE(outcome.ended);
+    EXPECT_EQ(harness::Text(17, 30, 46), " Please, PLEASE PLEASE distribute Warpdeck!   ");
+    EXPECT_EQ(harness::Fg(17, 30), 11);  // the second half of the blink
+    EXPECT_EQ(harness::Bg(17, 75), 4);
+
+    outcome = FromMainMenu(GameKind::Heretic, "C:\\HTIC", [] {},
+                           Script().Enter().Tick().Tick().Key(harness::key::kF1));
+    EXPECT_TRUE(outcome.ended);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(platform::Screen().attr, platform::MakeAttr(7, 0));
+    EXPECT_EQ(platform::ScriptEventsLeft(), 0u);
+}
+
+TEST_F(Launch, AMissingGameIsReportedByTheShellAndTheRunStillEnds) {
+    FromMainMenu(GameKind::Doom, "C:\\DOOM", [] {}, Script());
+    std::filesystem::remove(HostPath("C:\\DOOM\\DOOM"));
+    const auto outcome = RunFrom(ScreenId::LaunchGame, Script().Key(" "));
+    EXPECT_TRUE(outcome.ended) << harness::Dump();
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_FALSE(tree.Exists("c/DOOM/PARMS.BAT"));
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// The records' start values, the reset of game selection, and the error trap.
+#include <gtest/gtest.h>
+
+#include "app/records.h"
+#include "harness/program.h"
+
+namespace {
+
+using harness::Script;
+
+TEST(Records, StartEmptyAndResetSetsOnlyItsEightFields) {
+    CreateRecords();
+    EXPECT_FALSE(ActiveGame.kind.has_value());
+    EXPECT_EQ(LaunchSettings.skill, 0);
+    EXPECT_EQ(LaunchSettings.saveSlot, 0);
+    EXPECT_EQ(LaunchSettings.warpLevel, "");
+    EXPECT_EQ(ParameterString, "");
+    for (int k = 1; k <= 9; ++k) EXPECT_EQ(PwadList[k], "");
+
+    LaunchSettings.gameWasRun = 1;
+    LaunchSettings.fast = 1;
+    LaunchSettings.demoToRecord = "DEMO";
+    LaunchSettings.hexenClass = "2";
+    PwadList[1] = "A.WAD";
+    ResetLaunchSettings();
+    EXPECT_EQ(LaunchSettings.gameWasRun, 0);
+    EXPECT_EQ(LaunchSettings.hexenClass, "0");
+    EXPECT_EQ(LaunchSettings.saveSlot, 9);
+    EXPECT_EQ(ParameterString, " -DEVPARM");
+    EXPECT_EQ(LaunchSettings.warpLevel, "01");
+    EXPECT_EQ(LaunchSettings.warpEpisode, "1");
+    EXPECT_EQ(LaunchSettings.warpMap, "1");
+    EXPECT_EQ(LaunchSettings.skill, 3);
+    // Everything else is the clear's business.
+    EXPECT_EQ(LaunchSettings.fast, 1);
+    EXPECT_EQ(LaunchSettings.demoToRecord, "DEMO");
+    EXPECT_EQ(PwadList[1], "A.WAD");
+}
+
+class ErrorTrap : public harness::ProgramTest {
+protected:
+    bool ScreenBlankInGreyOnBlack() {
+        for (int r = 1; r <= 25; ++r) {
+            if (!harness::SpanIs(r, 1, 80, ' ', 7, 0)) return false;
+        }
+        return platform::Screen().attr == platform::MakeAttr(7, 0);
+    }
+    // The dialog filled with Doom at `doomDirectory` and no other game, then the saved
+    // message's key.
+    static Script ConfigureDoomOnly(const char* doomDirectory) {
+        Script s;
+        s.Line(doomDirectory).Key("n").Key("y").Enter().Enter().Enter().Key(" ");
+        return s;
+    }
+};
+
+TEST_F(ErrorTrap, AFileErrorEndsWithStatusOneAndTheReasonOnStandardError) {
+    WriteGames("C:\\GAMES\\GONE", "", "", "");
+    const auto outcome = Run(Script().Key("x"));
+    ASSERT_TRUE(outcome.ended);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.message.find("C:\\GAMES\\GONE\\PARMS.BAT"), std::string::npos)
+        << outcome.message;
+    EXPECT_TRUE(ScreenBlankInGreyOnBlack()) << harness::Dump();
+    // The configuration is left as it was, so C on the title screen can mend it.
+    EXPECT_TRUE(StartFileExists("WARPDECK.CFG"));
+}
+
+TEST_F(ErrorTrap, IsInForceAfterTheTitleScreensReconfiguration) {
+    WriteGames("C:\\GAMES\\DOOM", "", "", "");
+    Script s;
+    s.Key("c");
+    for (const auto& e : ConfigureDoomOnly("C:\\GAMES\\MISSING").events) s.events.push_back(e);
+    const auto outcome = Run(s);
+    ASSERT_TRUE(outcome.ended);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.message.find("second"), std::string::npos) << outcome.message;
+    EXPECT_TRUE(ScreenBlankInGreyOnBlack());
+}
+
+TEST_F(ErrorTrap, ASecondErrorAfterAReadPastTheEndEndsWithAReport) {
+    WriteConfig({"VERSION 3.7 CONFIGURATION FILE", "NOULTIMATE", "C", "GAMES\\DOOM\\", "", "",
+                 "", "", ""});  // nine lines: the record is cut short
+    Script s;
+    s.Key("x");
+    for (const auto& e : ConfigureDoomOnly("C:\\GAMES\\MISSING").events) s.events.push_back(e);
+    const auto outcome = Run(s);
+    ASSERT_TRUE(outcome.ended);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.message.find("second"), std::string::npos) << outcome.message;
+    EXPECT_NE(outcome.message.find("C:\\GAMES\\MISSING\\PARMS.BAT"), std::string::npos);
+}
+
+}  // namespace

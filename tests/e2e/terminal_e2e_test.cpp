@@ -1,0 +1,182 @@
+// The real program in a real terminal: tmux runs it in an 80 x 25 pane under a shell that
+// records the terminal's mode before and after.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "e2e/tmux_session.h"
+#include "harness/harness.h"
+
+namespace {
+
+using e2e::TmuxSession;
+
+std::string Repeat(std::string_view text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+std::string ReadWhole(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class TerminalE2e : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!e2e::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    }
+
+    // The pane's shell: saves the terminal's mode, runs the program, then prints its exit
+    // status and saves the mode again. `set -m` lets Ctrl+Z stop the program (the status
+    // goes to a file) and `fg` resume it.
+    std::string PaneScript() const {
+        return "set -m; cd " + e2e::ShellQuote(tree.path()) + " && stty -g > before; " +
+               "env LANG=C.UTF-8 COLORTERM= " + e2e::ShellQuote(WARPDECK_BINARY) +
+               "; s=$?; echo $s > status;"
+               " if [ $s = 148 ]; then stty -g > during; fg; s=$?; fi;"
+               " echo \"exit=$s\"; stty -g > after; echo finished; exec sleep 600";
+    }
+
+    // Terminal modes are restored and mouse reporting is off, the cursor shown.
+    void ExpectRestored(const TmuxSession& session, const std::string& during) const {
+        EXPECT_EQ(ReadWhole(tree.Host("before")), ReadWhole(tree.Host(during)));
+        EXPECT_FALSE(ReadWhole(tree.Host("before")).empty());
+        EXPECT_EQ(session.Format("#{mouse_any_flag}#{mouse_button_flag}#{mouse_sgr_flag}"), "000");
+        EXPECT_EQ(session.Format("#{cursor_flag}"), "1");
+    }
+
+    static bool FrameShown(const TmuxSession& session) {
+        return session.WaitForText("Warpdeck terminal check");
+    }
+
+    harness::TempTree tree;
+};
+
+TEST_F(TerminalE2e, DrawsDecodesKeysAndMouseAndEndsOnEsc) {
+    TmuxSession session(PaneScript());
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(FrameShown(session)) << session.Capture();
+    EXPECT_EQ(session.Row(3), Repeat("▓", 80));
+    EXPECT_EQ(session.Row(23), Repeat("▓", 80));
+    EXPECT_EQ(session.Row(2), "mouse buttons 0 x 320 y 96");
+    EXPECT_EQ(session.Format("#{mouse_any_flag}#{mouse_sgr_flag}#{cursor_flag}#{alternate_on}"),
+              "1100");
+
+    session.SendKeys({"Up"});
+    EXPECT_TRUE(session.WaitForText("key 0 72")) << session.Capture();
+    session.SendKeys({"F12"});
+    EXPECT_TRUE(session.WaitForText("key 0 134")) << session.Capture();
+    session.SendText("é");
+    EXPECT_TRUE(session.WaitForText("key 130")) << session.Capture();
+
+    // A left press and release at row 5, column 10, as the terminal reports them.
+    session.SendBytes("\x1b[<0;10;5M");
+    EXPECT_TRUE(session.WaitForText("mouse buttons 1 x 72 y 32")) << session.Capture();
+    session.SendBytes("\x1b[<0;10;5m");
+    EXPECT_TRUE(session.WaitForText("mouse buttons 0 x 72 y 32")) << session.Capture();
+    // The pointer is drawn there: grey on black shown as black on grey.
+    const std::string colours = session.Capture(true);
+    EXPECT_NE(colours.find("\x1b[30m\x1b[47m▓"), std::string::npos) << colours;
+
+    session.SendKeys({"Escape"});
+    ASSERT_TRUE(session.WaitForText("finished")) << session.Capture();
+    EXPECT_NE(session.Capture().find("exit=0"), std::string::npos) << session.Capture();
+    // No alternate screen: the last frame stays above the shell's output.
+    EXPECT_NE(session.Capture().find("Warpdeck terminal check"), std::string::npos);
+    ExpectRestored(session, "after");
+}
+
+struct WayOut {
+    const char* name;
+    const char* keys;  // tmux keys to send, or nothing to send `signal`
+    int signal;
+    const char* exitLine;  // what the shell prints, or nothing when the build decides
+};
+
+TEST_F(TerminalE2e, EveryWayOutRestoresTheTerminal) {
+    const WayOut ways[] = {
+        {"Ctrl+C", "C-c", 0, "exit=130"},
+        {"SIGTERM", nullptr, SIGTERM, "exit=143"},
+        {"SIGHUP", nullptr, SIGHUP, "exit=129"},
+        {"SIGINT", nullptr, SIGINT, "exit=130"},
+        {"SIGQUIT", nullptr, SIGQUIT, "exit=131"},
+        {"SIGABRT", nullptr, SIGABRT, "exit=134"},
+        // A sanitizer build reports the crash and exits in its own way.
+        {"SIGSEGV", nullptr, SIGSEGV, nullptr},
+    };
+    for (const WayOut& way : ways) {
+        SCOPED_TRACE(way.name);
+        TmuxSession session(PaneScript());
+        ASSERT_TRUE(session.started());
+        ASSERT_TRUE(FrameShown(session)) << session.Capture();
+        if (way.keys != nullptr) {
+            session.SendKeys({way.keys});
+        } else {
+            const std::vector<pid_t> program = e2e::ChildProcesses(session.PanePid());
+            ASSERT_EQ(program.size(), 1u);
+            kill(program[0], way.signal);
+        }
+        ASSERT_TRUE(session.WaitForText("finished")) << session.Capture();
+        if (way.exitLine != nullptr) {
+            EXPECT_NE(session.Capture().find(way.exitLine), std::string::npos) << session.Capture();
+        }
+        ExpectRestored(session, "after");
+    }
+}
+
+TEST_F(TerminalE2e, CtrlZSuspendsCleanlyAndResumeRepaints) {
+    TmuxSession session(PaneScript());
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(FrameShown(session)) << session.Capture();
+    session.SendKeys({"Up"});
+    ASSERT_TRUE(session.WaitForText("key 0 72"));
+
+    session.SendKeys({"C-z"});
+    // The shell sees it stop (128 + SIGTSTP) with the terminal in the shell's mode...
+    ASSERT_TRUE(session.WaitFor([&](const std::string&) {
+        return ReadWhole(tree.Host("status")) == "148\n";
+    })) << session.Capture();
+    EXPECT_EQ(ReadWhole(tree.Host("before")), ReadWhole(tree.Host("during")));
+    // ...and `fg` resumes it: raw again, mouse on, and the whole screen drawn anew (the
+    // suspend had moved the frame up a line to leave room for the shell).
+    EXPECT_TRUE(session.WaitFor([&](const std::string&) {
+        return session.Row(1) == "key 0 72" &&
+               session.Format("#{mouse_any_flag}#{cursor_flag}") == "10";
+    })) << session.Capture();
+
+    session.SendKeys({"Down"});
+    EXPECT_TRUE(session.WaitForText("key 0 80")) << session.Capture();
+    session.SendKeys({"Escape"});
+    ASSERT_TRUE(session.WaitForText("finished")) << session.Capture();
+    EXPECT_NE(session.Capture().find("exit=0"), std::string::npos) << session.Capture();
+    ExpectRestored(session, "after");
+}
+
+TEST_F(TerminalE2e, SmallWindowShowsANoticeAndTheScreenComesBack) {
+    TmuxSession session(PaneScript());
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(FrameShown(session)) << session.Capture();
+
+    session.Resize(60, 20);
+    EXPECT_TRUE(session.WaitFor([](const std::string& screen) {
+        return screen.starts_with("Please make the window at least 80 x 25") &&
+               screen.find("▓") == std::string::npos;
+    })) << session.Capture();
+    // Input is still taken meanwhile.
+    session.SendKeys({"Left"});
+    session.Resize(80, 25);
+    EXPECT_TRUE(FrameShown(session)) << session.Capture();
+    EXPECT_TRUE(session.WaitForText("key 0 75")) << session.Capture();
+    EXPECT_EQ(session.Row(3), Repeat("▓", 80));
+    session.SendKeys({"Escape"});
+    EXPECT_TRUE(session.WaitForText("finished")) << session.Capture();
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+// Running a real program in a terminal for end-to-end tests: a tmux server of its own with
+// one pane of a fixed size, keys and raw bytes sent to it, and its screen read back.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+
+// tmux can be run here.
+bool TmuxAvailable();
+
+// `text` quoted for /bin/sh.
+std::string ShellQuote(std::string_view text);
+
+// The processes whose parent is `pid`.
+std::vector<pid_t> ChildProcesses(pid_t pid);
+
+class TmuxSession {
+public:
+    // Starts a detached server on a socket of its own, with one pane of `columns` x `rows`
+    // running `shellCommand` through /bin/sh.
+    explicit TmuxSession(const std::string& shellCommand, int columns = 80, int rows = 25);
+    ~TmuxSession();
+    TmuxSession(const TmuxSession&) = delete;
+    TmuxSession& operator=(const TmuxSession&) = delete;
+
+    bool started() const { return started_; }
+
+    // tmux key names ("Up", "Escape", "Enter", "C-c") or literal text.
+    void SendKeys(const std::vector<std::string>& keys);
+    void SendText(std::string_view text);
+    // Resizes the window; the program gets SIGWINCH.
+    void Resize(int columns, int rows);
+    // Exactly these bytes, as a terminal would send them (mouse reports, odd sequences).
+    void SendBytes(std::string_view bytes);
+
+    // The pane's screen as text, one line per row; with `escapes`, colours as SGR.
+    std::string Capture(bool escapes = false) const;
+    // Row `row` (from 1) of the screen.
+    std::string Row(int row) const;
+    // A tmux format for the pane, such as "#{mouse_any_flag}".
+    std::string Format(const std::string& format) const;
+    pid_t PanePid() const;
+
+    // Polls the screen until `ready` holds for it or the time is up; true when it held.
+    bool WaitFor(const std::function<bool(const std::string& screen)>& ready,
+                 std::chrono::milliseconds timeout = 10s) const;
+    bool WaitForText(std::string_view text, std::chrono::milliseconds timeout = 10s) const;
+
+private:
+    std::string Tmux(std::vector<std::string> args) const;
+
+    std::string socket_;
+    bool started_ = false;
+};
+
+}  // namespace e2e

@@ -1,0 +1,170 @@
+#include "harness/harness.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/drives.h"
+#include "platform/dos_files.h"
+#include "platform/input.h"
+#include "platform/mouse_driver.h"
+
+namespace harness {
+
+namespace fs = std::filesystem;
+
+Script& Script::Key(std::string_view dosKey) {
+    platform::ScriptEvent event;
+    event.kind = platform::ScriptEvent::Kind::Key;
+    event.key = std::string(dosKey);
+    events.push_back(std::move(event));
+    return *this;
+}
+
+Script& Script::Type(std::string_view text) {
+    for (char c : text) Key(std::string(1, c));
+    return *this;
+}
+
+Script& Script::Line(std::string_view text) { return Type(text).Enter(); }
+
+Script& Script::MouseAt(int x, int y, unsigned buttons) {
+    platform::ScriptEvent event;
+    event.kind = platform::ScriptEvent::Kind::Mouse;
+    event.mouse = platform::MouseReport{x, y, (buttons & kLeft) != 0, (buttons & kRight) != 0,
+                                        (buttons & kMiddle) != 0};
+    events.push_back(std::move(event));
+    return *this;
+}
+
+Script& Script::MouseAtCell(int row, int column, unsigned buttons) {
+    return MouseAt(8 * (column - 1), 8 * (row - 1), buttons);
+}
+
+Script& Script::Click(int x, int y, unsigned buttons) {
+    return MouseAt(x, y, buttons).MouseAt(x, y, kNone);
+}
+
+Script& Script::ClickCell(int row, int column, unsigned buttons) {
+    return Click(8 * (column - 1), 8 * (row - 1), buttons);
+}
+
+Script& Script::Tick() {
+    platform::ScriptEvent event;
+    event.kind = platform::ScriptEvent::Kind::Tick;
+    events.push_back(std::move(event));
+    return *this;
+}
+
+void StartHeadless(const Script& script) {
+    platform::CloseAllFiles();
+    platform::ResetScreen();
+    platform::ResetInput();
+    platform::ResetMouseDriver();
+    platform::ResetDrives();
+    platform::UseScriptHost(script.events);
+}
+
+TempTree::TempTree() {
+    std::string pattern = (fs::temp_directory_path() / "warpdeck-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    root_ = pattern;
+}
+
+TempTree::~TempTree() {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+}
+
+std::string TempTree::Host(std::string_view relative) const {
+    return relative.empty() ? root_ : root_ + "/" + std::string(relative);
+}
+
+std::string TempTree::MakeDir(std::string_view relative) const {
+    const std::string host = Host(relative);
+    fs::create_directories(host);
+    return host;
+}
+
+std::string TempTree::WriteFile(std::string_view relative, std::string_view content) const {
+    const std::string host = Host(relative);
+    fs::create_directories(fs::path(host).parent_path());
+    std::ofstream out(host, std::ios::binary | std::ios::trunc);
+    out << content;
+    return host;
+}
+
+std::string TempTree::ReadFile(std::string_view relative) const {
+    std::ifstream in(Host(relative), std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+bool TempTree::Exists(std::string_view relative) const { return fs::exists(Host(relative)); }
+
+std::string MakeStandInGame(const std::string& hostDir, const std::string& name,
+                            const std::string& recordDir) {
+    const std::string path = hostDir + "/" + name;
+    const std::string record = recordDir + "/" + name;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << "#!/bin/sh\n"
+        << ": > '" << record << ".args'\n"
+        << "for a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << record << ".args'; done\n"
+        << "pwd > '" << record << ".cwd'\n"
+        << "if [ -t 0 ]; then echo TTY > '" << record << ".stdin'; else cat > '" << record
+        << ".stdin'; fi\n"
+        << "echo " << name << " ran\n";
+    out.close();
+    chmod(path.c_str(), 0755);
+    return path;
+}
+
+GameRecord ReadGameRecord(const std::string& recordDir, const std::string& name) {
+    GameRecord result;
+    const std::string record = recordDir + "/" + name;
+    std::ifstream args(record + ".args");
+    if (!args) return result;
+    result.ran = true;
+    for (std::string line; std::getline(args, line);) result.args.push_back(line);
+    std::ifstream cwd(record + ".cwd");
+    std::getline(cwd, result.cwd);
+    std::ifstream in(record + ".stdin", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    result.stdinText = text.str();
+    return result;
+}
+
+std::string Row(int row) { return platform::RowText(row); }
+
+std::string Text(int row, int column, int length) {
+    return platform::RowText(row, column, length);
+}
+
+int Fg(int row, int column) { return platform::AttrFg(platform::CellAt(row, column).attr); }
+int Bg(int row, int column) { return platform::AttrBg(platform::CellAt(row, column).attr); }
+unsigned char Ch(int row, int column) { return platform::CellAt(row, column).ch; }
+
+bool SpanIs(int row, int fromColumn, int toColumn, unsigned char ch, int fg, int bg) {
+    for (int c = fromColumn; c <= toColumn; ++c) {
+        if (Ch(row, c) != ch || Fg(row, c) != fg || Bg(row, c) != bg) return false;
+    }
+    return true;
+}
+
+std::string Dump() {
+    std::string out;
+    for (int r = 1; r <= platform::kScreenRows; ++r) {
+        char label[8];
+        std::snprintf(label, sizeof label, "%2d|", r);
+        out += label + Row(r) + "|\n";
+    }
+    return out;
+}
+
+}  // namespace harness

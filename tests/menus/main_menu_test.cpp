@@ -1,0 +1,209 @@
+#include "menus/main_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "app/records.h"
+#include "harness/program.h"
+
+namespace {
+
+using harness::Script;
+
+class MainMenuTest : public harness::ProgramTest {
+protected:
+    // Shows the main menu for `kind` with the settings `choose` makes.
+    harness::RunOutcome Show(GameKind kind, const std::function<void()>& choose = [] {},
+                             const Script& script = {}) {
+        CreateRecords();
+        GameConfig.installed[Index(kind)] = 1;
+        GameConfig.drive[Index(kind)] = "C";
+        GameConfig.directory[Index(kind)] = "GAMES\\";
+        ResetLaunchSettings();
+        ActiveGame.kind = kind;
+        choose();
+        return RunFrom(ScreenId::MainMenu, script);
+    }
+};
+
+TEST_F(MainMenuTest, ItemOneNamesTheGame) {
+    const struct {
+        GameKind kind;
+        const char* item;
+    } cases[] = {
+        {GameKind::Doom, "Run Doom now.                "},
+        {GameKind::DoomII, "Run Doom II now.             "},
+        {GameKind::Heretic, "Run Heretic now.             "},
+        {GameKind::Hexen, "Run Hexen now.               "},
+    };
+    for (const auto& c : cases) {
+        Show(c.kind);
+        EXPECT_EQ(harness::Text(10, 4, 29), c.item);
+        EXPECT_EQ(harness::Fg(10, 4), 15);  // highlighted
+        EXPECT_EQ(harness::Bg(10, 4), 0);
+    }
+    EXPECT_EQ(ActiveGame.exeName, "HEXEN");
+    EXPECT_EQ(ActiveGame.namePad, "  ");
+    EXPECT_EQ(harness::Text(19, 4, 29), "Exit Warpdeck.               ");
+    EXPECT_EQ(harness::Fg(19, 4), 0);
+    EXPECT_EQ(harness::Bg(19, 4), 7);
+    EXPECT_EQ(harness::Text(7, 4, 24), "Please choose an option.");
+    EXPECT_TRUE(harness::SpanIs(20, 6, 33, 176, 7, 0));
+    EXPECT_TRUE(harness::SpanIs(11, 33, 34, 176, 7, 0));
+    EXPECT_TRUE(harness::SpanIs(8, 6, 29, 176, 7, 0));
+}
+
+TEST_F(MainMenuTest, StatusPanelShowsEachChoiceWithItsLetterAndShadow) {
+    const struct {
+        const char* name;
+        GameKind kind;
+        std::function<void()> choose;
+        int row;
+        const char* text;
+        int letterColumn;
+        int shadowEnd;
+    } cases[] = {
+        {"record", GameKind::Doom, [] { LaunchSettings.demoToRecord = "MYDEMO"; }, 4,
+         "Recording MYDEMO.LMP", 38, 58},
+        {"playback", GameKind::Doom, [] { LaunchSettings.demoToPlay = "MYDEMO"; }, 4,
+         "Playing MYDEMO.LMP", 37, 56},
+        {"parameter file", GameKind::Doom,
+         [] {
+             LaunchSettings.useParameterFile = 1;
+             LaunchSettings.parameterFile = "MY.PAR";
+         },
+         7, "Reading MY.PAR", 37, 52},
+        {"level", GameKind::DoomII, [] { LaunchSettings.warpLevel = "12"; }, 10,
+         "Warping to level 12.", 37, 58},
+        {"episode", GameKind::Doom, [] { LaunchSettings.warpMap = "4"; }, 10,
+         "Warping to E1M4.", 37, 54},
+        {"manual", GameKind::Hexen,
+         [] {
+             LaunchSettings.manualParameters = "-NOJOY";
+             LaunchSettings.manualParametersLabel = "-NOJOY";
+         },
+         13, "Other parameters added: -NOJOY", 37, 68},
+        {"savegame", GameKind::Heretic, [] { LaunchSettings.saveSlot = 3; }, 16,
+         "Loading game # 3 ", 37, 55},
+    };
+    for (const auto& c : cases) {
+        Show(c.kind, c.choose);
+        const int length = static_cast<int>(std::string(c.text).size());
+        EXPECT_EQ(harness::Text(c.row, 37, length), c.text) << c.name;
+        for (int col = 37; col < 37 + length; ++col) {
+            const bool letter = col == c.letterColumn;
+            EXPECT_EQ(harness::Fg(c.row, col), letter ? 15 : 0) << c.name << " column " << col;
+            EXPECT_EQ(harness::Bg(c.row, col), 7) << c.name;
+        }
+        EXPECT_TRUE(harness::SpanIs(c.row + 1, 39, c.shadowEnd, 176, 7, 0)) << c.name;
+        EXPECT_EQ(harness::Ch(c.row + 1, c.shadowEnd + 1), 178) << c.name;
+        EXPECT_EQ(harness::Ch(c.row + 1, 38), 178) << c.name;
+    }
+}
+
+TEST_F(MainMenuTest, NoStatusLineForTheDefaultWarpTarget) {
+    for (GameKind kind : kGameKinds) {
+        Show(kind);
+        for (int r = 3; r <= 17; ++r) EXPECT_TRUE(harness::SpanIs(r, 37, 80, 178, 7, 0)) << r;
+    }
+}
+
+TEST_F(MainMenuTest, StatusLinesAnswerClicksFromLetterToLastCharacter) {
+    Show(GameKind::Doom, [] {
+        LaunchSettings.demoToRecord = "MYDEMO";  // "Recording MYDEMO.LMP": columns 37 to 56
+        LaunchSettings.warpEpisode = "2";        // "Warping to E2M1.": columns 37 to 52
+        LaunchSettings.saveSlot = 0;             // "Loading game # 0 ": columns 37 to 53
+    });
+    const struct {
+        int x, y;
+        bool hit;
+    } cases[] = {
+        {288, 24, true},  {8 * 55, 24, true}, {8 * 56, 24, false}, {280, 24, false},
+        {288, 32, false}, {8 * 51, 72, true}, {8 * 52, 72, false}, {8 * 52, 120, true},
+        {8 * 53, 120, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StatusLineAt(c.x, c.y).has_value(), c.hit) << c.x << "," << c.y;
+    }
+    EXPECT_EQ(StatusLineAt(288, 24), StatusLine::Recording);
+    EXPECT_EQ(StatusLineAt(288, 120), StatusLine::Loading);
+    LaunchSettings.demoToRecord.clear();
+    EXPECT_FALSE(StatusLineAt(288, 24).has_value());
+}
+
+TEST_F(MainMenuTest, HotKeysWorkOnlyWhileTheirLineShows) {
+    Show(GameKind::DoomII);
+    for (char key : {'R', 'E', 'P', 'W', 'O', 'L'}) EXPECT_FALSE(StatusLineForKey(key)) << key;
+    LaunchSettings.demoToRecord = "D";
+    LaunchSettings.warpLevel = "05";
+    LaunchSettings.saveSlot = 2;
+    EXPECT_EQ(StatusLineForKey('E'), StatusLine::Recording);
+    EXPECT_EQ(StatusLineForKey('W'), StatusLine::Warp);
+    EXPECT_EQ(StatusLineForKey('L'), StatusLine::Loading);
+    EXPECT_FALSE(StatusLineForKey('P'));
+    EXPECT_FALSE(StatusLineForKey('R'));
+}
+
+TEST_F(MainMenuTest, ArrowsStopAtTheEnds) {
+    Show(GameKind::Doom, [] {}, Script().Up());
+    EXPECT_EQ(harness::Fg(10, 4), 15);
+    Script down;
+    for (int i = 0; i < 12; ++i) down.Down();
+    Show(GameKind::Doom, [] {}, down);
+    EXPECT_EQ(harness::Fg(19, 4), 15);
+    EXPECT_EQ(harness::Fg(18, 4), 0);
+}
+
+TEST_F(MainMenuTest, EscWithOneGameEndsWithoutClearing) {
+    const auto outcome =
+        Show(GameKind::Doom, [] { LaunchSettings.fast = 1; }, Script().Esc().Key(" "));
+    EXPECT_TRUE(outcome.ended);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(LaunchSettings.fast, 1);
+}
+
+TEST_F(MainMenuTest, EscWithSeveralGamesClearsQuietlyAndSelectsAgain) {
+    tree.MakeDir("c/GAMES");
+    Show(GameKind::Doom,
+         [] {
+             GameConfig.installed[Index(GameKind::Hexen)] = 1;
+             GameConfig.drive[Index(GameKind::Hexen)] = "C";
+             GameConfig.directory[Index(GameKind::Hexen)] = "GAMES\\";
+             LaunchSettings.fast = 1;
+             LaunchSettings.demoToRecord = "DEMO";
+             LaunchSettings.hexenClass = "1";
+             PwadList[1] = "A.WAD";
+         },
+         Script().Esc());
+    EXPECT_EQ(harness::Text(7, 4, 45), "Please select the game you would like to use.");
+    EXPECT_EQ(LaunchSettings.fast, 0);
+    EXPECT_EQ(LaunchSettings.demoToRecord, "");
+    EXPECT_EQ(PwadList[1], "");
+    EXPECT_EQ(LaunchSettings.hexenClass, "0");  // game selection's own reset
+}
+
+TEST_F(MainMenuTest, ClearAllSettingsShowsItsMessageThenAFreshMenu) {
+    Show(GameKind::Hexen,
+         [] {
+             LaunchSettings.hexenClass = "1";
+             LaunchSettings.saveSlot = 2;
+             LaunchSettings.skill = 5;
+         },
+         Script().Down().Down().Enter());
+    EXPECT_EQ(harness::Text(19, 37, 36), "All settings cleared. Press a key...");
+    EXPECT_TRUE(harness::SpanIs(20, 39, 74, 176, 7, 0));
+    EXPECT_EQ(harness::Text(16, 37, 17), "Loading game # 2 ");  // the menu stays behind it
+    EXPECT_EQ(LaunchSettings.saveSlot, 9);
+    EXPECT_EQ(LaunchSettings.skill, 3);
+    EXPECT_EQ(LaunchSettings.hexenClass, "1");
+
+    // A click ends the message as well as a key; the menu comes back with item 1 lit.
+    Show(GameKind::Hexen, [] { LaunchSettings.saveSlot = 2; },
+         Script().Click(30, 88).Click(100, 100));
+    EXPECT_TRUE(harness::SpanIs(16, 37, 80, 178, 7, 0));
+    EXPECT_EQ(harness::Fg(10, 4), 15);
+    EXPECT_EQ(harness::Fg(12, 4), 0);
+}
+
+}  // namespace

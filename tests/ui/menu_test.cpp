@@ -1,0 +1,125 @@
+#include "ui/menu.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "harness/harness.h"
+#include "ui/mouse.h"
+
+namespace {
+
+using harness::Script;
+
+// A small menu of three items on rows 5 to 7, columns 4 to 13 (x 24 to 104).
+std::vector<int> gActed;
+
+MenuOutcome RecordAndStay(int item) {
+    gActed.push_back(item);
+    return kStay;
+}
+MenuOutcome RecordAndLeave(int item) {
+    gActed.push_back(item);
+    return GoTo(ScreenId::ExitScreen);
+}
+MenuOutcome LeaveOnEscape() { return GoTo(ScreenId::GameSelection); }
+
+Menu SmallMenu(MenuOutcome (*act)(int) = RecordAndStay) {
+    Menu menu;
+    menu.items = {"First     ", "Second    ", "Third     "};
+    menu.firstRow = 5;
+    menu.itemColumn = 4;
+    menu.clickXAbove = 23;
+    menu.clickXBelow = 105;
+    menu.act = act;
+    menu.escape = LeaveOnEscape;
+    return menu;
+}
+
+struct MenuRun {
+    bool ended = false;  // false: the script ran out while the menu waited
+    ScreenId next = ScreenId::MainMenu;
+};
+
+MenuRun RunSmallMenu(const Script& script, const Menu& menu = SmallMenu()) {
+    gActed.clear();
+    harness::StartHeadless(script);
+    DrawMenuItems(menu);
+    HighlightFirstItem(menu);
+    MenuRun run;
+    try {
+        run.next = RunMenuLoop(menu);
+        run.ended = true;
+    } catch (const platform::ScriptEnded&) {
+    }
+    return run;
+}
+
+int HighlightedRow() {
+    for (int r = 5; r <= 7; ++r) {
+        if (harness::Fg(r, 4) == 15 && harness::Bg(r, 4) == 0) return r;
+    }
+    return 0;
+}
+
+TEST(MenuLoop, ArrowsStopAtTheEndsAndEnterActsOnTheHighlight) {
+    RunSmallMenu(Script().Up());
+    EXPECT_EQ(HighlightedRow(), 5);
+    RunSmallMenu(Script().Down().Down().Down().Down());
+    EXPECT_EQ(HighlightedRow(), 7);
+    EXPECT_EQ(harness::Fg(5, 4), 0);
+    EXPECT_EQ(harness::Bg(5, 4), 7);
+    RunSmallMenu(Script().Down().Enter());
+    EXPECT_EQ(gActed, std::vector<int>{2});
+    const MenuRun run = RunSmallMenu(Script().Esc());
+    EXPECT_TRUE(run.ended);
+    EXPECT_EQ(run.next, ScreenId::GameSelection);
+}
+
+TEST(MenuLoop, AClickActsAfterReleaseOnTheClickedRowWhateverIsHighlighted) {
+    // Pressed on row 7, released elsewhere: the row of the press counts.
+    const MenuRun pressed = RunSmallMenu(Script().Press(24, RowY(7)), SmallMenu(RecordAndLeave));
+    EXPECT_FALSE(pressed.ended);
+    EXPECT_TRUE(gActed.empty());  // still held: nothing yet
+    const MenuRun run = RunSmallMenu(Script().Down().Press(104, RowY(7)).Release(300, 150),
+                                 SmallMenu(RecordAndLeave));
+    EXPECT_TRUE(run.ended);
+    EXPECT_EQ(run.next, ScreenId::ExitScreen);
+    EXPECT_EQ(gActed, std::vector<int>{3});
+    EXPECT_EQ(HighlightedRow(), 6);  // the highlight did not follow the click
+}
+
+TEST(MenuLoop, ClicksOutsideTheSpanOrRowsDoNothing) {
+    RunSmallMenu(Script()
+                     .Click(23, RowY(5))
+                     .Click(105, RowY(5))
+                     .Click(24, RowY(4))
+                     .Click(24, RowY(8))
+                     .Click(60, RowY(6), harness::kMiddle));
+    EXPECT_TRUE(gActed.empty());
+    RunSmallMenu(Script().Click(60, RowY(6), harness::kRight));
+    EXPECT_EQ(gActed, std::vector<int>{2});
+}
+
+TEST(MenuLoop, HoldingTheButtonActsOnce) {
+    RunSmallMenu(Script()
+                     .Press(30, RowY(5))
+                     .Press(31, RowY(5))
+                     .Press(40, RowY(6))
+                     .Release(40, RowY(6)));
+    EXPECT_EQ(gActed, std::vector<int>{1});
+}
+
+TEST(MenuLoop, AKeyIsAKeyWhereverThePointerIs) {
+    RunSmallMenu(Script().MouseAt(30, RowY(7)).Enter());
+    EXPECT_EQ(gActed, std::vector<int>{1});
+}
+
+TEST(MenuLoop, OffRowClicksCanActOnTheHighlight) {
+    Menu menu = SmallMenu();
+    menu.offRowClick = OffRowClick::ActOnHighlight;
+    RunSmallMenu(Script().Down().Click(30, RowY(12)), menu);
+    EXPECT_EQ(gActed, std::vector<int>{2});
+}
+
+}  // namespace
