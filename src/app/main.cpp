@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/command_tail.h"
+#include "platform/drives.h"
 #include "platform/input.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     platform::SetCommandTail(platform::MakeCommandTail(argc, argv));
+    platform::InitDrivesFromEnvironment();
     platform::UseTerminalHost();
 
     platform::SetColours(7, 0);
@@ -53,8 +55,8 @@ int main(int argc, char** argv) {
     for (;;) {
         ax = 3;
         platform::MouseCall(ax, bx, cx, dx);
-        const std::string mouse = "mouse buttons " + std::to_string(bx) + " x " + std::to_string(cx) +
-                                  " y " + std::to_string(dx);
+        const std::string mouse = "mouse buttons " + std::to_string(bx) + " x " +
+                                  std::to_string(cx) + " y " + std::to_string(dx);
         if (mouse != mouseShown) {
             ShowLine(2, mouse);
             mouseShown = mouse;

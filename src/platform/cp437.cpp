@@ -54,14 +54,14 @@ constexpr std::array<char, 256> MakeAscii() {
     constexpr char kControls[] = " oo****.#o#mfdd*><|!PS=|^v><L-^v";
     for (int i = 0; i < 32; ++i) ascii[static_cast<size_t>(i)] = kControls[i];
     constexpr char kHigh[] =
-        "CueaaaaceeeiiiAA"    // 0x80
-        "EaAooouuyOUcLYPf"    // 0x90
-        "aiounNao?--%%!<>"    // 0xA0
-        ":%#|++++++|+++++"    // 0xB0
-        "++++-++++++++=++"    // 0xC0
-        "+++++++++++#####"    // 0xD0: the last five are full and half blocks
-        "aBGpEsutFOOd8oen"    // 0xE0
-        "=+><()/~o..vn2# ";   // 0xF0
+        "CueaaaaceeeiiiAA"   // 0x80
+        "EaAooouuyOUcLYPf"   // 0x90
+        "aiounNao?--%%!<>"   // 0xA0
+        ":%#|++++++|+++++"   // 0xB0
+        "++++-++++++++=++"   // 0xC0
+        "+++++++++++#####"   // 0xD0: the last five are full and half blocks
+        "aBGpEsutFOOd8oen"   // 0xE0
+        "=+><()/~o..vn2# ";  // 0xF0
     for (int i = 0; i < 128; ++i) ascii[static_cast<size_t>(128 + i)] = kHigh[i];
     ascii[127] = '^';
     return ascii;
@@ -105,7 +105,9 @@ constexpr std::array<Utf8Glyph, 256> kUtf8 = MakeUtf8();
 
 }  // namespace
 
-uint32_t Cp437ToUnicode(uint8_t ch) { return kUnicode[ch]; }
+uint32_t Cp437ToUnicode(uint8_t ch) {
+    return kUnicode[ch];
+}
 
 std::optional<uint8_t> UnicodeToCp437(uint32_t codePoint) {
     // ASCII keeps its meaning, control bytes included; only the pictures need a search.
@@ -122,7 +124,9 @@ std::string_view Cp437Utf8(uint8_t ch) {
     return {glyph.bytes, glyph.length};
 }
 
-char Cp437Ascii(uint8_t ch) { return kAscii[ch]; }
+char Cp437Ascii(uint8_t ch) {
+    return kAscii[ch];
+}
 
 Utf8Decoder::Result Utf8Decoder::Feed(uint8_t byte) {
     if (needed_ > 0 && (byte & 0xC0) == 0x80) {

@@ -22,7 +22,7 @@ char Cp437Ascii(uint8_t ch);
 
 // UTF-8 as it arrives, a byte at a time, kept across calls.
 class Utf8Decoder {
-public:
+  public:
     enum class Status {
         Partial,   // more bytes of this character are due
         Complete,  // `codePoint` holds the character
@@ -39,7 +39,7 @@ public:
     bool InCharacter() const { return needed_ > 0; }
     void Reset() { needed_ = 0; }
 
-private:
+  private:
     uint32_t codePoint_ = 0;
     uint32_t min_ = 0;  // smallest code point this length may encode (no overlong forms)
     int needed_ = 0;    // continuation bytes still due

@@ -22,18 +22,22 @@ constexpr int kLastNumber = 15;
 constexpr size_t kReadChunk = 4096;
 
 struct OpenFile {
-    int fd = -1;                         // host descriptor, -1 when the number is free
-    FileMode mode = FileMode::Input;     // how it was opened
-    std::string dosPath;                 // absolute DOS path, for error reports
-    std::string buffer;                  // bytes read ahead and not yet handed out
-    size_t bufferPos = 0;                // first byte of `buffer` not yet handed out
+    int fd = -1;                      // host descriptor, -1 when the number is free
+    FileMode mode = FileMode::Input;  // how it was opened
+    std::string dosPath;              // absolute DOS path, for error reports
+    std::string buffer;               // bytes read ahead and not yet handed out
+    size_t bufferPos = 0;             // first byte of `buffer` not yet handed out
 };
 
 std::array<OpenFile, kLastNumber + 1> gFiles{};
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char Upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
-std::string NumberText(int number) { return "#" + std::to_string(number); }
+std::string NumberText(int number) {
+    return "#" + std::to_string(number);
+}
 
 OpenFile& OpenNumber(int number, std::string_view operation) {
     if (number < kFirstNumber || number > kLastNumber || gFiles[number].fd < 0) {
@@ -42,9 +46,13 @@ OpenFile& OpenNumber(int number, std::string_view operation) {
     return gFiles[number];
 }
 
-bool CanRead(FileMode mode) { return mode == FileMode::Input || mode == FileMode::ReadWrite; }
+bool CanRead(FileMode mode) {
+    return mode == FileMode::Input || mode == FileMode::ReadWrite;
+}
 
-size_t Buffered(const OpenFile& file) { return file.buffer.size() - file.bufferPos; }
+size_t Buffered(const OpenFile& file) {
+    return file.buffer.size() - file.bufferPos;
+}
 
 // Reads more bytes into the buffer; false at the end of the file.
 bool Fill(OpenFile& file) {
@@ -87,7 +95,8 @@ void WriteAll(const OpenFile& file, std::string_view bytes) {
 std::pair<std::string, std::string> SplitMask(std::string_view dosPathWithMask) {
     size_t cut = dosPathWithMask.find_last_of("\\/");
     if (cut == std::string_view::npos) {
-        cut = (dosPathWithMask.size() >= 2 && dosPathWithMask[1] == ':') ? 1 : std::string_view::npos;
+        cut =
+            (dosPathWithMask.size() >= 2 && dosPathWithMask[1] == ':') ? 1 : std::string_view::npos;
     }
     if (cut == std::string_view::npos) return {std::string(), std::string(dosPathWithMask)};
     return {std::string(dosPathWithMask.substr(0, cut + 1)),
@@ -129,10 +138,18 @@ void FileOpen(int number, std::string_view dosPath, FileMode mode) {
     const std::string host = ResolveDosPath(dosPath, "open");
     int flags = O_CLOEXEC;
     switch (mode) {
-        case FileMode::Input: flags |= O_RDONLY; break;
-        case FileMode::Output: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
-        case FileMode::Append: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
-        case FileMode::ReadWrite: flags |= O_RDWR | O_CREAT; break;
+        case FileMode::Input:
+            flags |= O_RDONLY;
+            break;
+        case FileMode::Output:
+            flags |= O_WRONLY | O_CREAT | O_TRUNC;
+            break;
+        case FileMode::Append:
+            flags |= O_WRONLY | O_CREAT | O_APPEND;
+            break;
+        case FileMode::ReadWrite:
+            flags |= O_RDWR | O_CREAT;
+            break;
     }
     int fd;
     do {
@@ -244,7 +261,8 @@ void FileDelete(std::string_view dosPath) {
     if (lstat(host.c_str(), &st) != 0) {
         throw DosError("delete", AbsoluteDosPath(dosPath), DosReason(errno));
     }
-    if (S_ISDIR(st.st_mode)) throw DosError("delete", AbsoluteDosPath(dosPath), "permission denied");
+    if (S_ISDIR(st.st_mode))
+        throw DosError("delete", AbsoluteDosPath(dosPath), "permission denied");
     if (unlink(host.c_str()) != 0) {
         throw DosError("delete", AbsoluteDosPath(dosPath), DosReason(errno));
     }

@@ -26,25 +26,33 @@ struct DriveTable {
     // Current directory of each drive as the on-disk names of its components below the
     // root, so that a name in another case never picks a different directory later.
     std::array<std::vector<std::string>, kLetters> currentDirs{};
-    char current = 'C';          // the current drive
-    bool floating = false;       // the start directory lies under no drive and is current
-    std::string floatingDir;     // that start directory (host path)
+    char current = 'C';       // the current drive
+    bool floating = false;    // the start directory lies under no drive and is current
+    std::string floatingDir;  // that start directory (host path)
 };
 
 DriveTable gDrives;
 
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char AsciiUpper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
-int Index(char letter) { return AsciiUpper(letter) - 'A'; }
+int Index(char letter) {
+    return AsciiUpper(letter) - 'A';
+}
 
 std::string JoinHostPath(const std::string& base, std::string_view name) {
     if (base.empty() || base.back() == '/') return base + std::string(name);
     return base + "/" + std::string(name);
 }
 
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -178,26 +186,35 @@ std::string Resolve(const Located& where, std::string_view dosPath, std::string_
 
 std::string DosReason(int errorNumber) {
     switch (errorNumber) {
-        case ENOENT: return "file not found";
+        case ENOENT:
+            return "file not found";
         case ENOTDIR:
         case ENAMETOOLONG:
-        case ELOOP: return "path not found";
+        case ELOOP:
+            return "path not found";
         case EACCES:
         case EPERM:
         case EISDIR:
         case EBUSY:
-        case ETXTBSY: return "permission denied";
-        case EROFS: return "write protected";
+        case ETXTBSY:
+            return "permission denied";
+        case EROFS:
+            return "write protected";
         case ENOSPC:
         case EDQUOT:
-        case EFBIG: return "disk full";
+        case EFBIG:
+            return "disk full";
         case EMFILE:
-        case ENFILE: return "too many open files";
-        case EXDEV: return "not same device";
-        case EEXIST: return "file exists";
+        case ENFILE:
+            return "too many open files";
+        case EXDEV:
+            return "not same device";
+        case EEXIST:
+            return "file exists";
         default: {
             std::string text = std::strerror(errorNumber);
-            if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
+            if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z')
+                text[0] = static_cast<char>(text[0] - 'A' + 'a');
             return text;
         }
     }
@@ -218,7 +235,9 @@ void InitDrivesFromEnvironment() {
     if (getcwd(cwd, sizeof cwd) != nullptr) SetStartDirectory(cwd);
 }
 
-void ResetDrives() { gDrives = DriveTable{}; }
+void ResetDrives() {
+    gDrives = DriveTable{};
+}
 
 void MapDrive(char letter, const std::string& hostRoot) {
     if (!IsLetter(letter)) return;
@@ -234,8 +253,8 @@ void SetStartDirectory(const std::string& hostDirectory) {
         const std::string& root = gDrives.roots[i];
         if (root.empty()) continue;
         const bool under = root == "/" || start == root ||
-                           (start.size() > root.size() && start.compare(0, root.size(), root) == 0 &&
-                            start[root.size()] == '/');
+                           (start.size() > root.size() &&
+                            start.compare(0, root.size(), root) == 0 && start[root.size()] == '/');
         if (under && (best < 0 || root.size() > gDrives.roots[best].size())) best = i;
     }
     if (best < 0) {
@@ -266,7 +285,9 @@ bool DriveReady(char letter) {
     return !root.empty() && IsDirectory(root);
 }
 
-char CurrentDrive() { return gDrives.current; }
+char CurrentDrive() {
+    return gDrives.current;
+}
 
 std::string CurrentDirectory(char letter) {
     if (!IsLetter(letter)) return "\\";
@@ -357,21 +378,29 @@ std::string DriveRoot(char letter) {
     return IsLetter(letter) ? gDrives.roots[Index(letter)] : std::string();
 }
 
-bool HostPathToDos(const std::string& hostPath, char& letter, std::string& dosPath) {
+bool HostPathToDos(const std::string& hostPath, char preferredDrive, char& letter,
+                   std::string& dosPath) {
+    const auto under = [&hostPath](const std::string& root) {
+        return !root.empty() &&
+               (root == "/" || hostPath == root ||
+                (hostPath.size() > root.size() && hostPath.compare(0, root.size(), root) == 0 &&
+                 hostPath[root.size()] == '/'));
+    };
     int best = -1;
-    for (int i = 0; i < kLetters; ++i) {
-        const std::string& root = gDrives.roots[i];
-        if (root.empty()) continue;
-        const bool under = root == "/" || hostPath == root ||
-                           (hostPath.size() > root.size() &&
-                            hostPath.compare(0, root.size(), root) == 0 &&
-                            hostPath[root.size()] == '/');
-        if (under && (best < 0 || root.size() > gDrives.roots[best].size())) best = i;
+    if (IsLetter(preferredDrive) && under(gDrives.roots[Index(preferredDrive)])) {
+        best = Index(preferredDrive);
+    } else {
+        for (int i = 0; i < kLetters; ++i) {
+            if (under(gDrives.roots[i]) &&
+                (best < 0 || gDrives.roots[i].size() > gDrives.roots[best].size())) {
+                best = i;
+            }
+        }
     }
     if (best < 0) return false;
     letter = static_cast<char>('A' + best);
     const std::string& root = gDrives.roots[best];
-    std::string below = hostPath.substr(root == "/" ? 0 : root.size());
+    const std::string below = hostPath.substr(root == "/" ? 0 : root.size());
     dosPath.clear();
     for (char c : below) dosPath.push_back(c == '/' ? '\\' : AsciiUpper(c));
     while (dosPath.size() > 1 && dosPath.back() == '\\') dosPath.pop_back();

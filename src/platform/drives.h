@@ -36,7 +36,7 @@ bool ChangeDirectory(std::string_view dosPath);
 // Resolves a DOS path (with or without drive, absolute or relative, "\" or "/") to a host
 // path, looking each component up ignoring ASCII case, an exact match first. A last
 // component that does not exist keeps the name as given (for creating). Raises DosError
-// ("not ready", "path not found") when the drive or a directory on the way is missing.
+// ("drive not ready", "path not found") when the drive or a directory on the way is missing.
 std::string ResolveDosPath(std::string_view dosPath, std::string_view operation);
 // The same for a path that must name an existing directory (the last component too);
 // raises DosError "path not found" otherwise.
@@ -49,9 +49,11 @@ std::string AbsoluteDosPath(std::string_view dosPath);
 // For the rest of the host layer (the shell, the program runner, the files):
 // the host root of a drive ("" when unmapped);
 std::string DriveRoot(char letter);
-// the drive (the most specific root) and DOS directory ("\GAMES\DOOM") where a host
-// path lies; false when it lies under no drive;
-bool HostPathToDos(const std::string& hostPath, char& letter, std::string& dosPath);
+// the drive and DOS directory ("\GAMES\DOOM") where a host path lies: on
+// `preferredDrive` when it lies under that drive's root, else on the most specific root;
+// false when it lies under no drive;
+bool HostPathToDos(const std::string& hostPath, char preferredDrive, char& letter,
+                   std::string& dosPath);
 // the DOS reason for a host error number: "file not found", "disk full", ...
 std::string DosReason(int errorNumber);
 

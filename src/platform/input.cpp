@@ -24,7 +24,7 @@ bool NothingWaiting() { return gInput.keys.empty() && gInput.mouse.empty(); }
 void NoFlush() {}
 bool NoInput(int) { return false; }
 void NoTerminal() {}
-[[noreturn]] void ExitDirectly(int status, const std::string&) { std::exit(status); }
+void ExitDirectly(int status, const std::string&) { std::exit(status); }
 
 Backend gBackend{NoInput, NoFlush, NoTerminal, NoTerminal, ExitDirectly};
 
@@ -91,7 +91,10 @@ bool WaitForInputFor(int timeoutMs) {
 
 void Flush() { gBackend.flush(); }
 
-void EndProgram(int status, const std::string& message) { gBackend.endProgram(status, message); }
+void EndProgram(int status, const std::string& message) {
+    gBackend.endProgram(status, message);
+    std::abort();  // a backend's end never comes back
+}
 
 void ResetInput() { gInput = InputQueues{}; }
 

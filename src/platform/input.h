@@ -28,8 +28,8 @@ struct Backend {
     void (*releaseTerminal)() = nullptr;
     void (*reclaimTerminal)() = nullptr;
     // Ends the run: restores the terminal, writes `message` (if any) as one line to
-    // standard error, and exits with `status`.
-    [[noreturn]] void (*endProgram)(int status, const std::string& message) = nullptr;
+    // standard error, and exits with `status`. Never returns.
+    void (*endProgram)(int status, const std::string& message) = nullptr;
 };
 
 void SetBackend(const Backend& backend);

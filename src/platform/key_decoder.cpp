@@ -11,6 +11,7 @@ namespace platform {
 
 namespace {
 
+// clang-format off
 // DOS scan codes of the extended keys.
 enum Scan : uint8_t {
     kShiftTab = 15,
@@ -82,6 +83,8 @@ constexpr KeyRow kRxvtModifiedKeys[] = {
 };
 // Ctrl, Shift, Ctrl+Shift.
 constexpr std::string_view kRxvtModifiers[] = {"^", "$", "@"};
+
+// clang-format on
 
 using KeyTable = std::map<std::string, uint8_t, std::less<>>;
 
@@ -245,8 +248,8 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(std::string_view bytes, std::vector<De
         if (bytes.starts_with("\033[M")) {
             if (bytes.size() < 6) return {true, 0};
             const int code = static_cast<uint8_t>(bytes[3]) - 32;
-            EmitMouse(code, static_cast<uint8_t>(bytes[4]) - 32, static_cast<uint8_t>(bytes[5]) - 32,
-                      (code & 3) == 3, out);
+            EmitMouse(code, static_cast<uint8_t>(bytes[4]) - 32,
+                      static_cast<uint8_t>(bytes[5]) - 32, (code & 3) == 3, out);
             return {false, 6};
         }
         const SequenceEnd end = FindSequenceEnd(bytes);
@@ -278,13 +281,16 @@ KeyDecoder::Step KeyDecoder::DecodeUtf8(std::string_view bytes, std::vector<Deco
         // A character cut short is dropped; the byte that cut it is decoded afresh.
         if (result.cutShort) return {false, i};
         switch (result.status) {
-            case Utf8Decoder::Status::Partial: continue;
-            case Utf8Decoder::Status::Invalid: return {false, i + 1};
+            case Utf8Decoder::Status::Partial:
+                continue;
+            case Utf8Decoder::Status::Invalid:
+                return {false, i + 1};
             case Utf8Decoder::Status::Complete: {
                 // Only the characters above ASCII: the pictures of the control range
                 // would arrive as control keys.
                 const std::optional<uint8_t> ch = UnicodeToCp437(result.codePoint);
-                if (ch && *ch >= 0x80) out.push_back(KeyEvent(std::string(1, static_cast<char>(*ch))));
+                if (ch && *ch >= 0x80)
+                    out.push_back(KeyEvent(std::string(1, static_cast<char>(*ch))));
                 return {false, i + 1};
             }
         }

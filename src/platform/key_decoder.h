@@ -30,7 +30,7 @@ struct DecodedInput {
 };
 
 class KeyDecoder {
-public:
+  public:
     // How long an ESC waits for the rest of a sequence before it counts as the ESC key.
     static constexpr int kEscapeTimeoutMs = 30;
 
@@ -45,7 +45,7 @@ public:
     // Bytes are kept, waiting for the rest of a sequence or for the timeout.
     bool Pending() const { return !pending_.empty(); }
 
-private:
+  private:
     // How a decoder step ended: a sequence used up, or more bytes needed.
     struct Step {
         bool partial = false;
@@ -54,7 +54,8 @@ private:
     Step DecodeAt(std::string_view bytes, std::vector<DecodedInput>& out);
     Step DecodeEscape(std::string_view bytes, std::vector<DecodedInput>& out);
     Step DecodeUtf8(std::string_view bytes, std::vector<DecodedInput>& out);
-    void EmitMouse(int buttonCode, int column, int row, bool release, std::vector<DecodedInput>& out);
+    void EmitMouse(int buttonCode, int column, int row, bool release,
+                   std::vector<DecodedInput>& out);
 
     std::string pending_;  // the start of a sequence whose rest has not come yet
     int idleMs_ = 0;       // time since the last byte

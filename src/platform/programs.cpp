@@ -34,7 +34,7 @@ constexpr const char* kDosBoxConfig =
 
 // A file descriptor closed when it goes.
 class Descriptor {
-public:
+  public:
     explicit Descriptor(int fd = -1) : fd_(fd) {}
     ~Descriptor() { Reset(); }
     Descriptor(const Descriptor&) = delete;
@@ -45,7 +45,7 @@ public:
         fd_ = fd;
     }
 
-private:
+  private:
     int fd_;
 };
 
@@ -62,7 +62,7 @@ int AboveStandard(int fd) {
 // While a program runs, Ctrl+C and Ctrl+\ are the program's: Warpdeck ignores them and
 // puts its own handling back afterwards.
 class SignalsForChild {
-public:
+  public:
     SignalsForChild() {
         struct sigaction ignore {};
         ignore.sa_handler = SIG_IGN;
@@ -77,7 +77,7 @@ public:
     SignalsForChild(const SignalsForChild&) = delete;
     SignalsForChild& operator=(const SignalsForChild&) = delete;
 
-private:
+  private:
     struct sigaction savedInt_ {};
     struct sigaction savedQuit_ {};
 };
@@ -214,8 +214,7 @@ std::string Spawn(const std::string& path, const std::vector<std::string>& argv,
         pid_t pid = 0;
         // posix_spawn, not posix_spawnp: no PATH search and never a shell for a file
         // the kernel refuses to execute.
-        const int rc =
-            posix_spawn(&pid, path.c_str(), &actions, &attributes, args.data(), environ);
+        const int rc = posix_spawn(&pid, path.c_str(), &actions, &attributes, args.data(), environ);
         writeEnd.Reset();
         input.Reset();
         if (rc == 0) {
@@ -243,14 +242,18 @@ bool WriteWholeFile(const std::string& path, std::string_view content) {
     return close(fd) == 0 && ok;
 }
 
-// A host path inside quotes on a DOSBox line; '%' is doubled as the line is a batch line.
-std::string QuotedHostPath(const std::string& path) {
-    std::string quoted = "\"";
-    for (char c : path) {
-        if (c == '%') quoted += '%';
-        quoted += c;
+// A DOSBox line is read as a batch line, so a '%' in a name must be doubled.
+std::string PercentsDoubled(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '%') out += '%';
+        out += c;
     }
-    return quoted + "\"";
+    return out;
+}
+
+std::string QuotedHostPath(const std::string& path) {
+    return "\"" + PercentsDoubled(path) + "\"";
 }
 
 }  // namespace
@@ -313,10 +316,11 @@ std::vector<std::string> DosBoxCommands(const DosProgram& program, char spareDri
         commands.push_back("MOUNT " + std::string(1, spareDrive) + " " + QuotedHostPath(spareRoot));
     }
     commands.push_back(drive + ":");
-    commands.push_back("CD " + (program.directory.empty() ? std::string("\\") : program.directory));
+    commands.push_back("CD " + (program.directory.empty() ? std::string("\\")
+                                                          : PercentsDoubled(program.directory)));
     // The redirection stands right after the name: DOSBox removes it there without
     // touching the tail, and a quote left open in the tail cannot swallow it.
-    std::string run = program.fileName;
+    std::string run = PercentsDoubled(program.fileName);
     if (!inputDosPath.empty()) run += "<" + inputDosPath;
     run += DosBoxTail(program.commandTail);
     commands.push_back(run);
@@ -326,8 +330,8 @@ std::vector<std::string> DosBoxCommands(const DosProgram& program, char spareDri
 
 std::string RunDosProgram(const std::string& dosboxPath, const DosProgram& program) {
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-                          "/warpdeck-dosbox-XXXXXX";
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/warpdeck-dosbox-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) return DosReason(errno);
     const std::string workDir = pattern;
     const std::string configPath = workDir + "/dosbox.conf";

@@ -102,7 +102,8 @@ std::string HorizontalMove(int from, int to) {
 bool ContainsUtf8(std::string_view locale) {
     std::string lower;
     for (char c : locale) {
-        if (c != '-') lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+        if (c != '-')
+            lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     }
     return lower.find("utf8") != std::string::npos;
 }
@@ -145,7 +146,9 @@ void Renderer::Invalidate() {
     cursorVisible_ = -1;
 }
 
-void Renderer::ForceCursorVisible(bool forced) { cursorForced_ = forced; }
+void Renderer::ForceCursorVisible(bool forced) {
+    cursorForced_ = forced;
+}
 
 void Renderer::SetAttr(uint8_t attr, std::string& out) {
     if (attrSent_ == attr) return;

@@ -37,7 +37,7 @@ struct PointerCell {
 std::string ColourSequence(uint8_t attr, ColourMode mode);
 
 class Renderer {
-public:
+  public:
     explicit Renderer(ColourMode colours = ColourMode::Ansi16, GlyphMode glyphs = GlyphMode::Utf8);
 
     // The terminal's size in cells (0 when unknown: taken as large enough). A change
@@ -60,7 +60,7 @@ public:
     static constexpr std::string_view kTooSmallNotice =
         "Please make the window at least 80 x 25 to see Warpdeck.";
 
-private:
+  private:
     using Frame = std::array<Cell, kScreenRows * kScreenColumns>;
 
     void RenderNotice(std::string& out);

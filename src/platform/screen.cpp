@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/cp437.h"
+
 namespace platform {
 
 namespace {
@@ -12,6 +14,8 @@ ScreenState gScreen;
 // teletype stands inside one across writes.
 enum class EscapeState { None, Escape, Csi, Osc, OscEscape };
 EscapeState gEscape = EscapeState::None;
+// Programs write UTF-8; a character may be split across two writes.
+Utf8Decoder gUtf8;
 
 Cell& At(int row, int column) {
     return gScreen.cells[static_cast<size_t>((row - 1) * kScreenColumns + (column - 1))];
@@ -55,6 +59,7 @@ ScreenState& Screen() { return gScreen; }
 void ResetScreen() {
     gScreen = ScreenState{};
     gEscape = EscapeState::None;
+    gUtf8.Reset();
     Touch();
 }
 
@@ -122,7 +127,15 @@ void TeletypeWrite(std::string_view bytes) {
                 } while (gScreen.column != 1 && (gScreen.column - 1) % 8 != 0);
                 break;
             default:
-                if (b >= 0x20) PutChar(b);
+                if (b >= 0x80 || gUtf8.InCharacter()) {
+                    const Utf8Decoder::Result r = gUtf8.Feed(b);
+                    if (r.cutShort || r.status == Utf8Decoder::Status::Invalid) PutChar('?');
+                    if (r.status == Utf8Decoder::Status::Complete) {
+                        PutChar(UnicodeToCp437(r.codePoint).value_or('?'));
+                    }
+                } else if (b >= 0x20) {
+                    PutChar(b);
+                }
                 break;
         }
     }

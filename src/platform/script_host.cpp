@@ -30,7 +30,7 @@ bool HandOut(int timeoutMs) {
 
 void NoFlush() {}
 void NoTerminal() {}
-[[noreturn]] void ThrowEnd(int status, const std::string& message) {
+void ThrowEnd(int status, const std::string& message) {
     throw ProgramEnded{status, message};
 }
 

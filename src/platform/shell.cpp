@@ -45,10 +45,18 @@ constexpr int kPageLines = kScreenRows - 1;  // a page of DIR /P leaves a row fo
 constexpr int kWideField = 16;
 constexpr int kWideFields = kScreenColumns / kWideField;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+bool IsLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+char Upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 std::string Upper(std::string_view text) {
     std::string out(text);
@@ -79,7 +87,9 @@ std::vector<std::string> SplitAtBlanks(std::string_view text) {
     return words;
 }
 
-bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
+bool HasWildcard(std::string_view text) {
+    return text.find_first_of("*?") != std::string_view::npos;
+}
 
 bool IsDriveSpec(std::string_view text) {
     return text.size() == 2 && IsLetter(text[0]) && text[1] == ':';
@@ -108,7 +118,9 @@ std::string PadLeft(const std::string& text, size_t width) {
     return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
 }
 
-std::string EchoStateText() { return gShell.echoOn ? "ECHO is on." : "ECHO is off."; }
+std::string EchoStateText() {
+    return gShell.echoOn ? "ECHO is on." : "ECHO is off.";
+}
 
 // A DOS path followed by a name: "C:\GAMES" and "PARMS.BAT" give "C:\GAMES\PARMS.BAT".
 std::string JoinDos(std::string_view directory, std::string_view name) {
@@ -122,18 +134,20 @@ std::string HostBaseName(const std::string& hostPath) {
     return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
 }
 
-bool StatPath(const std::string& hostPath, struct stat& st) { return stat(hostPath.c_str(), &st) == 0; }
+bool StatPath(const std::string& hostPath, struct stat& st) {
+    return stat(hostPath.c_str(), &st) == 0;
+}
 
 // ---- DIR ----------------------------------------------------------------------------
 
 // Writes the lines of a listing; with /P it stops each time a screenful has gone by.
 class Pager {
-public:
+  public:
     explicit Pager(bool pause) : pause_(pause) {}
 
     void Line(std::string_view text) {
-        const int rows = std::max<int>(1, static_cast<int>((text.size() + kScreenColumns - 1) /
-                                                           kScreenColumns));
+        const int rows =
+            std::max<int>(1, static_cast<int>((text.size() + kScreenColumns - 1) / kScreenColumns));
         if (pause_ && lines_ + rows > kPageLines) {
             PrintText("Press any key to continue . . .");
             if (ReadKeyChar() == '\0') ReadKeyChar();  // an extended key is one key
@@ -144,7 +158,7 @@ public:
         lines_ += rows;
     }
 
-private:
+  private:
     bool pause_;
     int lines_ = 0;
 };
@@ -196,7 +210,8 @@ std::string WideName(const DirectoryEntry& entry) {
 std::string LongLine(const DirectoryEntry& entry, const std::string& hostDir) {
     std::string line;
     const size_t dot = entry.name.find_last_of('.');
-    const std::string base = dot == std::string::npos || dot == 0 ? entry.name : entry.name.substr(0, dot);
+    const std::string base =
+        dot == std::string::npos || dot == 0 ? entry.name : entry.name.substr(0, dot);
     const std::string ext = dot == std::string::npos || dot == 0 ? "" : entry.name.substr(dot + 1);
     if (base.size() <= 8 && ext.size() <= 3) {
         line = PadRight(base, 8) + " " + PadRight(ext, 3);
@@ -230,8 +245,8 @@ void Dir(std::string_view args, const Context&) {
     // "C:\GAMES\DOOM\*.WAD" is a directory and a mask; a directory alone means all of it.
     std::string directory = request.path;
     std::string mask = "*.*";
-    const bool namesDirectory = request.path.empty() || IsSeparator(request.path.back()) ||
-                                IsDriveSpec(request.path);
+    const bool namesDirectory =
+        request.path.empty() || IsSeparator(request.path.back()) || IsDriveSpec(request.path);
     if (!namesDirectory) {
         bool isDirectory = false;
         if (!HasWildcard(request.path)) {
@@ -243,7 +258,8 @@ void Dir(std::string_view args, const Context&) {
         }
         if (!isDirectory) {
             size_t cut = request.path.find_last_of("\\/");
-            if (cut == std::string::npos && request.path.size() >= 2 && request.path[1] == ':') cut = 1;
+            if (cut == std::string::npos && request.path.size() >= 2 && request.path[1] == ':')
+                cut = 1;
             directory = cut == std::string::npos ? "" : request.path.substr(0, cut + 1);
             mask = cut == std::string::npos ? request.path : request.path.substr(cut + 1);
         }
@@ -265,7 +281,8 @@ void Dir(std::string_view args, const Context&) {
     // Below the root DOS lists "." and ".." for a mask that takes every name.
     const bool atRoot = shownDir.size() == 3 && shownDir.substr(1) == ":\\";
     if (!atRoot && (mask == "*" || mask == "*.*")) {
-        entries.insert(entries.begin(), {DirectoryEntry{".", true, 0}, DirectoryEntry{"..", true, 0}});
+        entries.insert(entries.begin(),
+                       {DirectoryEntry{".", true, 0}, DirectoryEntry{"..", true, 0}});
     }
 
     pager.Line("");
@@ -424,7 +441,8 @@ void ExecuteMove(const MoveRequest& request) {
     try {
         destHost = ResolveDosPath(request.destination, "move");
     } catch (const DosError& error) {
-        for (const std::string& source : request.sources) PrintLine(MoveFailure(source, error.reason()));
+        for (const std::string& source : request.sources)
+            PrintLine(MoveFailure(source, error.reason()));
         return;
     }
     struct stat st {};
@@ -432,7 +450,8 @@ void ExecuteMove(const MoveRequest& request) {
     const bool destMustBeDirectory =
         IsSeparator(request.destination.back()) || IsDriveSpec(request.destination);
     if (destMustBeDirectory && !destIsDirectory) {
-        for (const std::string& source : request.sources) PrintLine(MoveFailure(source, "path not found"));
+        for (const std::string& source : request.sources)
+            PrintLine(MoveFailure(source, "path not found"));
         return;
     }
 
@@ -441,9 +460,10 @@ void ExecuteMove(const MoveRequest& request) {
         try {
             if (HasWildcard(typed)) {
                 const size_t cut = typed.find_last_of("\\/");
-                const std::string dir = cut == std::string::npos
-                                            ? (typed.size() >= 2 && typed[1] == ':' ? typed.substr(0, 2) : "")
-                                            : typed.substr(0, cut + 1);
+                const std::string dir =
+                    cut == std::string::npos
+                        ? (typed.size() >= 2 && typed[1] == ':' ? typed.substr(0, 2) : "")
+                        : typed.substr(0, cut + 1);
                 size_t found = 0;
                 for (const DirectoryEntry& entry : ListDirectory(typed)) {
                     if (entry.isDirectory) continue;
@@ -492,7 +512,9 @@ void ExecuteMove(const MoveRequest& request) {
     }
 }
 
-void Move(std::string_view args, const Context&) { ExecuteMove(ParseMove(args)); }
+void Move(std::string_view args, const Context&) {
+    ExecuteMove(ParseMove(args));
+}
 
 // ---- CD, ECHO, REM ------------------------------------------------------------------
 
@@ -574,7 +596,8 @@ void RunDos(const std::string& name, const std::string& host, std::string_view t
     }
     DosProgram program;
     const std::string hostDir = host.substr(0, host.find_last_of('/'));
-    if (HostPathToDos(hostDir.empty() ? "/" : hostDir, program.drive, program.directory)) {
+    if (HostPathToDos(hostDir.empty() ? "/" : hostDir, CurrentDrive(), program.drive,
+                      program.directory)) {
         program.driveRoot = DriveRoot(program.drive);
     } else {
         // A start directory outside every drive: it becomes the root of the current drive.

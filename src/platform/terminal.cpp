@@ -51,10 +51,10 @@ struct TerminalState {
 TerminalState gTerminal;
 
 // Shared with the signal handlers, so plain and set before the handlers go in.
-termios gSavedMode{};                     // the mode found at start, put back on the way out
+termios gSavedMode{};  // the mode found at start, put back on the way out
 volatile sig_atomic_t gHaveSavedMode = 0;
-volatile sig_atomic_t gReleased = 0;      // SIGINT and SIGQUIT belong to the child then
-int gSignalPipe[2] = {-1, -1};            // handlers write the signal number, poll sees it
+volatile sig_atomic_t gReleased = 0;  // SIGINT and SIGQUIT belong to the child then
+int gSignalPipe[2] = {-1, -1};        // handlers write the signal number, poll sees it
 struct sigaction gPreviousCrashAction[sizeof kCrashSignals / sizeof kCrashSignals[0]];
 
 void WriteAll(int fd, std::string_view bytes) {
@@ -95,11 +95,14 @@ PointerCell PointerNow() {
     return PointerCell{MousePointerVisible(), mouse.y / 8 + 1, mouse.x / 8 + 1};
 }
 
-void FlushFrame() { WriteFrame(gTerminal.renderer.Render(Screen(), PointerNow())); }
+void FlushFrame() {
+    WriteFrame(gTerminal.renderer.Render(Screen(), PointerNow()));
+}
 
 void UpdateSize() {
     winsize size{};
-    if (ioctl(gTerminal.out, TIOCGWINSZ, &size) != 0 && ioctl(gTerminal.in, TIOCGWINSZ, &size) != 0) {
+    if (ioctl(gTerminal.out, TIOCGWINSZ, &size) != 0 &&
+        ioctl(gTerminal.in, TIOCGWINSZ, &size) != 0) {
         return;
     }
     gTerminal.renderer.SetTerminalSize(size.ws_row, size.ws_col);
@@ -177,7 +180,9 @@ void Install(int sig, void (*handler)(int), int flags, struct sigaction* previou
     sigaction(sig, &action, previous);
 }
 
-void InstallStopHandler() { Install(SIGTSTP, OnStop, SA_RESTART); }
+void InstallStopHandler() {
+    Install(SIGTSTP, OnStop, SA_RESTART);
+}
 
 void InstallSignalHandlers() {
     for (int sig : kTerminateSignals) Install(sig, OnTerminate, 0);
@@ -232,7 +237,8 @@ void HandleSignals(bool skipContinue) {
                 case SIGTSTP:
                     suspend = !gTerminal.released;
                     break;
-                default: break;
+                default:
+                    break;
             }
         }
         if (suspend) {
@@ -261,12 +267,15 @@ bool Deliver(const std::vector<DecodedInput>& events) {
                 QueueMouseReport(event.mouse);
                 queued = true;
                 break;
-            case DecodedInput::Kind::Interrupt: End(130, {});
+            case DecodedInput::Kind::Interrupt:
+                End(130, {});
             case DecodedInput::Kind::Repaint:
                 gTerminal.renderer.Invalidate();
                 FlushFrame();
                 break;
-            case DecodedInput::Kind::Suspend: Suspend(); break;
+            case DecodedInput::Kind::Suspend:
+                Suspend();
+                break;
         }
     }
     return queued;
@@ -299,7 +308,8 @@ bool WaitForTerminalInput(int timeoutMs) {
             const ssize_t n = read(gTerminal.in, bytes, sizeof bytes);
             if (n > 0) {
                 gTerminal.lastByte = Clock::now();
-                queued |= Deliver(gTerminal.decoder.Feed(std::string_view(bytes, static_cast<size_t>(n))));
+                queued |= Deliver(
+                    gTerminal.decoder.Feed(std::string_view(bytes, static_cast<size_t>(n))));
             } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
                 // The terminal is gone, as with a hang-up.
                 End(128 + SIGHUP, {});

@@ -28,7 +28,7 @@ std::string ReadWhole(const std::string& path) {
 }
 
 class TerminalE2e : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!e2e::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
     }

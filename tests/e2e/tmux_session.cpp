@@ -54,6 +54,15 @@ CommandResult Run(const std::vector<std::string>& argv) {
     return result;
 }
 
+// Alive and not a zombie: a daemon's parent here may never reap it.
+bool ProcessRunning(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return false;
+    const size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+}
+
 std::string UniqueSocket() {
     static std::atomic<int> counter{0};
     return "warpdeck-e2e-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
@@ -61,7 +70,9 @@ std::string UniqueSocket() {
 
 }  // namespace
 
-bool TmuxAvailable() { return Run({"tmux", "-V"}).status == 0; }
+bool TmuxAvailable() {
+    return Run({"tmux", "-V"}).status == 0;
+}
 
 std::string ShellQuote(std::string_view text) {
     std::string quoted = "'";
@@ -104,11 +115,24 @@ TmuxSession::TmuxSession(const std::string& shellCommand, int columns, int rows)
         Run({"tmux", "-L", socket_, "-f", "/dev/null", "new-session", "-d", "-x",
              std::to_string(columns), "-y", std::to_string(rows), "/bin/sh", "-c", shellCommand});
     started_ = result.status == 0;
-    if (started_) Tmux({"set-option", "-g", "status", "off"});
+    if (started_) {
+        Tmux({"set-option", "-g", "status", "off"});
+        socketPath_ = Format("#{socket_path}");
+        const std::string server = Format("#{pid}");
+        serverPid_ = server.empty() ? 0 : std::stoi(server);
+    }
 }
 
 TmuxSession::~TmuxSession() {
-    if (started_) Tmux({"kill-server"});
+    if (!started_) return;
+    Tmux({"kill-server"});
+    // The server leaves its socket file behind; it goes once the server has.
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (serverPid_ > 0 && ProcessRunning(serverPid_) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(5ms);
+    }
+    if (!socketPath_.empty()) unlink(socketPath_.c_str());
 }
 
 std::string TmuxSession::Tmux(std::vector<std::string> args) const {
@@ -122,7 +146,9 @@ void TmuxSession::SendKeys(const std::vector<std::string>& keys) {
     Tmux(args);
 }
 
-void TmuxSession::SendText(std::string_view text) { Tmux({"send-keys", "-l", std::string(text)}); }
+void TmuxSession::SendText(std::string_view text) {
+    Tmux({"send-keys", "-l", std::string(text)});
+}
 
 void TmuxSession::Resize(int columns, int rows) {
     Tmux({"resize-window", "-x", std::to_string(columns), "-y", std::to_string(rows)});
@@ -173,8 +199,9 @@ bool TmuxSession::WaitFor(const std::function<bool(const std::string&)>& ready,
 }
 
 bool TmuxSession::WaitForText(std::string_view text, std::chrono::milliseconds timeout) const {
-    return WaitFor([text](const std::string& screen) { return screen.find(text) != std::string::npos; },
-                   timeout);
+    return WaitFor(
+        [text](const std::string& screen) { return screen.find(text) != std::string::npos; },
+        timeout);
 }
 
 }  // namespace e2e

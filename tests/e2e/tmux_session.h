@@ -24,7 +24,7 @@ std::string ShellQuote(std::string_view text);
 std::vector<pid_t> ChildProcesses(pid_t pid);
 
 class TmuxSession {
-public:
+  public:
     // Starts a detached server on a socket of its own, with one pane of `columns` x `rows`
     // running `shellCommand` through /bin/sh.
     explicit TmuxSession(const std::string& shellCommand, int columns = 80, int rows = 25);
@@ -55,10 +55,12 @@ public:
                  std::chrono::milliseconds timeout = 10s) const;
     bool WaitForText(std::string_view text, std::chrono::milliseconds timeout = 10s) const;
 
-private:
+  private:
     std::string Tmux(std::vector<std::string> args) const;
 
-    std::string socket_;
+    std::string socket_;      // the server's name (-L)
+    std::string socketPath_;  // its socket file
+    pid_t serverPid_ = 0;
     bool started_ = false;
 };
 

@@ -160,9 +160,7 @@ bool SpanIs(int row, int fromColumn, int toColumn, unsigned char ch, int fg, int
 std::string Dump() {
     std::string out;
     for (int r = 1; r <= platform::kScreenRows; ++r) {
-        char label[8];
-        std::snprintf(label, sizeof label, "%2d|", r);
-        out += label + Row(r) + "|\n";
+        out += (r < 10 ? " " : "") + std::to_string(r) + "|" + Row(r) + "|\n";
     }
     return out;
 }

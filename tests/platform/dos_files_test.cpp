@@ -17,7 +17,7 @@ using harness::TempTree;
 using platform::FileMode;
 
 class DosFilesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         harness::StartHeadless({});
         platform::MapDrive('C', tree.path());
@@ -39,7 +39,7 @@ protected:
 TEST_F(DosFilesTest, LinesEndAtCrLfOrALoneLfAndTheLastNeedsNoEnd) {
     tree.WriteFile("LINES.TXT", "one\r\ntwo\nthree\r\n\r\nla\rst");
     platform::FileOpen(1, "lines.txt", FileMode::Input);
-    EXPECT_EQ(platform::FileLength(1), 25);
+    EXPECT_EQ(platform::FileLength(1), 23);
     for (const char* expected : {"one", "two", "three", "", "la\rst"}) {
         ASSERT_FALSE(platform::FileAtEnd(1));
         EXPECT_EQ(platform::FileReadLine(1), expected);
@@ -211,14 +211,22 @@ TEST(MatchesMaskTest, DosMasksIgnoringCase) {
         bool matches;
     };
     const Case cases[] = {
-        {"DOOM2.WAD", "*.WAD", true},       {"doom2.wad", "*.WAD", true},
-        {"DOOM2.WAD", "*.LMP", false},      {"DOOM2.WADX", "*.WAD", false},
-        {"README", "*.*", true},            {"README", "*", true},
-        {"README", "READ*.*", true},        {"README", "*.", true},
-        {"README.TXT", "*.", false},        {"DOOMSAV3.DSG", "DOOMSAV?.DSG", true},
-        {"DOOMSAV.DSG", "DOOMSAV?.DSG", false}, {"DOOMSAV12.DSG", "DOOMSAV?.DSG", false},
-        {"HEX0.HXS", "hex?.hxs", true},     {"A.B.C", "*.C", true},
-        {"DEMO1.LMP", "DEMO*", true},       {"X", "", false},
+        {"DOOM2.WAD", "*.WAD", true},
+        {"doom2.wad", "*.WAD", true},
+        {"DOOM2.WAD", "*.LMP", false},
+        {"DOOM2.WADX", "*.WAD", false},
+        {"README", "*.*", true},
+        {"README", "*", true},
+        {"README", "READ*.*", true},
+        {"README", "*.", true},
+        {"README.TXT", "*.", false},
+        {"DOOMSAV3.DSG", "DOOMSAV?.DSG", true},
+        {"DOOMSAV.DSG", "DOOMSAV?.DSG", false},
+        {"DOOMSAV12.DSG", "DOOMSAV?.DSG", false},
+        {"HEX0.HXS", "hex?.hxs", true},
+        {"A.B.C", "*.C", true},
+        {"DEMO1.LMP", "DEMO*", true},
+        {"X", "", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(platform::MatchesMask(c.name, c.mask), c.matches) << c.name << " vs " << c.mask;

@@ -14,7 +14,7 @@ namespace {
 using harness::TempTree;
 
 class DrivesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         harness::StartHeadless({});
         platform::MapDrive('C', tree.path());
@@ -141,8 +141,9 @@ TEST_F(DrivesTest, TheMostSpecificRootTakesTheStartDirectory) {
 TEST_F(DrivesTest, DrivesComeFromTheEnvironment) {
     const std::string driveD = tree.MakeDir("d");
     const std::optional<std::string> savedC =
-        std::getenv("WARPDECK_DRIVE_C") ? std::optional<std::string>(std::getenv("WARPDECK_DRIVE_C"))
-                                        : std::nullopt;
+        std::getenv("WARPDECK_DRIVE_C")
+            ? std::optional<std::string>(std::getenv("WARPDECK_DRIVE_C"))
+            : std::nullopt;
     unsetenv("WARPDECK_DRIVE_C");
     setenv("WARPDECK_DRIVE_D", driveD.c_str(), 1);
     unsetenv("WARPDECK_DRIVE_E");

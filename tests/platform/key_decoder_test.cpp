@@ -16,7 +16,9 @@ DecodedInput Key(std::string key) {
     event.key = std::move(key);
     return event;
 }
-DecodedInput Ext(int scan) { return Key(std::string{'\0', static_cast<char>(scan)}); }
+DecodedInput Ext(int scan) {
+    return Key(std::string{'\0', static_cast<char>(scan)});
+}
 DecodedInput Event(Kind kind) {
     DecodedInput event;
     event.kind = kind;
@@ -43,9 +45,15 @@ std::string Describe(const std::vector<DecodedInput>& events) {
                         (e.mouse.left ? " L" : "") + (e.mouse.right ? " R" : "") +
                         (e.mouse.middle ? " M" : "");
                 break;
-            case Kind::Interrupt: text += "interrupt"; break;
-            case Kind::Repaint: text += "repaint"; break;
-            case Kind::Suspend: text += "suspend"; break;
+            case Kind::Interrupt:
+                text += "interrupt";
+                break;
+            case Kind::Repaint:
+                text += "repaint";
+                break;
+            case Kind::Suspend:
+                text += "suspend";
+                break;
         }
         text += "; ";
     }
@@ -73,6 +81,7 @@ std::vector<DecodedInput> Decode(const std::vector<std::string>& reads, bool tim
 
 const std::string kEsc = "\x1b";
 
+// clang-format off
 const Case kCases[] = {
     // Plain bytes.
     {"printable", {"aZ 9~"}, false, {Key("a"), Key("Z"), Key(" "), Key("9"), Key("~")}},
@@ -113,7 +122,8 @@ const Case kCases[] = {
     {"arrow split after ESC", {"\x1b", "[A"}, false, {Ext(72)}},
     {"arrow split after [", {"\x1b[", "A"}, false, {Ext(72)}},
     {"modifier form split", {"\x1b[1;", "5", "A"}, false, {Ext(72)}},
-    {"keys around a sequence in one read", {"ab\x1b[Ac"}, false, {Key("a"), Key("b"), Ext(72), Key("c")}},
+    {"keys around a sequence in one read", {"ab\x1b[Ac"}, false,
+     {Key("a"), Key("b"), Ext(72), Key("c")}},
 
     // ESC.
     {"lone ESC waits for the timeout", {kEsc}, false, {}},
@@ -158,8 +168,10 @@ const Case kCases[] = {
     {"report past the screen is not clamped here", {"\x1b[<35;100;40M"}, false,
      {Mouse(792, 312, kNone)}},
     {"malformed report dropped", {"\x1b[<0;10Mx\x1b[<0;1;2;3My"}, false, {Key("x"), Key("y")}},
-    {"old style report", {"\x1b[M *%\x1b[M#*%"}, false, {Mouse(72, 32, kLeft), Mouse(72, 32, kNone)}},
+    {"old style report", {"\x1b[M *%\x1b[M#*%"}, false,
+     {Mouse(72, 32, kLeft), Mouse(72, 32, kNone)}},
 };
+// clang-format on
 
 TEST(KeyDecoderTest, DecodesTerminalInput) {
     for (const Case& c : kCases) {

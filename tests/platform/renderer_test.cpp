@@ -46,7 +46,7 @@ std::string Visible(const std::string& bytes) {
 
 // A renderer that has sent its first, whole frame of `screen`.
 class RendererTest : public ::testing::Test {
-protected:
+  protected:
     std::string Render(const PointerCell& pointer = kNoPointer) {
         return Visible(renderer.Render(screen, pointer));
     }
@@ -74,22 +74,21 @@ TEST_F(RendererTest, OneChangedCellSendsOnlyThatCell) {
     EXPECT_EQ(Render(), "\\b\\e[93;44mY") << "one back from the cell after, new colours";
 }
 
-TEST_F(RendererTest, PicksTheCheapestCursorMove) {
-    SentOnce();
+TEST(RendererMoves, PicksTheCheapestCursorMove) {
     struct Move {
         int fromRow, fromColumn, toRow, toColumn;
         const char* expected;  // the bytes between the two changed cells
     };
     const Move moves[] = {
-        {3, 5, 3, 6, ""},                   // already there
-        {3, 5, 3, 7, " "},                  // rewriting one unchanged cell beats a move
-        {3, 5, 3, 30, "\\e[24C"},           // relative forward
-        {3, 5, 4, 1, "\\r\\n"},             // start of the next row
-        {3, 50, 4, 10, "\\r\\n\\e[9C"},     // next row, some way in
-        {3, 11, 4, 10, "\\e[B\\b\\b"},      // next row, a little way back
-        {3, 10, 20, 70, "\\e[20;70H"},      // far: absolute
-        {3, 80, 4, 1, "\\r\\n"},            // past the last column only CR leaves reliably
-        {8, 80, 9, 80, "\\e[9;80H"},        // from there, a relative move is not safe
+        {3, 5, 3, 6, ""},                // already there
+        {3, 5, 3, 7, " "},               // rewriting one unchanged cell beats a move
+        {3, 5, 3, 30, "\\e[24C"},        // relative forward
+        {3, 5, 4, 1, "\\r\\n"},          // start of the next row
+        {3, 50, 4, 10, "\\r\\n\\e[9C"},  // next row, some way in
+        {3, 11, 4, 10, "\\e[B\\b\\b"},   // next row, a little way back
+        {3, 10, 20, 70, "\\e[20;70H"},   // far: absolute
+        {3, 80, 4, 1, "\\r\\n"},         // past the last column only CR leaves reliably
+        {8, 80, 9, 80, "\\e[9;80H"},     // from there, a relative move is not safe
     };
     for (const Move& m : moves) {
         Renderer fresh;
@@ -177,7 +176,9 @@ TEST(Cp437, EveryGlyphHasUnicodeAndAPrintableStandIn) {
     EXPECT_EQ(platform::Cp437ToUnicode(196), 0x2500u);
     EXPECT_EQ(platform::Cp437ToUnicode(218), 0x250Cu);
     EXPECT_EQ(platform::UnicodeToCp437(0x20AC), std::nullopt);
-    EXPECT_EQ(platform::Utf8ToCp437("a\xe2\x94\x80\xe2\x82\xac\xff\xc3"), "a\xc4" "???");
+    EXPECT_EQ(platform::Utf8ToCp437("a\xe2\x94\x80\xe2\x82\xac\xff\xc3"),
+              "a\xc4"
+              "???");
 }
 
 TEST_F(RendererTest, PointerIsItsCellWithTheAttributeXor77) {
@@ -235,8 +236,8 @@ TEST_F(RendererTest, SmallWindowShowsANoticeUntilLargeEnough) {
     Put(screen, 2, 2, 'x', 0x07);
     EXPECT_EQ(Render(), "") << "changes wait while the notice shows";
     renderer.SetTerminalSize(20, 40);
-    EXPECT_EQ(Render(), "\\e[?25l\\e[0m\\e[H\\e[2J" +
-                            std::string(Renderer::kTooSmallNotice.substr(0, 40)));
+    EXPECT_EQ(Render(),
+              "\\e[?25l\\e[0m\\e[H\\e[2J" + std::string(Renderer::kTooSmallNotice.substr(0, 40)));
     renderer.SetTerminalSize(30, 100);
     const std::string whole = Render();
     EXPECT_EQ(whole.find("\\e[?25l\\e[0m\\e[H\\e[2J\\e[37;40mmenu"), 0u) << whole;

@@ -74,6 +74,12 @@ TEST_F(ScreenBuffer, TeletypeOutputHandlesControlsAndDropsEscapes) {
     platform::TeletypeWrite("x\x1b[");
     platform::TeletypeWrite("1;2Hy\n");
     EXPECT_EQ(Text(3, 1, 3), "xy ");
+    // UTF-8, also split across writes, shows as its CP437 glyph; what CP437 lacks as "?".
+    platform::TeletypeWrite("\xe2\x96");
+    platform::TeletypeWrite("\x93\xc3\xa9\xe2\x82\xac\n");
+    EXPECT_EQ(harness::Ch(4, 1), 178);
+    EXPECT_EQ(harness::Ch(4, 2), 130);
+    EXPECT_EQ(harness::Ch(4, 3), '?');
 }
 
 }  // namespace

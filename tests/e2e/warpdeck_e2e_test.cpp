@@ -1,0 +1,101 @@
+// A first run of the real program in a terminal: no WARPDECK.CFG, the dialog filled for
+// two games, the selection menu, the main menu, a launch of a stand-in game, the exit
+// screen, and the terminal as it was.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "e2e/tmux_session.h"
+#include "harness/harness.h"
+
+namespace {
+
+using e2e::TmuxSession;
+
+std::string ReadWhole(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class WarpdeckE2e : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!e2e::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+        drive = tree.MakeDir("c");
+        tree.MakeDir("c/START");
+        records = tree.MakeDir("records");
+        harness::MakeStandInGame(tree.MakeDir("c/GAMES/DOOM2"), "DOOM2", records);
+        harness::MakeStandInGame(tree.MakeDir("c/GAMES/HERETIC"), "HERETIC", records);
+    }
+
+    // Drive C is the temporary tree; Warpdeck starts in C:\START.
+    std::string PaneScript() const {
+        return "cd " + e2e::ShellQuote(tree.Host("c/START")) + " && stty -g > ../../before; " +
+               "env LANG=C.UTF-8 COLORTERM= WARPDECK_DRIVE_C=" + e2e::ShellQuote(drive) + " " +
+               e2e::ShellQuote(WARPDECK_BINARY) +
+               "; echo \"exit=$?\"; stty -g > ../../after; echo finished; exec sleep 600";
+    }
+
+    harness::TempTree tree;
+    std::string drive;
+    std::string records;
+};
+
+TEST_F(WarpdeckE2e, FirstRunConfiguresSelectsAndLaunches) {
+    TmuxSession session(PaneScript());
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.WaitForText("Press any key to run Warpdeck, or \" C \" to configure."))
+        << session.Capture();
+
+    session.SendKeys({"Enter"});
+    ASSERT_TRUE(session.WaitForText("DOOM.EXE is in.")) << session.Capture();
+    session.SendKeys({"Enter"});  // no Doom
+    ASSERT_TRUE(session.WaitForText("DOOM2.EXE is in.")) << session.Capture();
+    session.SendText("c:\\games\\doom2");
+    session.SendKeys({"Enter"});
+    ASSERT_TRUE(session.WaitForText("DOOM2.EXE is located at C:\\GAMES\\DOOM2"))
+        << session.Capture();
+    session.SendText("y");
+    ASSERT_TRUE(session.WaitForText("HERETIC.EXE is in.")) << session.Capture();
+    session.SendText("C:\\GAMES\\HERETIC\\");
+    session.SendKeys({"Enter"});
+    ASSERT_TRUE(session.WaitForText("Is this information correct?")) << session.Capture();
+    session.SendText("y");
+    ASSERT_TRUE(session.WaitForText("HEXEN.EXE is in.")) << session.Capture();
+    session.SendKeys({"Enter"});
+    ASSERT_TRUE(session.WaitForText("The configuration has been saved.")) << session.Capture();
+    EXPECT_EQ(ReadWhole(tree.Host("c/START/WARPDECK.CFG")),
+              "VERSION 3.7 CONFIGURATION FILE\r\nNOULTIMATE\r\n\r\n\r\nC\r\nGAMES\\DOOM2\\\r\n"
+              "C\r\nGAMES\\HERETIC\\\r\n\r\n\r\n");
+
+    session.SendText(" ");
+    ASSERT_TRUE(session.WaitForText("Please select the game you would like to use."))
+        << session.Capture();
+    // Down, then a click on Doom II (row 10) as the terminal reports it.
+    session.SendKeys({"Down"});
+    session.SendBytes("\x1b[<0;6;10M");
+    session.SendBytes("\x1b[<0;6;10m");
+    ASSERT_TRUE(session.WaitForText("Run Doom II now.")) << session.Capture();
+    EXPECT_NE(session.Capture().find("Please choose an option."), std::string::npos);
+
+    session.SendKeys({"Enter"});
+    ASSERT_TRUE(session.WaitForText("distribute Warpdeck!")) << session.Capture();
+    const harness::GameRecord game = harness::ReadGameRecord(records, "DOOM2");
+    ASSERT_TRUE(game.ran);
+    EXPECT_EQ(game.args, (std::vector<std::string>{"-DEVPARM", "-WARP", "01", "-SKILL", "3"}));
+    EXPECT_EQ(game.stdinText, "TTY\n");  // no PWADs: the game has the terminal
+    EXPECT_EQ(game.cwd, tree.Host("c/GAMES/DOOM2"));
+    EXPECT_FALSE(tree.Exists("c/GAMES/DOOM2/PARMS.BAT"));
+
+    session.SendText("q");
+    ASSERT_TRUE(session.WaitForText("finished")) << session.Capture();
+    EXPECT_NE(session.Capture().find("exit=0"), std::string::npos) << session.Capture();
+    EXPECT_EQ(ReadWhole(tree.Host("before")), ReadWhole(tree.Host("after")));
+    EXPECT_EQ(session.Format("#{mouse_any_flag}#{mouse_sgr_flag}#{cursor_flag}"), "001");
+}
+
+}  // namespace

@@ -1,0 +1,614 @@
+#include "platform/shell.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "harness/harness.h"
+#include "platform/dos_files.h"
+#include "platform/drives.h"
+#include "platform/input.h"
+#include "platform/programs.h"
+#include "platform/screen.h"
+#include "platform/script_host.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using harness::Script;
+using harness::TempTree;
+
+// A screen row without the blanks after its text.
+std::string Line(int row) {
+    std::string text = harness::Row(row);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// Every name anywhere under `root`.
+std::vector<std::string> NamesUnder(const std::string& root) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
+bool Contains(const std::vector<std::string>& names, const std::string& name) {
+    for (const std::string& n : names) {
+        if (n == name) return true;
+    }
+    return false;
+}
+
+// An environment variable set for one test and put back after it.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) saved_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (saved_) {
+            setenv(name_, saved_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
+class ShellTest : public ::testing::Test {
+  protected:
+    ShellTest() : driveC(tree.MakeDir("c")), records(tree.MakeDir("records")) {}
+
+    // The headless host with drive C and the start directory (relative to C's root).
+    void Start(const Script& script = {}, const std::string& startDir = "") {
+        harness::StartHeadless(script);
+        platform::MapDrive('C', driveC);
+        platform::SetStartDirectory(startDir.empty() ? driveC : OnC(startDir));
+    }
+    std::string OnC(const std::string& relative) const { return tree.Host("c/" + relative); }
+
+    // A host program of our own in `dir` (relative to C's root).
+    std::string WriteScript(const std::string& dir, const std::string& name,
+                            const std::string& body) const {
+        const std::string path = tree.WriteFile("c/" + dir + "/" + name, body);
+        chmod(path.c_str(), 0755);
+        return path;
+    }
+
+    TempTree tree;
+    std::string driveC;
+    std::string records;
+};
+
+TEST_F(ShellTest, MoveIntoADirectoryReplacesTheFileThere) {
+    tree.WriteFile("c/WARPDECK/PARMS.BAT", "@echo off\r\n");
+    tree.WriteFile("c/games/doom/parms.bat", "stale");
+    Start({}, "WARPDECK");
+    platform::ShellRun("MOVE PARMS.BAT C:\\GAMES\\DOOM\\");
+    EXPECT_EQ(Line(1), "C:\\WARPDECK\\PARMS.BAT => C:\\GAMES\\DOOM\\PARMS.BAT [ok]");
+    EXPECT_FALSE(tree.Exists("c/WARPDECK/PARMS.BAT"));
+    // The file there in another case is replaced, not joined by a second one.
+    EXPECT_EQ(NamesUnder(OnC("games/doom")), std::vector<std::string>{"parms.bat"});
+    EXPECT_EQ(tree.ReadFile("c/games/doom/parms.bat"), "@echo off\r\n");
+}
+
+TEST_F(ShellTest, MoveRenamesAndReportsWhatFails) {
+    tree.WriteFile("c/A.TXT", "a");
+    tree.MakeDir("c/games");
+    Start();
+    platform::ShellRun("MOVE NOPE.BAT C:\\GAMES\\");
+    platform::ShellRun("MOVE A.TXT C:\\NODIR\\");
+    platform::ShellRun("move a.txt b.txt");
+    platform::ShellRun("MOVE B.TXT");
+    EXPECT_EQ(Line(1), "Cannot move NOPE.BAT - No such file or directory");
+    EXPECT_EQ(Line(2), "Cannot move A.TXT - Path not found");
+    EXPECT_EQ(Line(3), "C:\\A.TXT => C:\\B.TXT [ok]");
+    EXPECT_EQ(Line(4), "Required parameter missing");
+    EXPECT_EQ(tree.ReadFile("c/b.txt"), "a");
+    EXPECT_FALSE(tree.Exists("c/A.TXT"));
+}
+
+TEST_F(ShellTest, MoveBetweenHostFileSystemsCopiesEveryByte) {
+    struct stat shm {};
+    struct stat tmp {};
+    if (stat("/dev/shm", &shm) != 0 || stat(tree.path().c_str(), &tmp) != 0 ||
+        shm.st_dev == tmp.st_dev || access("/dev/shm", W_OK) != 0) {
+        GTEST_SKIP() << "no second file system to move to";
+    }
+    std::string other = "/dev/shm/warpdeck-shell-XXXXXX";
+    ASSERT_NE(mkdtemp(other.data()), nullptr);
+    const std::string content(100000, 'w');
+    tree.WriteFile("c/PARMS.BAT", content);
+    Start();
+    platform::MapDrive('D', other);
+    platform::ShellRun("MOVE PARMS.BAT D:\\");
+    EXPECT_EQ(Line(1), "C:\\PARMS.BAT => D:\\PARMS.BAT [ok]");
+    EXPECT_FALSE(tree.Exists("c/PARMS.BAT"));
+    std::ifstream in(other + "/PARMS.BAT", std::ios::binary);
+    const std::string moved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(moved, content);
+    fs::remove_all(other);
+}
+
+TEST_F(ShellTest, DriveLetterMakesAReadyDriveCurrent) {
+    TempTree other;
+    Start();
+    platform::MapDrive('D', other.path());
+    platform::ShellRun("d:");
+    EXPECT_EQ(platform::CurrentDrive(), 'D');
+    platform::ShellRun("Q:");
+    EXPECT_EQ(Line(1), "Invalid drive specification");
+    EXPECT_EQ(platform::CurrentDrive(), 'D');
+    platform::ShellRun("C:");
+    EXPECT_EQ(platform::CurrentHostDirectory(), driveC);
+}
+
+TEST_F(ShellTest, CdChangesAndPrintsTheCurrentDirectory) {
+    tree.MakeDir("c/games/doom");
+    TempTree other;
+    Start();
+    platform::MapDrive('D', other.path());
+    const char* commands[] = {
+        "CD \\GAMES\\DOOM\\", "CD",   "CD ..", "CD",       "cd doom", "CD",
+        "CD \\NOPE",          "CD\\", "CD",    "CD Q:\\X", "CD D:",   "CD D:\\NOPE"};
+    for (const char* command : commands) platform::ShellRun(command);
+    EXPECT_EQ(Line(1), "C:\\GAMES\\DOOM");
+    EXPECT_EQ(Line(2), "C:\\GAMES");
+    EXPECT_EQ(Line(3), "C:\\GAMES\\DOOM");
+    EXPECT_EQ(Line(4), "Invalid directory");
+    EXPECT_EQ(Line(5), "C:\\");
+    EXPECT_EQ(Line(6), "Invalid drive specification");
+    EXPECT_EQ(Line(7), "D:\\");
+    EXPECT_EQ(Line(8), "Invalid directory");
+    EXPECT_EQ(platform::CurrentDrive(), 'C');
+}
+
+TEST_F(ShellTest, DirWideListsFiveNamesToARowInSixteenColumnFields) {
+    for (const char* name : {"A.WAD", "B.WAD", "c.wad", "D.WAD", "E.WAD", "F.WAD"}) {
+        tree.WriteFile(std::string("c/games/doom/") + name, std::string(100, 'x'));
+    }
+    tree.WriteFile("c/games/doom/A_VERY_LONG_NAME_OF_A_WAD.WAD", std::string(1000, 'x'));
+    tree.WriteFile("c/games/doom/README.TXT", "not listed");
+    tree.MakeDir("c/games/doom/PACK.WAD");
+    Start();
+    platform::SetColours(0, 7);
+    platform::ClearScreen();
+    platform::ShellRun("DIR /W /P C:\\GAMES\\DOOM\\*.WAD");
+
+    EXPECT_EQ(Line(1), "");
+    EXPECT_EQ(Line(2), " Volume in drive C has no label");
+    EXPECT_EQ(Line(3), " Directory of C:\\GAMES\\DOOM");
+    EXPECT_EQ(Line(4), "");
+    EXPECT_EQ(harness::Text(5, 1, 16), "A.WAD           ");
+    EXPECT_EQ(harness::Text(5, 17, 32), "A_VERY_LONG_NAME_OF_A_WAD.WAD   ");
+    EXPECT_EQ(Line(5).substr(48), "B.WAD           c.wad");
+    EXPECT_EQ(Line(6), "D.WAD           E.WAD           F.WAD           [PACK.WAD]");
+    EXPECT_EQ(Line(7), "        7 file(s)          1,600 bytes");
+    EXPECT_EQ(Line(8).substr(0, 18), std::string(18, ' '));
+    EXPECT_EQ(Line(8).substr(Line(8).size() - 11), " bytes free");
+    EXPECT_EQ(Line(9), "");
+    // The listing is written in the colours that were current.
+    EXPECT_EQ(harness::Fg(5, 1), 0);
+    EXPECT_EQ(harness::Bg(5, 1), 7);
+}
+
+TEST_F(ShellTest, DirReportsWhatItCannotList) {
+    tree.WriteFile("c/games/doom/DOOM.WAD", "");
+    Start();
+    platform::ShellRun("DIR /W /P C:\\GAMES\\DOOM\\*.LMP");
+    EXPECT_EQ(Line(3), " Directory of C:\\GAMES\\DOOM");
+    EXPECT_EQ(Line(5), "File not found");
+    platform::ShellRun("DIR /W C:\\NOPE\\*.WAD");
+    EXPECT_EQ(Line(6), "Path not found");
+    platform::ShellRun("DIR /W Q:\\*.WAD");
+    EXPECT_EQ(Line(7), "Invalid drive specification");
+    platform::ShellRun("DIR /X");
+    EXPECT_EQ(Line(8), "Invalid switch - /X");
+}
+
+TEST_F(ShellTest, DirPausesEachTimeTheScreenIsFull) {
+    // 110 names make 22 rows; with the heading and the totals, 28 lines: one pause.
+    char name[32];
+    for (int i = 0; i < 110; ++i) {
+        std::snprintf(name, sizeof name, "F%03d.WAD", i);
+        tree.WriteFile(std::string("c/many/") + name, "");
+    }
+    Start();  // no key: the run stops at the pause and shows it
+    EXPECT_THROW(platform::ShellRun("DIR /W /P C:\\MANY\\*.WAD"), platform::ScriptEnded);
+    EXPECT_EQ(Line(1), "");
+    EXPECT_EQ(Line(24), "F095.WAD        F096.WAD        F097.WAD        F098.WAD        F099.WAD");
+    EXPECT_EQ(Line(25), "Press any key to continue . . .");
+
+    Start(Script().Key(harness::key::kDown));  // an extended key is one key
+    platform::ShellRun("DIR /W /P C:\\MANY\\*.WAD");
+    EXPECT_EQ(platform::ScriptEventsLeft(), 0u);
+    EXPECT_FALSE(platform::KeyWaiting());
+    EXPECT_EQ(Line(20), "Press any key to continue . . .");
+    EXPECT_EQ(Line(21).substr(0, 8), "F100.WAD");
+    EXPECT_EQ(Line(22).substr(64), "F109.WAD");
+    EXPECT_EQ(Line(23), "      110 file(s)              0 bytes");
+
+    // Without /P the same listing never waits.
+    Start();
+    platform::ShellRun("DIR /W C:\\MANY\\*.WAD");
+    EXPECT_EQ(Line(23), "      110 file(s)              0 bytes");
+}
+
+TEST_F(ShellTest, BatchLinePipesEchoIntoTheProgram) {
+    const std::string game = tree.MakeDir("c/games/doom2");
+    harness::MakeStandInGame(game, "prog", records);
+    tree.WriteFile("c/games/doom2/PARMS.BAT", "@echo off\r\necho | PROG -A -B\r\n");
+    Start({}, "games/doom2");
+    platform::SetColours(14, 1);
+    platform::ShellRun("PARMS.BAT");
+
+    const harness::GameRecord record = harness::ReadGameRecord(records, "prog");
+    ASSERT_TRUE(record.ran) << harness::Dump();
+    EXPECT_EQ(record.args, (std::vector<std::string>{"-A", "-B"}));
+    EXPECT_EQ(record.cwd, game);
+    EXPECT_EQ(record.stdinText, "ECHO is off.\r\n");
+    // Only what the program printed: echo was off for every line.
+    EXPECT_EQ(Line(1), "prog ran");
+    EXPECT_EQ(Line(2), "");
+    EXPECT_EQ(harness::Fg(1, 1), 14);
+    EXPECT_EQ(harness::Bg(1, 1), 1);
+
+    // The batch file by its name alone.
+    fs::remove(records + "/prog.args");
+    platform::ShellRun("parms");
+    EXPECT_TRUE(harness::ReadGameRecord(records, "prog").ran);
+}
+
+TEST_F(ShellTest, EveryFormOfEchoBarPipesWhatEchoAlonePrints) {
+    const std::string game = tree.MakeDir("c/games/g");
+    harness::MakeStandInGame(game, "prog", records);
+    Start({}, "games/g");
+    for (const char* line : {"echo | prog", "ECHO|prog", "Echo   |   prog x", "@ECHO | prog"}) {
+        SCOPED_TRACE(line);
+        fs::remove(records + "/prog.args");
+        platform::ShellRun(line);
+        const harness::GameRecord record = harness::ReadGameRecord(records, "prog");
+        ASSERT_TRUE(record.ran);
+        EXPECT_EQ(record.stdinText, "ECHO is on.\r\n");
+    }
+}
+
+TEST_F(ShellTest, BatchEchoWorksAsOnDos) {
+    tree.WriteFile("c/TEST.BAT",
+                   "echo hello\r\n@echo off\r\necho\r\necho.\r\necho  two  spaces\nrem nothing\r\n"
+                   ":label\r\necho on\r\necho\r\n");
+    Start();
+    platform::ShellRun("TEST");
+    // Lines are echoed, after an empty line, until ECHO OFF and again after ECHO ON.
+    const char* expected[] = {"",           "C:\\>echo hello", "hello", "ECHO is off.",
+                              "",           " two  spaces",    "",      "C:\\>echo",
+                              "ECHO is on."};
+    for (int row = 1; row <= 9; ++row) EXPECT_EQ(Line(row), expected[row - 1]) << harness::Dump();
+    EXPECT_EQ(Line(10), "");
+}
+
+TEST_F(ShellTest, MetacharactersArriveLiterallyAndCreateNothing) {
+    const std::string game = tree.MakeDir("c/games/g");
+    harness::MakeStandInGame(game, "prog", records);
+    Start({}, "games/g");
+    platform::ShellRun("prog $(touch X) ; | *  `touch Y` >OUT <IN 50% a|b && $HOME");
+    const harness::GameRecord record = harness::ReadGameRecord(records, "prog");
+    ASSERT_TRUE(record.ran);
+    EXPECT_EQ(record.args, (std::vector<std::string>{"$(touch", "X)", ";", "|", "*", "`touch", "Y`",
+                                                     ">OUT", "<IN", "50%", "a|b", "&&", "$HOME"}));
+    const std::vector<std::string> names = NamesUnder(tree.path());
+    for (const char* made : {"X", "X)", "Y", "Y`", "OUT", "IN"})
+        EXPECT_FALSE(Contains(names, made)) << made;
+}
+
+TEST_F(ShellTest, AFileTheKernelWillNotRunIsNeverHandedToAShell) {
+    WriteScript("games/g", "noshebang", "touch SHOULDNOT\n");
+    Start({}, "games/g");
+    platform::ShellRun("noshebang");
+    EXPECT_EQ(Line(1), "Cannot execute NOSHEBANG - Exec format error");
+    EXPECT_FALSE(Contains(NamesUnder(tree.path()), "SHOULDNOT"));
+}
+
+TEST_F(ShellTest, ProgramsAreLookedUpInTheCurrentDirectoryInDosOrder) {
+    const std::string game = tree.MakeDir("c/games/g");
+    harness::MakeStandInGame(game, "prog", records);
+    tree.WriteFile("c/games/g/PROG.COM", "\xc3");
+    tree.WriteFile("c/games/g/DOOM2.EXE", "MZ");
+    tree.WriteFile("c/games/g/plain", "not executable");
+    harness::MakeStandInGame(tree.MakeDir("c/games/other"), "elsewhere", records);
+    Start({}, "games/g");
+
+    platform::ShellRun("PROG");  // the host program of that name comes first
+    EXPECT_TRUE(harness::ReadGameRecord(records, "prog").ran);
+    EXPECT_EQ(Line(1), "prog ran");
+
+    const TempTree emptyPath;
+    const ScopedEnv path("PATH", emptyPath.path());
+    platform::ShellRun("PROG.COM");
+    platform::ShellRun("doom2");
+    platform::ShellRun("plain");
+    platform::ShellRun("elsewhere");
+    EXPECT_EQ(Line(2), "This DOS program needs DOSBox, which is not installed.");
+    EXPECT_EQ(Line(3), "This DOS program needs DOSBox, which is not installed.");
+    EXPECT_EQ(Line(4), "Bad command or file name");
+    EXPECT_EQ(Line(5), "Bad command or file name");
+    EXPECT_FALSE(harness::ReadGameRecord(records, "elsewhere").ran);
+}
+
+volatile sig_atomic_t gSignalsSeen = 0;
+void CountSignal(int) {
+    gSignalsSeen = gSignalsSeen + 1;
+}
+
+TEST_F(ShellTest, CtrlCAndCtrlBackslashReachTheProgramNotWarpdeck) {
+    WriteScript("games/g", "sig",
+                "#!/bin/sh\n"
+                "kill -INT $PPID\n"
+                "kill -QUIT $PPID\n"
+                "echo before > '" +
+                    records +
+                    "/sig.before'\n"
+                    "kill -INT $$\n"
+                    "echo after > '" +
+                    records + "/sig.after'\n");
+    struct sigaction count {};
+    count.sa_handler = CountSignal;
+    sigemptyset(&count.sa_mask);
+    struct sigaction savedInt {};
+    struct sigaction savedQuit {};
+    sigaction(SIGINT, &count, &savedInt);
+    sigaction(SIGQUIT, &count, &savedQuit);
+    gSignalsSeen = 0;
+
+    Start({}, "games/g");
+    platform::ShellRun("sig");
+
+    struct sigaction nowInt {};
+    struct sigaction nowQuit {};
+    sigaction(SIGINT, nullptr, &nowInt);
+    sigaction(SIGQUIT, nullptr, &nowQuit);
+    sigaction(SIGINT, &savedInt, nullptr);
+    sigaction(SIGQUIT, &savedQuit, nullptr);
+
+    EXPECT_EQ(gSignalsSeen, 0) << "Warpdeck saw a signal meant for the program";
+    EXPECT_EQ(nowInt.sa_handler, &CountSignal);
+    EXPECT_EQ(nowQuit.sa_handler, &CountSignal);
+    EXPECT_TRUE(fs::exists(records + "/sig.before"));
+    // Warpdeck ignored SIGINT while the program ran; the program still had the default.
+    EXPECT_FALSE(fs::exists(records + "/sig.after"));
+}
+
+int OpenDescriptors() {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        (void)entry;
+        ++count;
+    }
+    return count;
+}
+
+TEST_F(ShellTest, AProgramLeavesNoZombieAndInheritsOnlyItsStandardDescriptors) {
+    // ls itself as the program, so that it lists exactly the descriptors it was given.
+    const std::string ls = platform::FindOnPath("ls");
+    ASSERT_FALSE(ls.empty());
+    fs::create_directories(OnC("games/g"));
+    fs::create_symlink(ls, OnC("games/g/fds"));
+    Start({}, "games/g");
+    platform::FileOpen(1, "C:\\OPEN.TXT", platform::FileMode::Output);
+    const int before = OpenDescriptors();
+    platform::ShellRun("echo | fds -l /proc/self/fd");
+    EXPECT_EQ(OpenDescriptors(), before);
+    platform::CloseAllFiles();
+    errno = 0;
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+
+    std::string listing;
+    for (int row = 1; row <= platform::kScreenRows; ++row) listing += Line(row) + "\n";
+    EXPECT_EQ(listing.find("OPEN.TXT"), std::string::npos) << listing;
+    EXPECT_NE(listing.find(" 0 -> /memfd:warpdeck-stdin"), std::string::npos) << listing;
+    // The output pipe is there as 1 and 2 only: its reading end stayed with Warpdeck.
+    const size_t one = listing.find(" 1 -> pipe:[");
+    ASSERT_NE(one, std::string::npos) << listing;
+    const std::string pipe = listing.substr(one + 6, listing.find(']', one) - one - 5);
+    size_t seen = 0;
+    for (size_t at = listing.find(pipe); at != std::string::npos; at = listing.find(pipe, at + 1))
+        ++seen;
+    EXPECT_EQ(seen, 2u) << listing;
+}
+
+TEST(DosBoxTailTest, OrdinaryTailsStayAsTheyAreAndRedirectionsBecomeQuoted) {
+    struct Case {
+        const char* tail;
+        const char* written;
+    };
+    const Case cases[] = {
+        {" -DEVPARM -WARP 07  -SKILL 3", " -DEVPARM -WARP 07  -SKILL 3"},
+        {" @PARMS.PAR -FILE C:\\WADS\\A.WAD", " @PARMS.PAR -FILE C:\\WADS\\A.WAD"},
+        {" 100% %PATH%", " 100%% %%PATH%%"},
+        {" a>b <c |d", " a\">\"b \"<\"c \"|\"d"},
+        {" \"a>b\" c>d", " \"a>b\" c\">\"d"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(platform::DosBoxTail(c.tail), c.written) << c.tail;
+}
+
+// Ends the test's own children by pid if they outlive `limit`, so a DOSBox that hangs
+// fails the test instead of holding up the run.
+class Watchdog {
+  public:
+    explicit Watchdog(std::chrono::seconds limit)
+        : thread_([this, limit] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!done_cv_.wait_for(lock, limit, [this] { return done_; })) {
+                  fired_ = true;
+                  KillChildren();
+              }
+          }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        done_cv_.notify_all();
+        thread_.join();
+    }
+    bool fired() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return fired_;
+    }
+
+  private:
+    static void KillChildren() {
+        const pid_t self = getpid();
+        for (const auto& entry : fs::directory_iterator("/proc")) {
+            const std::string name = entry.path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+            std::ifstream stat(entry.path() / "stat");
+            std::string text;
+            std::getline(stat, text);
+            const size_t close = text.rfind(')');
+            if (close == std::string::npos) continue;
+            char state = 0;
+            int parent = 0;
+            if (std::sscanf(text.c_str() + close + 1, " %c %d", &state, &parent) == 2 &&
+                parent == self) {
+                kill(static_cast<pid_t>(std::stoi(name)), SIGKILL);
+            }
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable done_cv_;
+    bool done_ = false;
+    bool fired_ = false;
+    std::thread thread_;
+};
+
+// A DOS program that writes its command tail (from the PSP at 80h) to TAIL.TXT and, when
+// standard input is not the console, what it reads there to STDIN.TXT.
+constexpr const char* kTailProgram = R"(org 100h
+    mov dx, tailname
+    call create
+    mov cl, [80h]
+    xor ch, ch
+    mov dx, 81h
+    call writeclose
+    mov ax, 4400h
+    xor bx, bx
+    int 21h
+    jc done
+    test dl, 80h
+    jnz done
+    mov cx, 200
+    mov dx, buffer
+    mov ah, 3Fh
+    int 21h
+    jc done
+    mov [count], ax
+    mov dx, inname
+    call create
+    mov cx, [count]
+    mov dx, buffer
+    call writeclose
+done:
+    mov ax, 4C00h
+    int 21h
+create:
+    mov ah, 3Ch
+    xor cx, cx
+    int 21h
+    jc done
+    mov bx, ax
+    ret
+writeclose:
+    mov ah, 40h
+    int 21h
+    mov ah, 3Eh
+    int 21h
+    ret
+tailname db 'TAIL.TXT', 0
+inname db 'STDIN.TXT', 0
+count dw 0
+buffer times 200 db 0
+)";
+
+class DosBoxTest : public ShellTest {
+  protected:
+    void SetUp() override {
+        if (platform::FindOnPath("dosbox").empty() || platform::FindOnPath("nasm").empty()) {
+            GTEST_SKIP() << "dosbox or nasm is not installed";
+        }
+        game = tree.MakeDir("c/games/tail");
+        const std::string source = tree.WriteFile("tail.asm", kTailProgram);
+        const std::string nasm = platform::FindOnPath("nasm");
+        const std::string output = game + "/TAILPROG.COM";
+        std::vector<std::string> args = {nasm, "-f", "bin", "-o", output, source};
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, nasm.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "nasm failed";
+    }
+
+    std::string game;
+    // DOSBox without a display or a sound card, as on a build machine.
+    ScopedEnv video_{"SDL_VIDEODRIVER", "dummy"};
+    ScopedEnv audio_{"SDL_AUDIODRIVER", "dummy"};
+};
+
+TEST_F(DosBoxTest, APipedCommandTailArrivesByteForByte) {
+    tree.WriteFile(
+        "c/games/tail/PARMS.BAT",
+        "@echo off\r\necho | TAILPROG -DEVPARM -WARP 07 -FILE A.WAD  B.WAD 100% -SKILL 3\r\n");
+    Start({}, "games/tail");
+    {
+        Watchdog watchdog(std::chrono::seconds(60));
+        platform::ShellRun("PARMS.BAT");
+        EXPECT_FALSE(watchdog.fired()) << "DOSBox did not close";
+    }
+    EXPECT_EQ(tree.ReadFile("c/games/tail/TAIL.TXT"),
+              " -DEVPARM -WARP 07 -FILE A.WAD  B.WAD 100% -SKILL 3");
+    EXPECT_EQ(tree.ReadFile("c/games/tail/STDIN.TXT"), "ECHO is off.\r\n");
+    EXPECT_EQ(platform::CurrentHostDirectory(), game);
+}
+
+TEST_F(DosBoxTest, RedirectionsInATailCreateNothing) {
+    Start({}, "games/tail");
+    {
+        Watchdog watchdog(std::chrono::seconds(60));
+        platform::ShellRun("tailprog A >OUT.TXT | B");
+        EXPECT_FALSE(watchdog.fired()) << "DOSBox did not close";
+    }
+    EXPECT_EQ(tree.ReadFile("c/games/tail/TAIL.TXT"), " A \">\"OUT.TXT \"|\" B");
+    EXPECT_FALSE(tree.Exists("c/games/tail/OUT.TXT"));
+    EXPECT_FALSE(tree.Exists("c/games/tail/STDIN.TXT"));  // the keyboard was standard input
+}
+
+}  // namespace
