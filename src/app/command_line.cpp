@@ -23,7 +23,9 @@ constexpr FlagOption kFlagOptions[] = {
 
 constexpr int kBatchFile = 1;
 
-bool Is(GameKind kind) { return ActiveGame.kind == kind; }
+bool Is(GameKind kind) {
+    return ActiveGame.kind == kind;
+}
 
 // Handed PWADs or extra parameters, the games stop at a notice about the modified game
 // and wait for Enter; an echo piped in answers it. Heretic shows no such notice.

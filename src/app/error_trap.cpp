@@ -20,9 +20,13 @@ std::string Describe(const platform::DosError& error) {
 
 }  // namespace
 
-void InstallErrorTrap() { gTrap.installed = true; }
+void InstallErrorTrap() {
+    gTrap.installed = true;
+}
 
-void ResetErrorTrap() { gTrap = ErrorTrapState{}; }
+void ResetErrorTrap() {
+    gTrap = ErrorTrapState{};
+}
 
 ScreenId TrapError(const platform::DosError& error) {
     if (!gTrap.installed) {

@@ -53,7 +53,9 @@ static_assert(AllOfWidth(kFarewell, 66) && kFarewellLast.size() == 22 && kClosin
 static_assert(AllOfWidth(kWideFarewell, 70) && kWideFarewellLast.size() == 26 &&
               kWideClosing.size() == 46);
 
-void SetBoxColours() { platform::SetColours(14, 4); }
+void SetBoxColours() {
+    platform::SetColours(14, 4);
+}
 
 void EmptyLines(int count) {
     for (int i = 0; i < count; ++i) platform::PrintLine("");

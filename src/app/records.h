@@ -11,14 +11,16 @@ enum class GameKind { Doom, DoomII, Heretic, Hexen };
 // The kinds in the order in which the program always tests them.
 inline constexpr std::array<GameKind, 4> kGameKinds = {GameKind::Doom, GameKind::DoomII,
                                                        GameKind::Heretic, GameKind::Hexen};
-inline constexpr size_t Index(GameKind kind) { return static_cast<size_t>(kind); }
+inline constexpr size_t Index(GameKind kind) {
+    return static_cast<size_t>(kind);
+}
 
 // Where each game is installed; loaded from and saved to WARPDECK.CFG.
 struct GameConfigRecord {
-    std::array<int, 4> installed{};            // 1 when the game's drive text is not empty
-    std::array<std::string, 4> drive{};        // one upper-case letter without colon
-    std::array<std::string, 4> directory{};    // below the root, ending in "\"; empty for root
-    std::string ultimateDoom;                  // "ULTIMATE" or "NOULTIMATE"
+    std::array<int, 4> installed{};          // 1 when the game's drive text is not empty
+    std::array<std::string, 4> drive{};      // one upper-case letter without colon
+    std::array<std::string, 4> directory{};  // below the root, ending in "\"; empty for root
+    std::string ultimateDoom;                // "ULTIMATE" or "NOULTIMATE"
 };
 
 // The game the user is working with; all but `kind` are derived by the main menu.
@@ -33,24 +35,24 @@ struct ActiveGameRecord {
 
 // Every launch choice, held as the exact text or number the command line carries.
 struct LaunchSettingsRecord {
-    int gameWasRun = 0;              // 1 from the moment the launch batch file runs
-    std::string warpEpisode;         // one digit (Doom, Heretic)
-    std::string warpMap;             // one digit (Doom, Heretic)
-    std::string warpLevel;           // two digits (Doom II, Hexen)
-    int skill = 0;                   // 1 to 5
-    std::string hexenClass;          // "0" fighter, "1" cleric, "2" mage
+    int gameWasRun = 0;       // 1 from the moment the launch batch file runs
+    std::string warpEpisode;  // one digit (Doom, Heretic)
+    std::string warpMap;      // one digit (Doom, Heretic)
+    std::string warpLevel;    // two digits (Doom II, Hexen)
+    int skill = 0;            // 1 to 5
+    std::string hexenClass;   // "0" fighter, "1" cleric, "2" mage
     int fast = 0;
     int noMonsters = 0;
     int noMusic = 0;
     int noSfx = 0;
     int respawn = 0;
     int turbo = 0;
-    int saveSlot = 0;                // 9 means none
-    std::string demoToRecord;        // base name without ".LMP"
-    std::string demoToPlay;          // base name without ".LMP"
-    std::string manualParameters;    // upper case, passed as typed
+    int saveSlot = 0;                   // 9 means none
+    std::string demoToRecord;           // base name without ".LMP"
+    std::string demoToPlay;             // base name without ".LMP"
+    std::string manualParameters;       // upper case, passed as typed
     std::string manualParametersLabel;  // what the main menu shows for them
-    std::string parameterFile;       // name of the parameter file in the game directory
+    std::string parameterFile;          // name of the parameter file in the game directory
     int useParameterFile = 0;
 };
 

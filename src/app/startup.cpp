@@ -27,7 +27,9 @@ static_assert(std::size(kScreens) == static_cast<size_t>(ScreenId::ExitScreen) +
 
 }  // namespace
 
-ScreenFunction ScreenFor(ScreenId id) { return kScreens[static_cast<size_t>(id)]; }
+ScreenFunction ScreenFor(ScreenId id) {
+    return kScreens[static_cast<size_t>(id)];
+}
 
 void RunWarpdeck() {
     CreateRecords();

@@ -36,8 +36,7 @@ void DrawBanner() {
                 (platform::kScreenColumns - static_cast<int>(line.size())) / 2 + 1, line);
     }
     SetNormalColours();
-    PrintAt(12, (platform::kScreenColumns - static_cast<int>(kSubtitle.size())) / 2 + 1,
-            kSubtitle);
+    PrintAt(12, (platform::kScreenColumns - static_cast<int>(kSubtitle.size())) / 2 + 1, kSubtitle);
 }
 
 }  // namespace

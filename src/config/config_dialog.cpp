@@ -16,10 +16,10 @@ namespace {
 struct GamePage {
     std::string_view prompt1;
     std::string_view prompt2;
-    int promptRow;     // first of the two prompt rows
+    int promptRow;  // first of the two prompt rows
     int promptColumn;
-    int inputRow;      // first of the three input-box rows
-    int ultimateRow;   // 0: no Ultimate question
+    int inputRow;     // first of the three input-box rows
+    int ultimateRow;  // 0: no Ultimate question
     int confirmRow;
     std::string_view summaryPrefix;
     int columnBase;
@@ -30,14 +30,14 @@ constexpr std::array<GamePage, 4> kPages = {{
      "    (Press ENTER without typing anything if you do not have Doom).     ", 4, 4, 8, 13, 16,
      "DOOM.EXE is located at ", 29},
     {"Enter the DRIVE and directory that DOOM2.EXE is in. (i.e. c:\\games\\doom2)",
-     "    (Press ENTER without typing anything if you do not have Doom 2).     ", 9, 4, 13, 0,
-     18, "DOOM2.EXE is located at ", 29},
+     "    (Press ENTER without typing anything if you do not have Doom 2).     ", 9, 4, 13, 0, 18,
+     "DOOM2.EXE is located at ", 29},
     {"Enter the DRIVE and directory that HERETIC.EXE is in. (i.e. c:\\games\\heretic)",
-     "      (Press ENTER without typing anything if you do not have Heretic).      ", 9, 2, 13,
-     0, 18, "HERETIC.EXE is located at ", 29},
+     "      (Press ENTER without typing anything if you do not have Heretic).      ", 9, 2, 13, 0,
+     18, "HERETIC.EXE is located at ", 29},
     {" Enter the DRIVE and directory that HEXEN.EXE is in. (i.e. c:\\games\\hexen) ",
-     "      (Press ENTER without typing anything if you do not have Hexen).      ", 9, 3, 13, 0,
-     18, "HEXEN.EXE is located at ", 30},
+     "      (Press ENTER without typing anything if you do not have Hexen).      ", 9, 3, 13, 0, 18,
+     "HEXEN.EXE is located at ", 30},
 }};
 
 constexpr std::string_view kUltimateQuestion =
@@ -50,8 +50,10 @@ constexpr std::string_view kSavedLine =
     "The configuration has been saved. To reconfigure, press C at the title screen.";
 constexpr std::string_view kSavedPrompt =
     "                  Press any key to run Warpdeck.                  ";
-constexpr std::string_view kNoGames1 = " You need Doom, Doom II, Heretic or Hexen to use Warpdeck. ";
-constexpr std::string_view kNoGames2 = "    Press ESC to exit, or any other key to reconfigure.    ";
+constexpr std::string_view kNoGames1 =
+    " You need Doom, Doom II, Heretic or Hexen to use Warpdeck. ";
+constexpr std::string_view kNoGames2 =
+    "    Press ESC to exit, or any other key to reconfigure.    ";
 static_assert(kUltimateQuestion.size() == 66 && kConfirmation.size() == 66 &&
               kUltimateNotice.size() == 66 && kSavedPrompt.size() == 66);
 static_assert(kSavedLine.size() == 78 && kNoGames1.size() == 59 && kNoGames2.size() == 59);
@@ -88,7 +90,9 @@ void PrintLineBox(int row, int column, std::string_view text) {
 }
 
 // A whole key, upper-cased.
-std::string ReadAnswerKey() { return UpperCase(ReadKey()); }
+std::string ReadAnswerKey() {
+    return UpperCase(ReadKey());
+}
 
 void PrintSummary(const GamePage& page, const std::string& entry) {
     std::string line = std::string(page.summaryPrefix) + entry;
@@ -96,8 +100,10 @@ void PrintSummary(const GamePage& page, const std::string& entry) {
     // A line that would leave the screen is moved in, and one longer than the screen
     // shows its end, where the directory is told apart.
     const int width = platform::kScreenColumns;
-    if (static_cast<int>(line.size()) > width) line = "..." + line.substr(line.size() - (width - 3));
-    if (column + static_cast<int>(line.size()) - 1 > width) column = width - static_cast<int>(line.size()) + 1;
+    if (static_cast<int>(line.size()) > width)
+        line = "..." + line.substr(line.size() - (width - 3));
+    if (column + static_cast<int>(line.size()) - 1 > width)
+        column = width - static_cast<int>(line.size()) + 1;
     if (column < 1) column = 1;
     SetItemColours();
     PrintAt(kSummaryRow, column, line);

@@ -45,8 +45,8 @@ MenuOutcome LeaveWithoutGame() {
 }  // namespace
 
 std::optional<GameKind> GameNamedBy(const std::string& commandTail) {
-    std::string name = commandTail.substr(std::min(commandTail.find_first_not_of(' '),
-                                                   commandTail.size()));
+    std::string name =
+        commandTail.substr(std::min(commandTail.find_first_not_of(' '), commandTail.size()));
     for (char& c : name) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }

@@ -83,7 +83,9 @@ bool WarpChanged() {
 // The screens the status lines lead to (recording, playback, the parameter listings,
 // warp, savegames) come with their own parts of the program; until then a line's key
 // letter and click leave the menu as it is.
-MenuOutcome StatusLineAction(StatusLine /*line*/) { return kStay; }
+MenuOutcome StatusLineAction(StatusLine /*line*/) {
+    return kStay;
+}
 
 std::optional<MenuOutcome> HotKey(std::string_view key) {
     if (key.size() != 1) return std::nullopt;
@@ -99,12 +101,14 @@ std::optional<MenuOutcome> PanelClick(int x, int y) {
     return std::nullopt;
 }
 
-int Length(const std::string& text) { return static_cast<int>(text.size()); }
+int Length(const std::string& text) {
+    return static_cast<int>(text.size());
+}
 
 // One status line: the key letter in 15 on 7 (after an optional plain lead letter), the
 // rest in 0 on 7, and its shadow on the next row.
 void DrawStatusLine(int row, std::string_view lead, char letter, const std::string& rest,
-                int shadowEnd) {
+                    int shadowEnd) {
     int column = kPanelColumn;
     if (!lead.empty()) {
         SetItemColours();
@@ -120,10 +124,11 @@ void DrawStatusLine(int row, std::string_view lead, char letter, const std::stri
 
 void DrawStatusPanel() {
     const LaunchSettingsRecord& s = LaunchSettings;
-    const bool levelGame = ActiveGame.kind == GameKind::DoomII || ActiveGame.kind == GameKind::Hexen;
+    const bool levelGame =
+        ActiveGame.kind == GameKind::DoomII || ActiveGame.kind == GameKind::Hexen;
     if (!s.demoToRecord.empty()) {
         DrawStatusLine(4, "R", 'e', "cording " + s.demoToRecord + ".LMP",
-                   Length(s.demoToRecord) + 52);
+                       Length(s.demoToRecord) + 52);
     }
     if (!s.demoToPlay.empty()) {
         DrawStatusLine(4, "", 'P', "laying " + s.demoToPlay + ".LMP", Length(s.demoToPlay) + 50);
@@ -139,7 +144,7 @@ void DrawStatusPanel() {
     }
     if (!s.manualParameters.empty()) {
         DrawStatusLine(13, "", 'O', "ther parameters added: " + s.manualParametersLabel,
-                   Length(s.manualParametersLabel) + 62);
+                       Length(s.manualParametersLabel) + 62);
     }
     if (s.saveSlot != 9) {
         DrawStatusLine(16, "", 'L', "oading game # " + std::to_string(s.saveSlot) + " ", 55);

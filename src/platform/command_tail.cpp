@@ -17,9 +17,13 @@ std::string MakeCommandTail(int argc, const char* const* argv) {
     return tail;
 }
 
-void SetCommandTail(std::string tail) { gTail = std::move(tail); }
+void SetCommandTail(std::string tail) {
+    gTail = std::move(tail);
+}
 
-const std::string& CommandTail() { return gTail; }
+const std::string& CommandTail() {
+    return gTail;
+}
 
 std::optional<std::string> HostOptionOutput(int argc, const char* const* argv) {
     if (argc != 2) return std::nullopt;

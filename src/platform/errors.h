@@ -10,7 +10,7 @@ namespace platform {
 // Any failed DOS operation: no such file or directory, drive not ready, no permission,
 // disk full. Carries the operation, the DOS path and the reason for the trap's report.
 class DosError : public std::runtime_error {
-public:
+  public:
     DosError(std::string operation, std::string path, std::string reason)
         : std::runtime_error(operation + " " + path + ": " + reason),
           operation_(std::move(operation)),
@@ -21,7 +21,7 @@ public:
     const std::string& path() const { return path_; }
     const std::string& reason() const { return reason_; }
 
-private:
+  private:
     std::string operation_;
     std::string path_;
     std::string reason_;
@@ -29,7 +29,7 @@ private:
 
 // A line or byte read at the end of a file ("Input past end of file" on DOS).
 class ReadPastEndError : public DosError {
-public:
+  public:
     explicit ReadPastEndError(std::string path)
         : DosError("read", std::move(path), "input past end of file") {}
 };

@@ -11,35 +11,63 @@ namespace platform {
 namespace {
 
 struct InputQueues {
-    std::deque<char> keys;            // DOS key characters, extended keys as 0 + scan
-    std::deque<MouseReport> mouse;    // reports not yet applied to the driver
-    int idlePolls = 0;                // polls in a row that found nothing
-    uint64_t screenAtLastPoll = 0;    // screen generation seen by the last idle poll
+    std::deque<char> keys;          // DOS key characters, extended keys as 0 + scan
+    std::deque<MouseReport> mouse;  // reports not yet applied to the driver
+    bool tailIsMotion = false;      // the last queued report only moved the pointer
+    MouseReport lastQueued;         // the last report queued (its buttons)
+    uint64_t arrivals = 0;          // keys and reports queued so far
+    int idlePolls = 0;              // polls in a row that found nothing
+    uint64_t screenAtLastPoll = 0;  // screen generation seen by the last idle poll
 };
 
 InputQueues gInput;
 
-bool NothingWaiting() { return gInput.keys.empty() && gInput.mouse.empty(); }
+bool SameButtons(const MouseReport& a, const MouseReport& b) {
+    return a.left == b.left && a.right == b.right && a.middle == b.middle;
+}
 
 void NoFlush() {}
-bool NoInput(int) { return false; }
+bool NoInput(int) {
+    return false;
+}
 void NoTerminal() {}
-void ExitDirectly(int status, const std::string&) { std::exit(status); }
+void ExitDirectly(int status, const std::string&) {
+    std::exit(status);
+}
 
 Backend gBackend{NoInput, NoFlush, NoTerminal, NoTerminal, ExitDirectly};
 
 }  // namespace
 
-void SetBackend(const Backend& backend) { gBackend = backend; }
-const Backend& CurrentBackend() { return gBackend; }
+void SetBackend(const Backend& backend) {
+    gBackend = backend;
+}
+const Backend& CurrentBackend() {
+    return gBackend;
+}
 
 void QueueKey(std::string_view dosKey) {
     for (char c : dosKey) gInput.keys.push_back(c);
+    ++gInput.arrivals;
 }
 
-void QueueMouseReport(const MouseReport& report) { gInput.mouse.push_back(report); }
+void QueueMouseReport(const MouseReport& report) {
+    const bool motion = SameButtons(report, gInput.lastQueued);
+    // Moves that nobody has read yet are merged, so a screen that reads only keys does
+    // not collect them; presses and releases are always kept.
+    if (motion && gInput.tailIsMotion && !gInput.mouse.empty()) {
+        gInput.mouse.back() = report;
+    } else {
+        gInput.mouse.push_back(report);
+    }
+    gInput.tailIsMotion = motion;
+    gInput.lastQueued = report;
+    ++gInput.arrivals;
+}
 
-bool KeyWaiting() { return !gInput.keys.empty(); }
+bool KeyWaiting() {
+    return !gInput.keys.empty();
+}
 
 char TakeKeyChar() {
     assert(!gInput.keys.empty());
@@ -53,17 +81,19 @@ char PeekKeyChar() {
     return gInput.keys.front();
 }
 
-bool MouseReportWaiting() { return !gInput.mouse.empty(); }
+bool MouseReportWaiting() {
+    return !gInput.mouse.empty();
+}
 
 MouseReport TakeMouseReport() {
     assert(!gInput.mouse.empty());
     const MouseReport report = gInput.mouse.front();
     gInput.mouse.pop_front();
+    if (gInput.mouse.empty()) gInput.tailIsMotion = false;
     return report;
 }
 
 void IdlePoll() {
-    if (!NothingWaiting()) return;
     const uint64_t generation = Screen().generation;
     if (gInput.idlePolls > 0 && generation == gInput.screenAtLastPoll) {
         WaitForInput();
@@ -74,28 +104,29 @@ void IdlePoll() {
     gInput.screenAtLastPoll = Screen().generation;
 }
 
-void NoteInputSeen() { gInput.idlePolls = 0; }
+void NoteInputSeen() {
+    gInput.idlePolls = 0;
+}
 
 void WaitForInput() {
-    while (NothingWaiting()) {
+    const uint64_t seen = gInput.arrivals;
+    while (gInput.arrivals == seen) {
         gBackend.flush();
         gBackend.waitForInput(-1);
     }
 }
 
-bool WaitForInputFor(int timeoutMs) {
-    if (!NothingWaiting()) return true;
+void Flush() {
     gBackend.flush();
-    return gBackend.waitForInput(timeoutMs) || !NothingWaiting();
 }
-
-void Flush() { gBackend.flush(); }
 
 void EndProgram(int status, const std::string& message) {
     gBackend.endProgram(status, message);
     std::abort();  // a backend's end never comes back
 }
 
-void ResetInput() { gInput = InputQueues{}; }
+void ResetInput() {
+    gInput = InputQueues{};
+}
 
 }  // namespace platform

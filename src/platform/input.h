@@ -48,17 +48,15 @@ char PeekKeyChar();
 bool MouseReportWaiting();
 MouseReport TakeMouseReport();
 
-// Called by a poll (InKey, a mouse status read) that found nothing waiting. Programs poll
-// in loops; the second poll in a row that finds nothing, with no change on the screen in
-// between, blocks until input arrives, so a waiting menu costs no CPU and nothing the
-// program can observe changes.
+// Called by a poll (InKey, a mouse status read) that found nothing of its kind waiting.
+// Programs poll in loops; the second poll in a row that finds nothing, with no change on
+// the screen in between, blocks until new input arrives, so a waiting menu costs no CPU
+// and nothing the program can observe changes.
 void IdlePoll();
 // Notes that a poll found input, which ends a run of idle polls.
 void NoteInputSeen();
-// Waits for input unconditionally (blocking reads); flushes first.
+// Waits until new input arrives (blocking reads); flushes first.
 void WaitForInput();
-// Waits at most `timeoutMs` for input; flushes first. False when the time passed.
-bool WaitForInputFor(int timeoutMs);
 
 // Flushes the output now (before running a child, while its output arrives).
 void Flush();

@@ -18,7 +18,9 @@ void Clamp() {
 }
 
 // The pointer is drawn by the renderer, so a change of what it shows is a screen change.
-void PointerChanged() { ++Screen().generation; }
+void PointerChanged() {
+    ++Screen().generation;
+}
 
 void ApplyReport(const MouseReport& report) {
     const bool visible = MousePointerVisible();
@@ -58,7 +60,7 @@ void MouseCall(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
         case 3:
             // One report is applied per status call, so a press and its release that
             // arrived together are both seen.
-            if (!MouseReportWaiting() && !KeyWaiting()) IdlePoll();
+            if (!MouseReportWaiting()) IdlePoll();
             if (MouseReportWaiting()) {
                 NoteInputSeen();
                 ApplyReport(TakeMouseReport());
@@ -79,10 +81,16 @@ void MouseCall(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
     }
 }
 
-const MouseDriverState& MouseState() { return gMouse; }
+const MouseDriverState& MouseState() {
+    return gMouse;
+}
 
-bool MousePointerVisible() { return gMouse.showCount == 0; }
+bool MousePointerVisible() {
+    return gMouse.showCount == 0;
+}
 
-void ResetMouseDriver() { gMouse = MouseDriverState{}; }
+void ResetMouseDriver() {
+    gMouse = MouseDriverState{};
+}
 
 }  // namespace platform

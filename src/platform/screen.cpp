@@ -21,7 +21,9 @@ Cell& At(int row, int column) {
     return gScreen.cells[static_cast<size_t>((row - 1) * kScreenColumns + (column - 1))];
 }
 
-void Touch() { ++gScreen.generation; }
+void Touch() {
+    ++gScreen.generation;
+}
 
 void ScrollUp() {
     std::copy(gScreen.cells.begin() + kScreenColumns, gScreen.cells.end(), gScreen.cells.begin());
@@ -54,7 +56,9 @@ void PutChar(uint8_t ch) {
 
 }  // namespace
 
-ScreenState& Screen() { return gScreen; }
+ScreenState& Screen() {
+    return gScreen;
+}
 
 void ResetScreen() {
     gScreen = ScreenState{};
@@ -63,7 +67,9 @@ void ResetScreen() {
     Touch();
 }
 
-void SetColours(int fg, int bg) { gScreen.attr = MakeAttr(fg, bg); }
+void SetColours(int fg, int bg) {
+    gScreen.attr = MakeAttr(fg, bg);
+}
 
 void Locate(int row, int column) {
     gScreen.row = std::clamp(row, 1, kScreenRows);
@@ -99,7 +105,9 @@ void TeletypeWrite(std::string_view bytes) {
         const auto b = static_cast<uint8_t>(c);
         switch (gEscape) {
             case EscapeState::Escape:
-                gEscape = b == '[' ? EscapeState::Csi : b == ']' ? EscapeState::Osc : EscapeState::None;
+                gEscape = b == '['   ? EscapeState::Csi
+                          : b == ']' ? EscapeState::Osc
+                                     : EscapeState::None;
                 continue;
             case EscapeState::Csi:
                 if (b >= 0x40 && b <= 0x7E) gEscape = EscapeState::None;
@@ -115,9 +123,15 @@ void TeletypeWrite(std::string_view bytes) {
                 break;
         }
         switch (b) {
-            case 0x1B: gEscape = EscapeState::Escape; break;
-            case '\n': NewLine(); break;
-            case '\r': gScreen.column = 1; break;
+            case 0x1B:
+                gEscape = EscapeState::Escape;
+                break;
+            case '\n':
+                NewLine();
+                break;
+            case '\r':
+                gScreen.column = 1;
+                break;
             case '\b':
                 if (gScreen.column > 1) --gScreen.column;
                 break;
@@ -156,7 +170,9 @@ void PokeChar(int row, int column, uint8_t ch) {
     }
 }
 
-Cell CellAt(int row, int column) { return At(row, column); }
+Cell CellAt(int row, int column) {
+    return At(row, column);
+}
 
 std::string RowText(int row, int column, int length) {
     std::string text;

@@ -23,16 +23,20 @@ struct Cell {
 inline constexpr uint8_t MakeAttr(int fg, int bg) {
     return static_cast<uint8_t>((fg & 0x0F) | ((bg & 0x07) << 4));
 }
-inline constexpr int AttrFg(uint8_t attr) { return attr & 0x0F; }
-inline constexpr int AttrBg(uint8_t attr) { return (attr >> 4) & 0x07; }
+inline constexpr int AttrFg(uint8_t attr) {
+    return attr & 0x0F;
+}
+inline constexpr int AttrBg(uint8_t attr) {
+    return (attr >> 4) & 0x07;
+}
 
 struct ScreenState {
     std::array<Cell, kScreenRows * kScreenColumns> cells{};  // row-major, (1,1) first
-    int row = 1;                 // cursor row, 1 to 25
-    int column = 1;              // cursor column, 1 to 80
-    uint8_t attr = 0x07;         // current colours for writes and clears
-    bool cursorShown = false;    // terminal cursor visible (only while a line is typed)
-    uint64_t generation = 0;     // bumped on every change that can alter the output
+    int row = 1;                                             // cursor row, 1 to 25
+    int column = 1;                                          // cursor column, 1 to 80
+    uint8_t attr = 0x07;       // current colours for writes and clears
+    bool cursorShown = false;  // terminal cursor visible (only while a line is typed)
+    uint64_t generation = 0;   // bumped on every change that can alter the output
 };
 
 // The one screen of the run.

@@ -41,6 +41,8 @@ void UseScriptHost(std::vector<ScriptEvent> events) {
     SetBackend(Backend{HandOut, NoFlush, NoTerminal, NoTerminal, ThrowEnd});
 }
 
-size_t ScriptEventsLeft() { return gScript.size(); }
+size_t ScriptEventsLeft() {
+    return gScript.size();
+}
 
 }  // namespace platform

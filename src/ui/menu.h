@@ -15,7 +15,9 @@ struct MenuOutcome {
     ScreenId next = ScreenId::MainMenu;
 };
 inline constexpr MenuOutcome kStay{};
-inline constexpr MenuOutcome GoTo(ScreenId next) { return MenuOutcome{false, next}; }
+inline constexpr MenuOutcome GoTo(ScreenId next) {
+    return MenuOutcome{false, next};
+}
 
 // What a click in the span but on no item row does.
 enum class OffRowClick { Ignore, ActOnHighlight };
@@ -24,9 +26,9 @@ struct Menu {
     std::vector<std::string> items;  // all of one width; item 1 first
     int firstRow = 10;               // item k stands on row firstRow + k - 1
     int itemColumn = 4;
-    int clickXAbove = 23;            // a click picks a row when clickXAbove < x < clickXBelow
+    int clickXAbove = 23;  // a click picks a row when clickXAbove < x < clickXBelow
     int clickXBelow = 249;
-    bool upperCaseKeys = false;      // letters turned to upper case before the hot keys
+    bool upperCaseKeys = false;  // letters turned to upper case before the hot keys
     OffRowClick offRowClick = OffRowClick::Ignore;
 
     // Acts on item k (1-based), chosen by a click (after the button was released) or Enter.

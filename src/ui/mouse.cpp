@@ -23,9 +23,13 @@ Registers Call(int16_t ax, int16_t cx = 0, int16_t dx = 0) {
 
 }  // namespace
 
-void MouseShowPointer() { Call(1); }
+void MouseShowPointer() {
+    Call(1);
+}
 
-void MouseHidePointer() { Call(2); }
+void MouseHidePointer() {
+    Call(2);
+}
 
 MouseReading MouseStatus() {
     const Registers r = Call(3);

@@ -8,10 +8,18 @@
 #include "platform/shell.h"
 #include "ui/mouse.h"
 
-void SetHiddenColours() { platform::SetColours(0, 0); }
-void SetHighlightColours() { platform::SetColours(15, 0); }
-void SetItemColours() { platform::SetColours(0, 7); }
-void SetNormalColours() { platform::SetColours(7, 0); }
+void SetHiddenColours() {
+    platform::SetColours(0, 0);
+}
+void SetHighlightColours() {
+    platform::SetColours(15, 0);
+}
+void SetItemColours() {
+    platform::SetColours(0, 7);
+}
+void SetNormalColours() {
+    platform::SetColours(7, 0);
+}
 
 void DrawBackground() {
     SetNormalColours();
@@ -20,9 +28,13 @@ void DrawBackground() {
     for (int r = 3; r <= 23; ++r) PrintAt(r, 1, row);
 }
 
-void PrintCheckMark() { platform::PrintText(std::string(1, static_cast<char>(kCheckMarkChar))); }
+void PrintCheckMark() {
+    platform::PrintText(std::string(1, static_cast<char>(kCheckMarkChar)));
+}
 
-void PrintShadowCell() { platform::PrintText(std::string(1, static_cast<char>(kShadowChar))); }
+void PrintShadowCell() {
+    platform::PrintText(std::string(1, static_cast<char>(kShadowChar)));
+}
 
 void PrintAt(int row, int column, std::string_view text) {
     platform::Locate(row, column);
@@ -69,9 +81,13 @@ void ShowMessageBox(std::string_view text) {
 
 }  // namespace
 
-void ShowInvalidFilename() { ShowMessageBox(" Invalid filename. "); }
+void ShowInvalidFilename() {
+    ShowMessageBox(" Invalid filename. ");
+}
 
-void ShowCannotFindFile() { ShowMessageBox(" Cannot find file. "); }
+void ShowCannotFindFile() {
+    ShowMessageBox(" Cannot find file. ");
+}
 
 ScreenId ShowDirectoryListing(std::string_view mask) {
     MouseHidePointer();

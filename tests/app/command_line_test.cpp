@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, CommandLineCase, ::testing::ValuesIn(kCase
                          [](const auto& info) { return std::string(info.param.name); });
 
 class LaunchBatch : public harness::ProgramTest {
-protected:
+  protected:
     std::string BatchFor(GameKind kind, const std::function<void()>& choose) {
         StartHost();
         SelectGame(kind);
@@ -134,8 +134,7 @@ TEST_F(LaunchBatch, HoldsTwoLinesWithTheEchoPrefixRule) {
 
 TEST_F(LaunchBatch, IsWrittenAfreshOverALeftoverFile) {
     tree.WriteFile("c/WARPDECK/PARMS.BAT", "@echo off\r\nDOOM -WARP 9 9\r\n");
-    EXPECT_EQ(BatchFor(GameKind::Doom, [] {}),
-              "@echo off\r\nDOOM -DEVPARM -WARP 1 1 -SKILL 3\r\n");
+    EXPECT_EQ(BatchFor(GameKind::Doom, [] {}), "@echo off\r\nDOOM -DEVPARM -WARP 1 1 -SKILL 3\r\n");
 }
 
 TEST_F(LaunchBatch, TextAloneTouchesNoFile) {

@@ -14,7 +14,7 @@ namespace {
 using harness::Script;
 
 class Launch : public harness::ProgramTest {
-protected:
+  protected:
     // The main menu of one installed game in `dosDirectory`, with the choices `choose` makes,
     // then this script.
     harness::RunOutcome FromMainMenu(GameKind kind, const std::string& dosDirectory,
@@ -47,13 +47,14 @@ protected:
 };
 
 TEST_F(Launch, TheGameGetsExactlyTheBuiltArgumentsInItsDirectory) {
-    const auto outcome = FromMainMenu(GameKind::DoomII, "C:\\GAMES\\DOOM2",
-                                      [] {
-                                          PwadList[1] = "A.WAD";
-                                          PwadList[2] = "B.WAD";
-                                          LaunchSettings.warpLevel = "07";
-                                      },
-                                      Script().Enter());
+    const auto outcome = FromMainMenu(
+        GameKind::DoomII, "C:\\GAMES\\DOOM2",
+        [] {
+            PwadList[1] = "A.WAD";
+            PwadList[2] = "B.WAD";
+            LaunchSettings.warpLevel = "07";
+        },
+        Script().Enter());
     EXPECT_FALSE(outcome.ended) << outcome.message;  // waiting on the exit screen
     const auto game = Game("DOOM2");
     ASSERT_TRUE(game.ran) << harness::Dump();
@@ -67,7 +68,8 @@ TEST_F(Launch, TheGameGetsExactlyTheBuiltArgumentsInItsDirectory) {
 }
 
 TEST_F(Launch, WithoutThePrefixTheGameKeepsItsOwnInput) {
-    FromMainMenu(GameKind::Heretic, "C:\\HTIC", [] { PwadList[1] = "A.WAD"; }, Script().Enter());
+    FromMainMenu(
+        GameKind::Heretic, "C:\\HTIC", [] { PwadList[1] = "A.WAD"; }, Script().Enter());
     const auto game = Game("HERETIC");
     ASSERT_TRUE(game.ran);
     EXPECT_EQ(game.stdinText, "");  // the headless host gives no terminal: nothing to read
@@ -75,7 +77,8 @@ TEST_F(Launch, WithoutThePrefixTheGameKeepsItsOwnInput) {
 }
 
 TEST_F(Launch, AGameInTheRootOfItsDrive) {
-    FromMainMenu(GameKind::Doom, "C:\\", [] {}, Script().Click(248, 72));
+    FromMainMenu(
+        GameKind::Doom, "C:\\", [] {}, Script().Click(248, 72));
     const auto game = Game("DOOM");
     ASSERT_TRUE(game.ran) << harness::Dump();
     EXPECT_EQ(game.cwd, driveC);
@@ -84,7 +87,8 @@ TEST_F(Launch, AGameInTheRootOfItsDrive) {
 }
 
 TEST_F(Launch, ClicksBesideTheRunItemDoNothing) {
-    FromMainMenu(GameKind::Doom, "C:\\GAMES\\DOOM", [] {}, Script().Click(256, 72).Click(16, 72));
+    FromMainMenu(
+        GameKind::Doom, "C:\\GAMES\\DOOM", [] {}, Script().Click(256, 72).Click(16, 72));
     EXPECT_FALSE(Game("DOOM").ran);
     EXPECT_EQ(harness::Text(7, 4, 24), "Please choose an option.");
 }
@@ -121,7 +125,8 @@ TEST_F(Launch, TheExitBoxStandsWhereEachCaseLeavesIt) {
 }
 
 TEST_F(Launch, TheFirstLayoutKeepsWhatTheGamePrintedAboveTheBox) {
-    FromMainMenu(GameKind::Doom, "C:\\DOOM", [] {}, Script().Enter());
+    FromMainMenu(
+        GameKind::Doom, "C:\\DOOM", [] {}, Script().Enter());
     // The stand-in printed "DOOM ran" on row 1; eight empty lines moved it up and off, and
     // the 82 blanks cleared row 1 and the start of row 2.
     EXPECT_TRUE(harness::SpanIs(1, 1, 80, ' ', 7, 0));
@@ -134,14 +139,16 @@ TEST_F(Launch, TheFirstLayoutKeepsWhatTheGamePrintedAboveTheBox) {
 }
 
 TEST_F(Launch, TheClosingLineBlinksUntilAKeyEndsTheProgram) {
-    auto outcome = FromMainMenu(GameKind::Heretic, "C:\\HTIC", [] {}, Script().Enter().Tick());
+    auto outcome = FromMainMenu(
+        GameKind::Heretic, "C:\\HTIC", [] {}, Script().Enter().Tick());
     EXPECT_FALSE(outcome.ended);
     EXPECT_EQ(harness::Text(17, 30, 46), " Please, PLEASE PLEASE distribute Warpdeck!   ");
     EXPECT_EQ(harness::Fg(17, 30), 11);  // the second half of the blink
     EXPECT_EQ(harness::Bg(17, 75), 4);
 
-    outcome = FromMainMenu(GameKind::Heretic, "C:\\HTIC", [] {},
-                           Script().Enter().Tick().Tick().Key(harness::key::kF1));
+    outcome = FromMainMenu(
+        GameKind::Heretic, "C:\\HTIC", [] {},
+        Script().Enter().Tick().Tick().Key(harness::key::kF1));
     EXPECT_TRUE(outcome.ended);
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(platform::Screen().attr, platform::MakeAttr(7, 0));
@@ -149,7 +156,8 @@ TEST_F(Launch, TheClosingLineBlinksUntilAKeyEndsTheProgram) {
 }
 
 TEST_F(Launch, AMissingGameIsReportedByTheShellAndTheRunStillEnds) {
-    FromMainMenu(GameKind::Doom, "C:\\DOOM", [] {}, Script());
+    FromMainMenu(
+        GameKind::Doom, "C:\\DOOM", [] {}, Script());
     std::filesystem::remove(HostPath("C:\\DOOM\\DOOM"));
     const auto outcome = RunFrom(ScreenId::LaunchGame, Script().Key(" "));
     EXPECT_TRUE(outcome.ended) << harness::Dump();

@@ -38,7 +38,7 @@ TEST(Records, StartEmptyAndResetSetsOnlyItsEightFields) {
 }
 
 class ErrorTrap : public harness::ProgramTest {
-protected:
+  protected:
     bool ScreenBlankInGreyOnBlack() {
         for (int r = 1; r <= 25; ++r) {
             if (!harness::SpanIs(r, 1, 80, ' ', 7, 0)) return false;
@@ -79,8 +79,8 @@ TEST_F(ErrorTrap, IsInForceAfterTheTitleScreensReconfiguration) {
 }
 
 TEST_F(ErrorTrap, ASecondErrorAfterAReadPastTheEndEndsWithAReport) {
-    WriteConfig({"VERSION 3.7 CONFIGURATION FILE", "NOULTIMATE", "C", "GAMES\\DOOM\\", "", "",
-                 "", "", ""});  // nine lines: the record is cut short
+    WriteConfig({"VERSION 3.7 CONFIGURATION FILE", "NOULTIMATE", "C", "GAMES\\DOOM\\", "", "", "",
+                 "", ""});  // nine lines: the record is cut short
     Script s;
     s.Key("x");
     for (const auto& e : ConfigureDoomOnly("C:\\GAMES\\MISSING").events) s.events.push_back(e);

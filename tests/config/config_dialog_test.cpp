@@ -12,7 +12,7 @@ using harness::Script;
 
 // Runs from a missing configuration file, so the dialog opens after the title screen.
 class Dialog : public harness::ProgramTest {
-protected:
+  protected:
     harness::RunOutcome RunDialog(const Script& answers) {
         std::filesystem::remove(startDir + "/WARPDECK.CFG");
         Script s;
@@ -30,10 +30,15 @@ protected:
 
 TEST_F(Dialog, SavesUpperCaseEntriesSplitIntoDriveAndDirectory) {
     RunDialog(Script()
-                  .Line("c:\\games\\doom").Key("n").Key("y")
-                  .Line("C:\\GAMES\\DOOM2\\").Key("Y")
-                  .Line("d:\\").Key("y")
-                  .Line("e:").Key("y")
+                  .Line("c:\\games\\doom")
+                  .Key("n")
+                  .Key("y")
+                  .Line("C:\\GAMES\\DOOM2\\")
+                  .Key("Y")
+                  .Line("d:\\")
+                  .Key("y")
+                  .Line("e:")
+                  .Key("y")
                   .Key(" "));
     EXPECT_EQ(SavedFile(), File({"VERSION 3.7 CONFIGURATION FILE", "NOULTIMATE", "C",
                                  "GAMES\\DOOM\\", "C", "GAMES\\DOOM2\\", "D", "", "E", ""}));
@@ -58,7 +63,7 @@ TEST_F(Dialog, SummaryColumnRoundsHalvesToEven) {
     } cases[] = {
         {29, 11, 24}, {29, 12, 23}, {29, 13, 22},  // Doom, Doom II, Heretic
         {30, 11, 24}, {30, 12, 24}, {30, 13, 24},  // Hexen
-        {29, 0, 29},  {29, 1, 28},  {29, 3, 28},   {29, 60, -1}, {29, 61, -2},
+        {29, 0, 29},  {29, 1, 28},  {29, 3, 28},  {29, 60, -1}, {29, 61, -2},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SummaryColumn(c.base, c.length), c.column) << c.base << " " << c.length;
@@ -90,10 +95,18 @@ TEST_F(Dialog, UltimateAnswersAndTheirNotice) {
     RunDialog(Script().Line("c:\\doom").Enter().Key("y").Enter().Enter().Enter().Key(" "));
     EXPECT_EQ(SavedFile().substr(32, 12), "NOULTIMATE\r\n");
     // Yes, then N, then no Doom at all: the answer stands.
-    RunDialog(Script().Line("c:\\doom").Key("Y").Key("n").Enter().Line("c:\\d2").Key("y")
-                  .Enter().Enter().Key(" "));
-    EXPECT_EQ(SavedFile(), File({"VERSION 3.7 CONFIGURATION FILE", "ULTIMATE", "", "", "C",
-                                 "D2\\", "", "", "", ""}));
+    RunDialog(Script()
+                  .Line("c:\\doom")
+                  .Key("Y")
+                  .Key("n")
+                  .Enter()
+                  .Line("c:\\d2")
+                  .Key("y")
+                  .Enter()
+                  .Enter()
+                  .Key(" "));
+    EXPECT_EQ(SavedFile(), File({"VERSION 3.7 CONFIGURATION FILE", "ULTIMATE", "", "", "C", "D2\\",
+                                 "", "", "", ""}));
 }
 
 TEST_F(Dialog, NRedrawsThePageWithAnEmptyBoxAndOtherKeysAreIgnored) {
@@ -127,15 +140,28 @@ TEST_F(Dialog, NoGamesScreenExitsOnEscAndStartsAgainOnAnyOtherKey) {
 TEST_F(Dialog, TheSavedMessageLeadsToTheLoadAndTheSelectionMenu) {
     InstallGame("C:\\GAMES\\DOOM", "DOOM");
     InstallGame("C:\\GAMES\\HERETIC", "HERETIC");
-    RunDialog(Script().Line("c:\\games\\doom").Key("n").Key("y").Enter().Line("c:\\games\\heretic")
-                  .Key("y").Enter());
+    RunDialog(Script()
+                  .Line("c:\\games\\doom")
+                  .Key("n")
+                  .Key("y")
+                  .Enter()
+                  .Line("c:\\games\\heretic")
+                  .Key("y")
+                  .Enter());
     EXPECT_EQ(harness::Text(5, 1, 78),
               "The configuration has been saved. To reconfigure, press C at the title screen.");
     EXPECT_EQ(harness::Text(9, 6, 66),
               "                  Press any key to run Warpdeck.                  ");
     EXPECT_TRUE(harness::SpanIs(7, 3, 80, 176, 7, 0));
-    RunDialog(Script().Line("c:\\games\\doom").Key("n").Key("y").Enter().Line("c:\\games\\heretic")
-                  .Key("y").Enter().Key(" "));
+    RunDialog(Script()
+                  .Line("c:\\games\\doom")
+                  .Key("n")
+                  .Key("y")
+                  .Enter()
+                  .Line("c:\\games\\heretic")
+                  .Key("y")
+                  .Enter()
+                  .Key(" "));
     EXPECT_EQ(harness::Text(10, 4, 24), "Doom                    ");
     EXPECT_EQ(harness::Text(11, 4, 24), "Heretic                 ");
 }

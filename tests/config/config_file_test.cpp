@@ -12,7 +12,7 @@ using harness::Script;
 const std::string kVersion = "VERSION 3.7 CONFIGURATION FILE";
 
 class ConfigFile : public harness::ProgramTest {
-protected:
+  protected:
     bool OnDialog() { return harness::Text(4, 4, 34) == "Enter the DRIVE and directory that"; }
     bool OnSelection() {
         return harness::Text(7, 4, 45) == "Please select the game you would like to use.";
@@ -33,8 +33,8 @@ TEST_F(ConfigFile, TheTenLineFileLoadsWithoutADialog) {
 }
 
 TEST_F(ConfigFile, UnusableFilesLeadToTheDialogAndAreDeleted) {
-    const std::vector<std::string> group = {kVersion, "NOULTIMATE", "C", "GAMES\\DOOM\\", "", "",
-                                            "", "", "", ""};
+    const std::vector<std::string> group = {
+        kVersion, "NOULTIMATE", "C", "GAMES\\DOOM\\", "", "", "", "", "", ""};
     auto with = [&](size_t line, const std::string& text) {
         auto lines = group;
         lines[line] = text;
@@ -71,8 +71,26 @@ TEST_F(ConfigFile, UnusableFilesLeadToTheDialogAndAreDeleted) {
 
 TEST_F(ConfigFile, TheLastOfSeveralGroupsStands) {
     InstallGame("C:\\GAMES\\HEXEN", "HEXEN");
-    WriteConfig({"VERSION 1.0", "ULTIMATE", "C", "GAMES\\DOOM\\", "C", "GAMES\\DOOM2\\", "", "", "",
-                 "", kVersion, "NOULTIMATE", "", "", "", "", "", "", "C", "GAMES\\HEXEN\\"});
+    WriteConfig({"VERSION 1.0",
+                 "ULTIMATE",
+                 "C",
+                 "GAMES\\DOOM\\",
+                 "C",
+                 "GAMES\\DOOM2\\",
+                 "",
+                 "",
+                 "",
+                 "",
+                 kVersion,
+                 "NOULTIMATE",
+                 "",
+                 "",
+                 "",
+                 "",
+                 "",
+                 "",
+                 "C",
+                 "GAMES\\HEXEN\\"});
     Run(Script().Key("x"));
     EXPECT_EQ(GameConfig.ultimateDoom, "NOULTIMATE");
     EXPECT_EQ(InstalledGameCount(), 1);
@@ -81,8 +99,8 @@ TEST_F(ConfigFile, TheLastOfSeveralGroupsStands) {
 
 TEST_F(ConfigFile, ADriveLineOfOneBlankCountsAsInstalled) {
     InstallGame("C:\\GAMES\\DOOM2", "DOOM2");
-    WriteConfig({kVersion, "NOULTIMATE", " ", "GAMES\\DOOM\\", "C", "GAMES\\DOOM2\\", "", "", "",
-                 ""});
+    WriteConfig(
+        {kVersion, "NOULTIMATE", " ", "GAMES\\DOOM\\", "C", "GAMES\\DOOM2\\", "", "", "", ""});
     const auto outcome = Run(Script().Key("x"));
     EXPECT_EQ(GameConfig.installed[Index(GameKind::Doom)], 1);
     EXPECT_EQ(InstalledGameCount(), 2);

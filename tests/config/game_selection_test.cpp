@@ -10,7 +10,7 @@ namespace {
 using harness::Script;
 
 class Selection : public harness::ProgramTest {
-protected:
+  protected:
     void Install(bool doom, bool doom2, bool heretic, bool hexen) {
         WriteGames(doom ? "C:\\GAMES\\DOOM" : "", doom2 ? "C:\\GAMES\\DOOM2" : "",
                    heretic ? "C:\\GAMES\\HERETIC" : "", hexen ? "C:\\GAMES\\HEXEN" : "");
@@ -36,7 +36,7 @@ TEST_F(Selection, TheCommandLineNamesAnInstalledGameAsAWhole) {
         bool menu;
     } cases[] = {
         {" doom2", true, false}, {"   DOOM2", true, false}, {" doom2", false, true},
-        {" DOOM2 ", true, true}, {" DOOM2 X", true, true},   {"", true, true},
+        {" DOOM2 ", true, true}, {" DOOM2 X", true, true},  {"", true, true},
         {" DOOM", true, false},
     };
     for (const auto& c : cases) {

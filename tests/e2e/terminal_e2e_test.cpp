@@ -31,17 +31,28 @@ class TerminalE2e : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!e2e::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+        tree.MakeDir("c/START");
+        const std::string records = tree.MakeDir("records");
+        harness::MakeStandInGame(tree.MakeDir("c/GAMES/DOOM2"), "DOOM2", records);
+        harness::MakeStandInGame(tree.MakeDir("c/GAMES/HERETIC"), "HERETIC", records);
+        tree.WriteFile(
+            "c/START/WARPDECK.CFG",
+            "VERSION 3.7 CONFIGURATION FILE\r\nNOULTIMATE\r\n\r\n\r\nC\r\nGAMES\\DOOM2\\\r\n"
+            "C\r\nGAMES\\HERETIC\\\r\n\r\n\r\n");
     }
 
-    // The pane's shell: saves the terminal's mode, runs the program, then prints its exit
-    // status and saves the mode again. `set -m` lets Ctrl+Z stop the program (the status
-    // goes to a file) and `fg` resume it.
+    // The pane's shell: saves the terminal's mode, runs the program on a drive C of its
+    // own, then prints its exit status and saves the mode again. `set -m` lets Ctrl+Z stop
+    // the program (the status goes to a file) and `fg` resume it.
     std::string PaneScript() const {
-        return "set -m; cd " + e2e::ShellQuote(tree.path()) + " && stty -g > before; " +
-               "env LANG=C.UTF-8 COLORTERM= " + e2e::ShellQuote(WARPDECK_BINARY) +
-               "; s=$?; echo $s > status;"
-               " if [ $s = 148 ]; then stty -g > during; fg; s=$?; fi;"
-               " echo \"exit=$s\"; stty -g > after; echo finished; exec sleep 600";
+        return "set -m; cd " + e2e::ShellQuote(tree.Host("c/START")) + " && stty -g > " +
+               e2e::ShellQuote(tree.Host("before")) + "; env LANG=C.UTF-8 COLORTERM= " +
+               "WARPDECK_DRIVE_C=" + e2e::ShellQuote(tree.Host("c")) + " " +
+               e2e::ShellQuote(WARPDECK_BINARY) + "; s=$?; echo $s > " +
+               e2e::ShellQuote(tree.Host("status")) + ";" + " if [ $s = 148 ]; then stty -g > " +
+               e2e::ShellQuote(tree.Host("during")) +
+               "; fg; s=$?; fi; echo \"exit=$s\"; stty -g > " +
+               e2e::ShellQuote(tree.Host("after")) + "; echo finished; exec sleep 600";
     }
 
     // Terminal modes are restored and mouse reporting is off, the cursor shown.
@@ -52,44 +63,54 @@ class TerminalE2e : public ::testing::Test {
         EXPECT_EQ(session.Format("#{cursor_flag}"), "1");
     }
 
-    static bool FrameShown(const TmuxSession& session) {
-        return session.WaitForText("Warpdeck terminal check");
+    static bool TitleShown(const TmuxSession& session) {
+        return session.WaitForText("Press any key to run Warpdeck");
+    }
+    static bool SelectionShown(const TmuxSession& session) {
+        return session.WaitForText("Please select the game you would like to use.");
     }
 
     harness::TempTree tree;
 };
 
-TEST_F(TerminalE2e, DrawsDecodesKeysAndMouseAndEndsOnEsc) {
+TEST_F(TerminalE2e, DrawsDecodesKeysAndMouseAndEndsThroughTheExitScreen) {
     TmuxSession session(PaneScript());
     ASSERT_TRUE(session.started());
-    ASSERT_TRUE(FrameShown(session)) << session.Capture();
-    EXPECT_EQ(session.Row(3), Repeat("▓", 80));
-    EXPECT_EQ(session.Row(23), Repeat("▓", 80));
-    EXPECT_EQ(session.Row(2), "mouse buttons 0 x 320 y 96");
+    ASSERT_TRUE(TitleShown(session)) << session.Capture();
     EXPECT_EQ(session.Format("#{mouse_any_flag}#{mouse_sgr_flag}#{cursor_flag}#{alternate_on}"),
               "1100");
 
-    session.SendKeys({"Up"});
-    EXPECT_TRUE(session.WaitForText("key 0 72")) << session.Capture();
-    session.SendKeys({"F12"});
-    EXPECT_TRUE(session.WaitForText("key 0 134")) << session.Capture();
-    session.SendText("é");
-    EXPECT_TRUE(session.WaitForText("key 130")) << session.Capture();
+    session.SendKeys({"Enter"});
+    ASSERT_TRUE(SelectionShown(session)) << session.Capture();
+    EXPECT_EQ(session.Row(3), Repeat("▓", 80));
+    EXPECT_EQ(session.Row(23), Repeat("▓", 80));
+    // The pointer, moved onto the background, is drawn as its cell with the colours
+    // swapped: grey on black shows as black on grey.
+    session.SendBytes("\x1b[<35;10;5M");
+    EXPECT_TRUE(session.WaitFor([&](const std::string&) {
+        return session.Capture(true).find("\x1b[30m\x1b[47m▓") != std::string::npos;
+    })) << session.Capture(true);
 
-    // A left press and release at row 5, column 10, as the terminal reports them.
-    session.SendBytes("\x1b[<0;10;5M");
-    EXPECT_TRUE(session.WaitForText("mouse buttons 1 x 72 y 32")) << session.Capture();
-    session.SendBytes("\x1b[<0;10;5m");
-    EXPECT_TRUE(session.WaitForText("mouse buttons 0 x 72 y 32")) << session.Capture();
-    // The pointer is drawn there: grey on black shown as black on grey.
-    const std::string colours = session.Capture(true);
-    EXPECT_NE(colours.find("\x1b[30m\x1b[47m▓"), std::string::npos) << colours;
-
+    // Down, then Enter: the second game.
+    session.SendKeys({"Down"});
+    session.SendKeys({"Enter"});
+    ASSERT_TRUE(session.WaitForText("Run Heretic now.")) << session.Capture();
+    // ESC with two games goes back to the selection; a click on row 10 picks Doom II.
     session.SendKeys({"Escape"});
+    ASSERT_TRUE(SelectionShown(session)) << session.Capture();
+    session.SendBytes("\x1b[<0;6;10M");
+    session.SendBytes("\x1b[<0;6;10m");
+    ASSERT_TRUE(session.WaitForText("Run Doom II now.")) << session.Capture();
+
+    // The exit item: nine Downs and Enter.
+    for (int i = 0; i < 9; ++i) session.SendKeys({"Down"});
+    session.SendKeys({"Enter"});
+    ASSERT_TRUE(session.WaitForText("distribute Warpdeck!")) << session.Capture();
+    session.SendKeys({"F12"});
     ASSERT_TRUE(session.WaitForText("finished")) << session.Capture();
     EXPECT_NE(session.Capture().find("exit=0"), std::string::npos) << session.Capture();
     // No alternate screen: the last frame stays above the shell's output.
-    EXPECT_NE(session.Capture().find("Warpdeck terminal check"), std::string::npos);
+    EXPECT_NE(session.Capture().find("distribute Warpdeck!"), std::string::npos);
     ExpectRestored(session, "after");
 }
 
@@ -115,7 +136,7 @@ TEST_F(TerminalE2e, EveryWayOutRestoresTheTerminal) {
         SCOPED_TRACE(way.name);
         TmuxSession session(PaneScript());
         ASSERT_TRUE(session.started());
-        ASSERT_TRUE(FrameShown(session)) << session.Capture();
+        ASSERT_TRUE(TitleShown(session)) << session.Capture();
         if (way.keys != nullptr) {
             session.SendKeys({way.keys});
         } else {
@@ -134,9 +155,9 @@ TEST_F(TerminalE2e, EveryWayOutRestoresTheTerminal) {
 TEST_F(TerminalE2e, CtrlZSuspendsCleanlyAndResumeRepaints) {
     TmuxSession session(PaneScript());
     ASSERT_TRUE(session.started());
-    ASSERT_TRUE(FrameShown(session)) << session.Capture();
-    session.SendKeys({"Up"});
-    ASSERT_TRUE(session.WaitForText("key 0 72"));
+    ASSERT_TRUE(TitleShown(session)) << session.Capture();
+    session.SendKeys({"Enter"});
+    ASSERT_TRUE(SelectionShown(session)) << session.Capture();
 
     session.SendKeys({"C-z"});
     // The shell sees it stop (128 + SIGTSTP) with the terminal in the shell's mode...
@@ -147,22 +168,24 @@ TEST_F(TerminalE2e, CtrlZSuspendsCleanlyAndResumeRepaints) {
     // ...and `fg` resumes it: raw again, mouse on, and the whole screen drawn anew (the
     // suspend had moved the frame up a line to leave room for the shell).
     EXPECT_TRUE(session.WaitFor([&](const std::string&) {
-        return session.Row(1) == "key 0 72" &&
+        return session.Row(7).find("Please select the game") != std::string::npos &&
                session.Format("#{mouse_any_flag}#{cursor_flag}") == "10";
     })) << session.Capture();
 
     session.SendKeys({"Down"});
-    EXPECT_TRUE(session.WaitForText("key 0 80")) << session.Capture();
-    session.SendKeys({"Escape"});
+    session.SendKeys({"Enter"});
+    EXPECT_TRUE(session.WaitForText("Run Heretic now.")) << session.Capture();
+    session.SendKeys({"C-c"});
     ASSERT_TRUE(session.WaitForText("finished")) << session.Capture();
-    EXPECT_NE(session.Capture().find("exit=0"), std::string::npos) << session.Capture();
     ExpectRestored(session, "after");
 }
 
 TEST_F(TerminalE2e, SmallWindowShowsANoticeAndTheScreenComesBack) {
     TmuxSession session(PaneScript());
     ASSERT_TRUE(session.started());
-    ASSERT_TRUE(FrameShown(session)) << session.Capture();
+    ASSERT_TRUE(TitleShown(session)) << session.Capture();
+    session.SendKeys({"Enter"});
+    ASSERT_TRUE(SelectionShown(session)) << session.Capture();
 
     session.Resize(60, 20);
     EXPECT_TRUE(session.WaitFor([](const std::string& screen) {
@@ -170,12 +193,13 @@ TEST_F(TerminalE2e, SmallWindowShowsANoticeAndTheScreenComesBack) {
                screen.find("▓") == std::string::npos;
     })) << session.Capture();
     // Input is still taken meanwhile.
-    session.SendKeys({"Left"});
+    session.SendKeys({"Down"});
     session.Resize(80, 25);
-    EXPECT_TRUE(FrameShown(session)) << session.Capture();
-    EXPECT_TRUE(session.WaitForText("key 0 75")) << session.Capture();
+    EXPECT_TRUE(SelectionShown(session)) << session.Capture();
     EXPECT_EQ(session.Row(3), Repeat("▓", 80));
-    session.SendKeys({"Escape"});
+    session.SendKeys({"Enter"});
+    EXPECT_TRUE(session.WaitForText("Run Heretic now.")) << session.Capture();
+    session.SendKeys({"C-c"});
     EXPECT_TRUE(session.WaitForText("finished")) << session.Capture();
 }
 

@@ -22,7 +22,7 @@ std::string ReadWhole(const std::string& path) {
 }
 
 class WarpdeckE2e : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!e2e::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
         drive = tree.MakeDir("c");
@@ -48,7 +48,7 @@ protected:
 TEST_F(WarpdeckE2e, FirstRunConfiguresSelectsAndLaunches) {
     TmuxSession session(PaneScript());
     ASSERT_TRUE(session.started());
-    ASSERT_TRUE(session.WaitForText("Press any key to run Warpdeck, or \" C \" to configure."))
+    ASSERT_TRUE(session.WaitForText("Press any key to run Warpdeck, or \"C\" to configure."))
         << session.Capture();
 
     session.SendKeys({"Enter"});

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/drives.h"
 #include "platform/dos_files.h"
+#include "platform/drives.h"
 #include "platform/input.h"
 #include "platform/mouse_driver.h"
 
@@ -30,7 +30,9 @@ Script& Script::Type(std::string_view text) {
     return *this;
 }
 
-Script& Script::Line(std::string_view text) { return Type(text).Enter(); }
+Script& Script::Line(std::string_view text) {
+    return Type(text).Enter();
+}
 
 Script& Script::MouseAt(int x, int y, unsigned buttons) {
     platform::ScriptEvent event;
@@ -105,7 +107,9 @@ std::string TempTree::ReadFile(std::string_view relative) const {
     return content.str();
 }
 
-bool TempTree::Exists(std::string_view relative) const { return fs::exists(Host(relative)); }
+bool TempTree::Exists(std::string_view relative) const {
+    return fs::exists(Host(relative));
+}
 
 std::string MakeStandInGame(const std::string& hostDir, const std::string& name,
                             const std::string& recordDir) {
@@ -140,15 +144,23 @@ GameRecord ReadGameRecord(const std::string& recordDir, const std::string& name)
     return result;
 }
 
-std::string Row(int row) { return platform::RowText(row); }
+std::string Row(int row) {
+    return platform::RowText(row);
+}
 
 std::string Text(int row, int column, int length) {
     return platform::RowText(row, column, length);
 }
 
-int Fg(int row, int column) { return platform::AttrFg(platform::CellAt(row, column).attr); }
-int Bg(int row, int column) { return platform::AttrBg(platform::CellAt(row, column).attr); }
-unsigned char Ch(int row, int column) { return platform::CellAt(row, column).ch; }
+int Fg(int row, int column) {
+    return platform::AttrFg(platform::CellAt(row, column).attr);
+}
+int Bg(int row, int column) {
+    return platform::AttrBg(platform::CellAt(row, column).attr);
+}
+unsigned char Ch(int row, int column) {
+    return platform::CellAt(row, column).ch;
+}
 
 bool SpanIs(int row, int fromColumn, int toColumn, unsigned char ch, int fg, int bg) {
     for (int c = fromColumn; c <= toColumn; ++c) {

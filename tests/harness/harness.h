@@ -29,7 +29,7 @@ enum Button : unsigned { kNone = 0, kLeft = 1, kRight = 2, kMiddle = 4 };
 
 // A list of input events, built in the order the user would give them.
 class Script {
-public:
+  public:
     Script& Key(std::string_view dosKey);
     // Each character of `text` as a key of its own.
     Script& Type(std::string_view text);
@@ -59,7 +59,7 @@ void StartHeadless(const Script& script);
 
 // A temporary directory tree, removed when the object goes.
 class TempTree {
-public:
+  public:
     TempTree();
     ~TempTree();
     TempTree(const TempTree&) = delete;
@@ -73,7 +73,7 @@ public:
     bool Exists(std::string_view relative) const;
     std::string Host(std::string_view relative) const;
 
-private:
+  private:
     std::string root_;
 };
 

@@ -56,8 +56,7 @@ void ProgramTest::WriteConfig(const std::vector<std::string>& lines) {
 }
 
 void ProgramTest::WriteGames(const std::string& doom, const std::string& doom2,
-                             const std::string& heretic, const std::string& hexen,
-                             bool ultimate) {
+                             const std::string& heretic, const std::string& hexen, bool ultimate) {
     std::vector<std::string> lines = {"VERSION 3.7 CONFIGURATION FILE",
                                       ultimate ? "ULTIMATE" : "NOULTIMATE"};
     for (const std::string& dir : {doom, doom2, heretic, hexen}) {

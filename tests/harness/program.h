@@ -19,7 +19,7 @@ struct RunOutcome {
 
 // A fresh drive C in a temporary tree, with Warpdeck started from C:\WARPDECK.
 class ProgramTest : public ::testing::Test {
-protected:
+  protected:
     ProgramTest();
 
     // The host path of a DOS path on drive C ("C:\GAMES\DOOM" or "GAMES\DOOM").

@@ -12,10 +12,10 @@ namespace {
 using harness::Script;
 
 class MainMenuTest : public harness::ProgramTest {
-protected:
+  protected:
     // Shows the main menu for `kind` with the settings `choose` makes.
-    harness::RunOutcome Show(GameKind kind, const std::function<void()>& choose = [] {},
-                             const Script& script = {}) {
+    harness::RunOutcome Show(
+        GameKind kind, const std::function<void()>& choose = [] {}, const Script& script = {}) {
         CreateRecords();
         GameConfig.installed[Index(kind)] = 1;
         GameConfig.drive[Index(kind)] = "C";
@@ -76,8 +76,8 @@ TEST_F(MainMenuTest, StatusPanelShowsEachChoiceWithItsLetterAndShadow) {
          7, "Reading MY.PAR", 37, 52},
         {"level", GameKind::DoomII, [] { LaunchSettings.warpLevel = "12"; }, 10,
          "Warping to level 12.", 37, 58},
-        {"episode", GameKind::Doom, [] { LaunchSettings.warpMap = "4"; }, 10,
-         "Warping to E1M4.", 37, 54},
+        {"episode", GameKind::Doom, [] { LaunchSettings.warpMap = "4"; }, 10, "Warping to E1M4.",
+         37, 54},
         {"manual", GameKind::Hexen,
          [] {
              LaunchSettings.manualParameters = "-NOJOY";
@@ -119,9 +119,9 @@ TEST_F(MainMenuTest, StatusLinesAnswerClicksFromLetterToLastCharacter) {
         int x, y;
         bool hit;
     } cases[] = {
-        {288, 24, true},  {8 * 55, 24, true}, {8 * 56, 24, false}, {280, 24, false},
-        {288, 32, false}, {8 * 51, 72, true}, {8 * 52, 72, false}, {8 * 52, 120, true},
-        {8 * 53, 120, false},
+        {288, 24, true},     {8 * 55, 24, true},  {8 * 56, 24, false},
+        {280, 24, false},    {288, 32, false},    {8 * 51, 72, true},
+        {8 * 52, 72, false}, {8 * 52, 120, true}, {8 * 53, 120, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(StatusLineAt(c.x, c.y).has_value(), c.hit) << c.x << "," << c.y;
@@ -146,18 +146,20 @@ TEST_F(MainMenuTest, HotKeysWorkOnlyWhileTheirLineShows) {
 }
 
 TEST_F(MainMenuTest, ArrowsStopAtTheEnds) {
-    Show(GameKind::Doom, [] {}, Script().Up());
+    Show(
+        GameKind::Doom, [] {}, Script().Up());
     EXPECT_EQ(harness::Fg(10, 4), 15);
     Script down;
     for (int i = 0; i < 12; ++i) down.Down();
-    Show(GameKind::Doom, [] {}, down);
+    Show(
+        GameKind::Doom, [] {}, down);
     EXPECT_EQ(harness::Fg(19, 4), 15);
     EXPECT_EQ(harness::Fg(18, 4), 0);
 }
 
 TEST_F(MainMenuTest, EscWithOneGameEndsWithoutClearing) {
-    const auto outcome =
-        Show(GameKind::Doom, [] { LaunchSettings.fast = 1; }, Script().Esc().Key(" "));
+    const auto outcome = Show(
+        GameKind::Doom, [] { LaunchSettings.fast = 1; }, Script().Esc().Key(" "));
     EXPECT_TRUE(outcome.ended);
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(LaunchSettings.fast, 1);
@@ -165,17 +167,18 @@ TEST_F(MainMenuTest, EscWithOneGameEndsWithoutClearing) {
 
 TEST_F(MainMenuTest, EscWithSeveralGamesClearsQuietlyAndSelectsAgain) {
     tree.MakeDir("c/GAMES");
-    Show(GameKind::Doom,
-         [] {
-             GameConfig.installed[Index(GameKind::Hexen)] = 1;
-             GameConfig.drive[Index(GameKind::Hexen)] = "C";
-             GameConfig.directory[Index(GameKind::Hexen)] = "GAMES\\";
-             LaunchSettings.fast = 1;
-             LaunchSettings.demoToRecord = "DEMO";
-             LaunchSettings.hexenClass = "1";
-             PwadList[1] = "A.WAD";
-         },
-         Script().Esc());
+    Show(
+        GameKind::Doom,
+        [] {
+            GameConfig.installed[Index(GameKind::Hexen)] = 1;
+            GameConfig.drive[Index(GameKind::Hexen)] = "C";
+            GameConfig.directory[Index(GameKind::Hexen)] = "GAMES\\";
+            LaunchSettings.fast = 1;
+            LaunchSettings.demoToRecord = "DEMO";
+            LaunchSettings.hexenClass = "1";
+            PwadList[1] = "A.WAD";
+        },
+        Script().Esc());
     EXPECT_EQ(harness::Text(7, 4, 45), "Please select the game you would like to use.");
     EXPECT_EQ(LaunchSettings.fast, 0);
     EXPECT_EQ(LaunchSettings.demoToRecord, "");
@@ -184,13 +187,14 @@ TEST_F(MainMenuTest, EscWithSeveralGamesClearsQuietlyAndSelectsAgain) {
 }
 
 TEST_F(MainMenuTest, ClearAllSettingsShowsItsMessageThenAFreshMenu) {
-    Show(GameKind::Hexen,
-         [] {
-             LaunchSettings.hexenClass = "1";
-             LaunchSettings.saveSlot = 2;
-             LaunchSettings.skill = 5;
-         },
-         Script().Down().Down().Enter());
+    Show(
+        GameKind::Hexen,
+        [] {
+            LaunchSettings.hexenClass = "1";
+            LaunchSettings.saveSlot = 2;
+            LaunchSettings.skill = 5;
+        },
+        Script().Down().Down().Enter());
     EXPECT_EQ(harness::Text(19, 37, 36), "All settings cleared. Press a key...");
     EXPECT_TRUE(harness::SpanIs(20, 39, 74, 176, 7, 0));
     EXPECT_EQ(harness::Text(16, 37, 17), "Loading game # 2 ");  // the menu stays behind it
@@ -199,8 +203,9 @@ TEST_F(MainMenuTest, ClearAllSettingsShowsItsMessageThenAFreshMenu) {
     EXPECT_EQ(LaunchSettings.hexenClass, "1");
 
     // A click ends the message as well as a key; the menu comes back with item 1 lit.
-    Show(GameKind::Hexen, [] { LaunchSettings.saveSlot = 2; },
-         Script().Click(30, 88).Click(100, 100));
+    Show(
+        GameKind::Hexen, [] { LaunchSettings.saveSlot = 2; },
+        Script().Click(30, 88).Click(100, 100));
     EXPECT_TRUE(harness::SpanIs(16, 37, 80, 178, 7, 0));
     EXPECT_EQ(harness::Fg(10, 4), 15);
     EXPECT_EQ(harness::Fg(12, 4), 0);

@@ -10,7 +10,7 @@ using harness::Row;
 using harness::Text;
 
 class ScreenBuffer : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { harness::StartHeadless({}); }
     static std::pair<int, int> Cursor() {
         return {platform::Screen().row, platform::Screen().column};

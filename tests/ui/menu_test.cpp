@@ -22,7 +22,9 @@ MenuOutcome RecordAndLeave(int item) {
     gActed.push_back(item);
     return GoTo(ScreenId::ExitScreen);
 }
-MenuOutcome LeaveOnEscape() { return GoTo(ScreenId::GameSelection); }
+MenuOutcome LeaveOnEscape() {
+    return GoTo(ScreenId::GameSelection);
+}
 
 Menu SmallMenu(MenuOutcome (*act)(int) = RecordAndStay) {
     Menu menu;
@@ -82,7 +84,7 @@ TEST(MenuLoop, AClickActsAfterReleaseOnTheClickedRowWhateverIsHighlighted) {
     EXPECT_FALSE(pressed.ended);
     EXPECT_TRUE(gActed.empty());  // still held: nothing yet
     const MenuRun run = RunSmallMenu(Script().Down().Press(104, RowY(7)).Release(300, 150),
-                                 SmallMenu(RecordAndLeave));
+                                     SmallMenu(RecordAndLeave));
     EXPECT_TRUE(run.ended);
     EXPECT_EQ(run.next, ScreenId::ExitScreen);
     EXPECT_EQ(gActed, std::vector<int>{3});
@@ -102,11 +104,8 @@ TEST(MenuLoop, ClicksOutsideTheSpanOrRowsDoNothing) {
 }
 
 TEST(MenuLoop, HoldingTheButtonActsOnce) {
-    RunSmallMenu(Script()
-                     .Press(30, RowY(5))
-                     .Press(31, RowY(5))
-                     .Press(40, RowY(6))
-                     .Release(40, RowY(6)));
+    RunSmallMenu(
+        Script().Press(30, RowY(5)).Press(31, RowY(5)).Press(40, RowY(6)).Release(40, RowY(6)));
     EXPECT_EQ(gActed, std::vector<int>{1});
 }
 
