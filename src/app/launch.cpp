@@ -17,8 +17,8 @@
 
 namespace {
 
-// The farewell of the usual layout: six lines of 66 characters, then 22 characters that
-// the closing line completes.
+// The farewell: six lines of 66 characters, then 22 characters that the closing line
+// completes. The layout after Heretic is four columns wider and has a blank row on top.
 constexpr std::array<std::string_view, 6> kFarewell = {
     "                                                                  ",
     "                   Thanks for playing with Warpdeck!              ",
@@ -29,18 +29,6 @@ constexpr std::array<std::string_view, 6> kFarewell = {
 };
 constexpr std::string_view kFarewellLast = "  If you liked it then";
 constexpr std::string_view kClosing = " Please, PLEASE PLEASE distribute Warpdeck! ";
-
-// The layout after Heretic: a blank row, six lines of 70, then 26 characters of which
-// the closing line covers the last two.
-constexpr std::array<std::string_view, 6> kWideFarewell = {
-    "                                                                      ",
-    "                     Thanks for playing with Warpdeck!                ",
-    "                                                                      ",
-    "      Your games, levels, PWADs and demos are one keypress away:      ",
-    "      start Warpdeck again whenever you want to jump back in.         ",
-    "                                                                      ",
-};
-constexpr std::string_view kWideFarewellLast = "    If you liked it then  ";
 constexpr std::string_view kWideClosing = " Please, PLEASE PLEASE distribute Warpdeck!   ";
 
 constexpr bool AllOfWidth(const std::array<std::string_view, 6>& lines, size_t width) {
@@ -50,8 +38,12 @@ constexpr bool AllOfWidth(const std::array<std::string_view, 6>& lines, size_t w
     return true;
 }
 static_assert(AllOfWidth(kFarewell, 66) && kFarewellLast.size() == 22 && kClosing.size() == 44);
-static_assert(AllOfWidth(kWideFarewell, 70) && kWideFarewellLast.size() == 26 &&
-              kWideClosing.size() == 46);
+static_assert(kWideClosing.size() == 46);
+
+// A farewell line in the wide layout: two more blanks on each side.
+std::string Wide(std::string_view line) {
+    return "  " + std::string(line) + "  ";
+}
 
 void SetBoxColours() {
     platform::SetColours(14, 4);
@@ -109,8 +101,8 @@ ScreenId ExitScreen() {
         PrintAt(1, 1, std::string(82, ' '));
         SetBoxColours();
         PrintAt(10, 6, std::string(70, ' '));
-        for (int i = 0; i < 6; ++i) PrintAt(11 + i, 6, kWideFarewell[static_cast<size_t>(i)]);
-        PrintAt(17, 6, kWideFarewellLast);
+        for (int i = 0; i < 6; ++i) PrintAt(11 + i, 6, Wide(kFarewell[static_cast<size_t>(i)]));
+        PrintAt(17, 6, Wide(kFarewellLast));
         BlinkUntilKey(17, 30, kWideClosing);
     }
 

@@ -100,6 +100,25 @@ struct Located {
     size_t knownParts = 0;  // leading parts taken from a current directory (on-disk names)
 };
 
+// Applies the components of a DOS path to a directory's parts: ".." goes up but never
+// above the root, "." and empty components change nothing. `kept` counts the leading
+// parts that were there before and are still there.
+void WalkComponents(std::string_view rest, std::vector<std::string>& parts, size_t& kept) {
+    size_t start = 0;
+    while (start <= rest.size()) {
+        size_t end = start;
+        while (end < rest.size() && !IsSeparator(rest[end])) ++end;
+        const std::string_view part = rest.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+            kept = std::min(kept, parts.size());
+        } else if (!part.empty() && part != ".") {
+            parts.emplace_back(part);
+        }
+        start = end + 1;
+    }
+}
+
 Located Locate(std::string_view dosPath, std::string_view operation) {
     Located where;
     std::string_view rest = dosPath;
@@ -128,19 +147,7 @@ Located Locate(std::string_view dosPath, std::string_view operation) {
             where.knownParts = where.parts.size();
         }
     }
-    size_t start = 0;
-    while (start <= rest.size()) {
-        size_t end = start;
-        while (end < rest.size() && !IsSeparator(rest[end])) ++end;
-        const std::string_view part = rest.substr(start, end - start);
-        if (part == "..") {
-            if (!where.parts.empty()) where.parts.pop_back();
-            where.knownParts = std::min(where.knownParts, where.parts.size());
-        } else if (!part.empty() && part != ".") {
-            where.parts.emplace_back(part);
-        }
-        start = end + 1;
-    }
+    WalkComponents(rest, where.parts, where.knownParts);
     return where;
 }
 
@@ -355,18 +362,8 @@ std::string AbsoluteDosPath(std::string_view dosPath) {
     const char drive = explicitDrive ? AsciiUpper(dosPath[0]) : gDrives.current;
     std::vector<std::string> parts;
     if (!absolute) parts = gDrives.currentDirs[Index(drive)];
-    size_t start = 0;
-    while (start <= rest.size()) {
-        size_t end = start;
-        while (end < rest.size() && !IsSeparator(rest[end])) ++end;
-        const std::string_view part = rest.substr(start, end - start);
-        if (part == "..") {
-            if (!parts.empty()) parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.emplace_back(part);
-        }
-        start = end + 1;
-    }
+    size_t kept = parts.size();
+    WalkComponents(rest, parts, kept);
     std::string dos(1, drive);
     dos += ":";
     for (const std::string& part : parts) dos += "\\" + Upper(part);

@@ -38,15 +38,20 @@ void AppendCsiCount(std::string& out, int n, char final) {
     out += final;
 }
 
+// "38;2;R;G;B" or "48;2;R;G;B": a palette colour as 24-bit foreground or background.
+void AppendRgb(std::string& out, const char* prefix, int colour) {
+    const Rgb& c = kVgaPalette[colour];
+    out += prefix;
+    AppendNumber(out, c.r);
+    out += ';';
+    AppendNumber(out, c.g);
+    out += ';';
+    AppendNumber(out, c.b);
+}
+
 void AppendForeground(std::string& out, int fg, ColourMode mode) {
     if (mode == ColourMode::TrueColour) {
-        const Rgb& c = kVgaPalette[fg];
-        out += "38;2;";
-        AppendNumber(out, c.r);
-        out += ';';
-        AppendNumber(out, c.g);
-        out += ';';
-        AppendNumber(out, c.b);
+        AppendRgb(out, "38;2;", fg);
     } else {
         AppendNumber(out, fg < 8 ? 30 + kAnsiOfDos[fg] : 90 + kAnsiOfDos[fg - 8]);
     }
@@ -54,13 +59,7 @@ void AppendForeground(std::string& out, int fg, ColourMode mode) {
 
 void AppendBackground(std::string& out, int bg, ColourMode mode) {
     if (mode == ColourMode::TrueColour) {
-        const Rgb& c = kVgaPalette[bg];
-        out += "48;2;";
-        AppendNumber(out, c.r);
-        out += ';';
-        AppendNumber(out, c.g);
-        out += ';';
-        AppendNumber(out, c.b);
+        AppendRgb(out, "48;2;", bg);
     } else {
         AppendNumber(out, 40 + kAnsiOfDos[bg]);
     }

@@ -68,10 +68,7 @@ TEST_F(ErrorTrap, AFileErrorEndsWithStatusOneAndTheReasonOnStandardError) {
 
 TEST_F(ErrorTrap, IsInForceAfterTheTitleScreensReconfiguration) {
     WriteGames("C:\\GAMES\\DOOM", "", "", "");
-    Script s;
-    s.Key("c");
-    for (const auto& e : ConfigureDoomOnly("C:\\GAMES\\MISSING").events) s.events.push_back(e);
-    const auto outcome = Run(s);
+    const auto outcome = Run(Script().Key("c").Then(ConfigureDoomOnly("C:\\GAMES\\MISSING")));
     ASSERT_TRUE(outcome.ended);
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.message.find("second"), std::string::npos) << outcome.message;
@@ -81,10 +78,7 @@ TEST_F(ErrorTrap, IsInForceAfterTheTitleScreensReconfiguration) {
 TEST_F(ErrorTrap, ASecondErrorAfterAReadPastTheEndEndsWithAReport) {
     WriteConfig({"VERSION 3.7 CONFIGURATION FILE", "NOULTIMATE", "C", "GAMES\\DOOM\\", "", "", "",
                  "", ""});  // nine lines: the record is cut short
-    Script s;
-    s.Key("x");
-    for (const auto& e : ConfigureDoomOnly("C:\\GAMES\\MISSING").events) s.events.push_back(e);
-    const auto outcome = Run(s);
+    const auto outcome = Run(Script().Key("x").Then(ConfigureDoomOnly("C:\\GAMES\\MISSING")));
     ASSERT_TRUE(outcome.ended);
     EXPECT_EQ(outcome.status, 1);
     EXPECT_NE(outcome.message.find("second"), std::string::npos) << outcome.message;

@@ -15,10 +15,7 @@ class Dialog : public harness::ProgramTest {
   protected:
     harness::RunOutcome RunDialog(const Script& answers) {
         std::filesystem::remove(startDir + "/WARPDECK.CFG");
-        Script s;
-        s.Key("x");
-        s.events.insert(s.events.end(), answers.events.begin(), answers.events.end());
-        return Run(s);
+        return Run(Script().Key("x").Then(answers));
     }
     std::string SavedFile() { return ReadStartFile("WARPDECK.CFG"); }
     static std::string File(const std::vector<std::string>& lines) {
@@ -140,28 +137,21 @@ TEST_F(Dialog, NoGamesScreenExitsOnEscAndStartsAgainOnAnyOtherKey) {
 TEST_F(Dialog, TheSavedMessageLeadsToTheLoadAndTheSelectionMenu) {
     InstallGame("C:\\GAMES\\DOOM", "DOOM");
     InstallGame("C:\\GAMES\\HERETIC", "HERETIC");
-    RunDialog(Script()
-                  .Line("c:\\games\\doom")
-                  .Key("n")
-                  .Key("y")
-                  .Enter()
-                  .Line("c:\\games\\heretic")
-                  .Key("y")
-                  .Enter());
+    const Script answers = Script()
+                               .Line("c:\\games\\doom")
+                               .Key("n")
+                               .Key("y")
+                               .Enter()
+                               .Line("c:\\games\\heretic")
+                               .Key("y")
+                               .Enter();
+    RunDialog(answers);
     EXPECT_EQ(harness::Text(5, 1, 78),
               "The configuration has been saved. To reconfigure, press C at the title screen.");
     EXPECT_EQ(harness::Text(9, 6, 66),
               "                  Press any key to run Warpdeck.                  ");
     EXPECT_TRUE(harness::SpanIs(7, 3, 80, 176, 7, 0));
-    RunDialog(Script()
-                  .Line("c:\\games\\doom")
-                  .Key("n")
-                  .Key("y")
-                  .Enter()
-                  .Line("c:\\games\\heretic")
-                  .Key("y")
-                  .Enter()
-                  .Key(" "));
+    RunDialog(Script(answers).Key(" "));
     EXPECT_EQ(harness::Text(10, 4, 24), "Doom                    ");
     EXPECT_EQ(harness::Text(11, 4, 24), "Heretic                 ");
 }

@@ -62,6 +62,11 @@ Script& Script::Tick() {
     return *this;
 }
 
+Script& Script::Then(const Script& more) {
+    events.insert(events.end(), more.events.begin(), more.events.end());
+    return *this;
+}
+
 void StartHeadless(const Script& script) {
     platform::CloseAllFiles();
     platform::ResetScreen();

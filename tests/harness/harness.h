@@ -49,6 +49,8 @@ class Script {
     Script& ClickCell(int row, int column, unsigned buttons = kLeft);
     // Time passes (a timed wait ends without input).
     Script& Tick();
+    // The events of another script after these.
+    Script& Then(const Script& more);
 
     std::vector<platform::ScriptEvent> events;
 };
