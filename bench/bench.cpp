@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -26,8 +28,36 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// What the stand-in start-up draws last: once it shows, the first frame is out.
-constexpr std::string_view kFrameEnd = "ESC ends.";
+// The end of the title screen's prompt: once it shows, the first frame is out.
+constexpr std::string_view kFrameEnd = "to configure.";
+// The game selection menu, where the latency and idle figures are taken.
+constexpr std::string_view kMenuShown = "would like to use.";
+
+// A drive C of the bench's own with two games configured, so the selection menu shows.
+struct BenchDrive {
+    std::string root;   // host root of drive C
+    std::string start;  // the start directory, C:\START
+};
+
+BenchDrive MakeBenchDrive() {
+    char pattern[] = "/tmp/warpdeck-bench-XXXXXX";
+    BenchDrive drive;
+    if (mkdtemp(pattern) == nullptr) return drive;
+    drive.root = pattern;
+    drive.start = drive.root + "/START";
+    for (const std::string dir : {"/START", "/GAMES", "/GAMES/DOOM2", "/GAMES/HERETIC"}) {
+        mkdir((drive.root + dir).c_str(), 0755);
+    }
+    std::ofstream config(drive.start + "/WARPDECK.CFG", std::ios::binary);
+    config << "VERSION 3.7 CONFIGURATION FILE\r\nNOULTIMATE\r\n\r\n\r\nC\r\nGAMES\\DOOM2\\\r\n"
+              "C\r\nGAMES\\HERETIC\\\r\n\r\n\r\n";
+    return drive;
+}
+
+const BenchDrive& Drive() {
+    static const BenchDrive drive = MakeBenchDrive();
+    return drive;
+}
 
 void Report(const char* what, double value, const char* unit, const char* target, bool met) {
     std::printf("%-44s %10.3f %-6s %-12s %s\n", what, value, unit, target, met ? "ok" : "MISSED");
@@ -87,6 +117,8 @@ PtyChild StartOnPty() {
         dup2(fd, 1);
         dup2(fd, 2);
         setenv("LANG", "C.UTF-8", 1);
+        setenv("WARPDECK_DRIVE_C", Drive().root.c_str(), 1);
+        if (chdir(Drive().start.c_str()) != 0) _exit(127);
         execl(WARPDECK_BINARY, WARPDECK_BINARY, static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -152,15 +184,20 @@ void LatencyFigures() {
         Stop(child);
         return;
     }
+    if (write(child.master, "\r", 1) != 1 || !ReadUntil(child.master, output, kMenuShown, 5s)) {
+        std::printf("key to flush: the selection menu did not show\n");
+        Stop(child);
+        return;
+    }
     while (ReadSome(child.master, output, 50ms)) {
     }
     std::vector<double> latencies;
     for (int i = 0; i < 200; ++i) {
-        // Each key changes row 1, so each one brings a frame.
-        const char key = i % 2 == 0 ? 'a' : 'b';
+        // Down and Up in turn: each moves the highlight, so each one brings a frame.
+        const std::string_view key = i % 2 == 0 ? "\x1b[B" : "\x1b[A";
         std::string reply;
         const auto sent = Clock::now();
-        if (write(child.master, &key, 1) != 1) break;
+        if (write(child.master, key.data(), key.size()) != static_cast<ssize_t>(key.size())) break;
         if (!ReadSome(child.master, reply, 1000ms)) break;
         latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
         while (ReadSome(child.master, reply, 2ms)) {
@@ -217,13 +254,20 @@ void IdleFigures() {
         return;
     }
     const std::string tmux = "tmux -L warpdeck-bench-" + std::to_string(getpid()) + " ";
-    Shell(tmux + "-f /dev/null new-session -d -x 80 -y 25 'exec env LANG=C.UTF-8 " +
+    Shell(tmux + "-f /dev/null new-session -d -x 80 -y 25 'cd " + Drive().start +
+          " && exec env LANG=C.UTF-8 WARPDECK_DRIVE_C=" + Drive().root + " " +
           std::string(WARPDECK_BINARY) + "'");
-    const auto deadline = Clock::now() + 5s;
-    while (Shell(tmux + "capture-pane -p").find(kFrameEnd) == std::string::npos &&
-           Clock::now() < deadline) {
-        std::this_thread::sleep_for(20ms);
-    }
+    // Idle in a menu's polling loop, past the title screen.
+    auto waitFor = [&](std::string_view text) {
+        const auto deadline = Clock::now() + 5s;
+        while (Shell(tmux + "capture-pane -p").find(text) == std::string::npos &&
+               Clock::now() < deadline) {
+            std::this_thread::sleep_for(20ms);
+        }
+    };
+    waitFor(kFrameEnd);
+    Shell(tmux + "send-keys Enter");
+    waitFor(kMenuShown);
     const pid_t pid = std::atoi(Shell(tmux + "display-message -p '#{pane_pid}'").c_str());
     std::string socketPath = Shell(tmux + "display-message -p '#{socket_path}'");
     if (!socketPath.empty() && socketPath.back() == '\n') socketPath.pop_back();
@@ -236,7 +280,7 @@ void IdleFigures() {
         const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
         const double percent =
             100.0 * static_cast<double>(used) / static_cast<double>(ticksPerSecond) / seconds;
-        Report("idle CPU over 3 s (% of one core)", percent, "%", "< 1", percent < 1);
+        Report("idle CPU in a menu over 3 s (% of one core)", percent, "%", "< 1", percent < 1);
         const double mib = static_cast<double>(ResidentKiB(pid)) / 1024;
         Report("resident memory while idle (VmRSS)", mib, "MiB", "< 8", mib > 0 && mib < 8);
     } else {
@@ -254,5 +298,6 @@ int main() {
     StartFigures();
     LatencyFigures();
     IdleFigures();
+    std::filesystem::remove_all(Drive().root);
     return 0;
 }
