@@ -3,6 +3,7 @@
 // screen, and the terminal as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -32,11 +33,12 @@ class WarpdeckE2e : public ::testing::Test {
         harness::MakeStandInGame(tree.MakeDir("c/GAMES/HERETIC"), "HERETIC", records);
     }
 
-    // Drive C is the temporary tree; Warpdeck starts in C:\START.
+    // Drive C is the temporary tree; Warpdeck starts in C:\START. Standard error goes
+    // to a file of its own.
     std::string PaneScript() const {
         return "cd " + e2e::ShellQuote(tree.Host("c/START")) + " && stty -g > ../../before; " +
                "env LANG=C.UTF-8 COLORTERM= WARPDECK_DRIVE_C=" + e2e::ShellQuote(drive) + " " +
-               e2e::ShellQuote(WARPDECK_BINARY) +
+               e2e::ShellQuote(WARPDECK_BINARY) + " 2> ../../stderr" +
                "; echo \"exit=$?\"; stty -g > ../../after; echo finished; exec sleep 600";
     }
 
@@ -96,6 +98,23 @@ TEST_F(WarpdeckE2e, FirstRunConfiguresSelectsAndLaunches) {
     EXPECT_NE(session.Capture().find("exit=0"), std::string::npos) << session.Capture();
     EXPECT_EQ(ReadWhole(tree.Host("before")), ReadWhole(tree.Host("after")));
     EXPECT_EQ(session.Format("#{mouse_any_flag}#{mouse_sgr_flag}#{cursor_flag}"), "001");
+}
+
+TEST_F(WarpdeckE2e, AFileErrorClearsTheScreenAndSaysWhyOnStandardError) {
+    tree.WriteFile("c/START/WARPDECK.CFG",
+                   "VERSION 3.7 CONFIGURATION FILE\r\nNOULTIMATE\r\nC\r\nGAMES\\GONE\\\r\n"
+                   "\r\n\r\n\r\n\r\n\r\n\r\n");
+    TmuxSession session(PaneScript());
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.WaitForText("to configure.")) << session.Capture();
+    session.SendKeys({"Enter"});
+    ASSERT_TRUE(session.WaitForText("finished")) << session.Capture();
+    EXPECT_NE(session.Capture().find("exit=1"), std::string::npos) << session.Capture();
+    EXPECT_EQ(session.Capture().find("to configure."), std::string::npos) << session.Capture();
+    const std::string message = ReadWhole(tree.Host("stderr"));
+    EXPECT_NE(message.find("C:\\GAMES\\GONE\\PARMS.BAT"), std::string::npos) << message;
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    EXPECT_EQ(ReadWhole(tree.Host("before")), ReadWhole(tree.Host("after")));
 }
 
 }  // namespace
