@@ -121,4 +121,30 @@ TEST(MenuLoop, OffRowClicksCanActOnTheHighlight) {
     EXPECT_EQ(gActed, std::vector<int>{2});
 }
 
+// Hot keys come before the arrows, ESC and Enter (upper-cased when the menu says so), and
+// further click areas are asked about presses outside the items' span.
+std::optional<MenuOutcome> HotX(std::string_view key) {
+    if (key == "X") return GoTo(ScreenId::LaunchGame);
+    if (key == harness::key::kDown) return kStay;  // a menu may take even an arrow itself
+    return std::nullopt;
+}
+std::optional<MenuOutcome> RightHalf(int x, int y) {
+    if (x >= 320 && y == RowY(6)) return GoTo(ScreenId::ExitScreen);
+    return std::nullopt;
+}
+
+TEST(MenuLoop, HotKeysAndFurtherClickAreas) {
+    Menu menu = SmallMenu();
+    menu.upperCaseKeys = true;
+    menu.hotKey = HotX;
+    menu.extraClick = RightHalf;
+    MenuRun run = RunSmallMenu(Script().Down().Key("x"), menu);
+    EXPECT_EQ(HighlightedRow(), 5);  // the hook took Down
+    EXPECT_EQ(run.next, ScreenId::LaunchGame);
+    run = RunSmallMenu(Script().Click(320, RowY(7)).Click(400, RowY(6)), menu);
+    EXPECT_TRUE(run.ended);
+    EXPECT_EQ(run.next, ScreenId::ExitScreen);
+    EXPECT_TRUE(gActed.empty());
+}
+
 }  // namespace
