@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "e2e/tmux_session.h"
@@ -18,13 +16,6 @@ std::string Repeat(std::string_view text, int times) {
     std::string out;
     for (int i = 0; i < times; ++i) out += text;
     return out;
-}
-
-std::string ReadWhole(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 class TerminalE2e : public ::testing::Test {
@@ -57,8 +48,8 @@ class TerminalE2e : public ::testing::Test {
 
     // Terminal modes are restored and mouse reporting is off, the cursor shown.
     void ExpectRestored(const TmuxSession& session, const std::string& during) const {
-        EXPECT_EQ(ReadWhole(tree.Host("before")), ReadWhole(tree.Host(during)));
-        EXPECT_FALSE(ReadWhole(tree.Host("before")).empty());
+        EXPECT_EQ(tree.ReadFile("before"), tree.ReadFile(during));
+        EXPECT_FALSE(tree.ReadFile("before").empty());
         EXPECT_EQ(session.Format("#{mouse_any_flag}#{mouse_button_flag}#{mouse_sgr_flag}"), "000");
         EXPECT_EQ(session.Format("#{cursor_flag}"), "1");
     }
@@ -162,9 +153,9 @@ TEST_F(TerminalE2e, CtrlZSuspendsCleanlyAndResumeRepaints) {
     session.SendKeys({"C-z"});
     // The shell sees it stop (128 + SIGTSTP) with the terminal in the shell's mode...
     ASSERT_TRUE(session.WaitFor([&](const std::string&) {
-        return ReadWhole(tree.Host("status")) == "148\n";
+        return tree.ReadFile("status") == "148\n";
     })) << session.Capture();
-    EXPECT_EQ(ReadWhole(tree.Host("before")), ReadWhole(tree.Host("during")));
+    EXPECT_EQ(tree.ReadFile("before"), tree.ReadFile("during"));
     // ...and `fg` resumes it: raw again, mouse on, and the whole screen drawn anew (the
     // suspend had moved the frame up a line to leave room for the shell).
     EXPECT_TRUE(session.WaitFor([&](const std::string&) {

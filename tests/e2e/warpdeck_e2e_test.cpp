@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "e2e/tmux_session.h"
@@ -14,13 +12,6 @@
 namespace {
 
 using e2e::TmuxSession;
-
-std::string ReadWhole(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class WarpdeckE2e : public ::testing::Test {
   protected:
@@ -70,7 +61,7 @@ TEST_F(WarpdeckE2e, FirstRunConfiguresSelectsAndLaunches) {
     ASSERT_TRUE(session.WaitForText("HEXEN.EXE is in.")) << session.Capture();
     session.SendKeys({"Enter"});
     ASSERT_TRUE(session.WaitForText("The configuration has been saved.")) << session.Capture();
-    EXPECT_EQ(ReadWhole(tree.Host("c/START/WARPDECK.CFG")),
+    EXPECT_EQ(tree.ReadFile("c/START/WARPDECK.CFG"),
               "VERSION 3.7 CONFIGURATION FILE\r\nNOULTIMATE\r\n\r\n\r\nC\r\nGAMES\\DOOM2\\\r\n"
               "C\r\nGAMES\\HERETIC\\\r\n\r\n\r\n");
 
@@ -96,7 +87,7 @@ TEST_F(WarpdeckE2e, FirstRunConfiguresSelectsAndLaunches) {
     session.SendText("q");
     ASSERT_TRUE(session.WaitForText("finished")) << session.Capture();
     EXPECT_NE(session.Capture().find("exit=0"), std::string::npos) << session.Capture();
-    EXPECT_EQ(ReadWhole(tree.Host("before")), ReadWhole(tree.Host("after")));
+    EXPECT_EQ(tree.ReadFile("before"), tree.ReadFile("after"));
     EXPECT_EQ(session.Format("#{mouse_any_flag}#{mouse_sgr_flag}#{cursor_flag}"), "001");
 }
 
@@ -111,10 +102,10 @@ TEST_F(WarpdeckE2e, AFileErrorClearsTheScreenAndSaysWhyOnStandardError) {
     ASSERT_TRUE(session.WaitForText("finished")) << session.Capture();
     EXPECT_NE(session.Capture().find("exit=1"), std::string::npos) << session.Capture();
     EXPECT_EQ(session.Capture().find("to configure."), std::string::npos) << session.Capture();
-    const std::string message = ReadWhole(tree.Host("stderr"));
+    const std::string message = tree.ReadFile("stderr");
     EXPECT_NE(message.find("C:\\GAMES\\GONE\\PARMS.BAT"), std::string::npos) << message;
     EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
-    EXPECT_EQ(ReadWhole(tree.Host("before")), ReadWhole(tree.Host("after")));
+    EXPECT_EQ(tree.ReadFile("before"), tree.ReadFile("after"));
 }
 
 }  // namespace
