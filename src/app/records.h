@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 
 enum class GameKind { Doom, DoomII, Heretic, Hexen };
 
@@ -14,6 +15,20 @@ inline constexpr std::array<GameKind, 4> kGameKinds = {GameKind::Doom, GameKind:
 inline constexpr size_t Index(GameKind kind) {
     return static_cast<size_t>(kind);
 }
+
+// Each game's program name (also the name that picks it on Warpdeck's command line), the
+// name users see, and the blanks that bring that name to 7 characters.
+struct GameNames {
+    std::string_view exeName;
+    std::string_view displayName;
+    std::string_view namePad;
+};
+inline constexpr std::array<GameNames, 4> kGameNames = {{
+    {"DOOM", "Doom", "   "},
+    {"DOOM2", "Doom II", ""},
+    {"HERETIC", "Heretic", ""},
+    {"HEXEN", "Hexen", "  "},
+}};
 
 // Where each game is installed; loaded from and saved to WARPDECK.CFG.
 struct GameConfigRecord {

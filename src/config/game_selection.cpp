@@ -13,16 +13,8 @@
 
 namespace {
 
-struct GameEntry {
-    std::string_view commandName;
-    std::string_view item;  // 24 characters
-};
-constexpr std::array<GameEntry, 4> kGames = {{
-    {"DOOM", "Doom                    "},
-    {"DOOM2", "Doom II                 "},
-    {"HERETIC", "Heretic                 "},
-    {"HEXEN", "Hexen                   "},
-}};
+// Menu items are the games' names padded to 24 characters.
+constexpr size_t kItemWidth = 24;
 
 constexpr std::string_view kTitle = "Please select the game you would like to use.";
 
@@ -51,7 +43,7 @@ std::optional<GameKind> GameNamedBy(const std::string& commandTail) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
     for (GameKind kind : kGameKinds) {
-        if (GameConfig.installed[Index(kind)] == 1 && name == kGames[Index(kind)].commandName) {
+        if (GameConfig.installed[Index(kind)] == 1 && name == kGameNames[Index(kind)].exeName) {
             return kind;
         }
     }
@@ -83,7 +75,9 @@ ScreenId GameSelection() {
     for (GameKind kind : kGameKinds) {
         if (GameConfig.installed[Index(kind)] != 1) continue;
         gListed[menu.items.size()] = kind;
-        menu.items.emplace_back(kGames[Index(kind)].item);
+        std::string item(kGameNames[Index(kind)].displayName);
+        item.resize(kItemWidth, ' ');
+        menu.items.push_back(item);
     }
     const int n = static_cast<int>(menu.items.size());
 

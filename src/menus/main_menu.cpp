@@ -13,18 +13,6 @@
 
 namespace {
 
-struct GameNames {
-    std::string_view exeName;
-    std::string_view displayName;
-    std::string_view namePad;
-};
-constexpr std::array<GameNames, 4> kNames = {{
-    {"DOOM", "Doom", "   "},
-    {"DOOM2", "Doom II", ""},
-    {"HERETIC", "Heretic", ""},
-    {"HEXEN", "Hexen", "  "},
-}};
-
 // Items 2 to 10; item 1 names the game.
 constexpr std::array<std::string_view, 9> kFixedItems = {
     "Warp to a level.             ", "Clear all settings.          ",
@@ -193,15 +181,13 @@ std::optional<StatusLine> StatusLineAt(int x, int y) {
 }
 
 void DeriveActiveGame() {
-    for (GameKind kind : kGameKinds) {
-        if (ActiveGame.kind != kind) continue;
-        const GameNames& names = kNames[Index(kind)];
-        ActiveGame.exeName = names.exeName;
-        ActiveGame.displayName = names.displayName;
-        ActiveGame.namePad = names.namePad;
-        ActiveGame.drive = GameConfig.drive[Index(kind)];
-        ActiveGame.directory = GameConfig.directory[Index(kind)];
-    }
+    if (!ActiveGame.kind) return;
+    const size_t k = Index(*ActiveGame.kind);
+    ActiveGame.exeName = kGameNames[k].exeName;
+    ActiveGame.displayName = kGameNames[k].displayName;
+    ActiveGame.namePad = kGameNames[k].namePad;
+    ActiveGame.drive = GameConfig.drive[k];
+    ActiveGame.directory = GameConfig.directory[k];
 }
 
 ScreenId MainMenu() {

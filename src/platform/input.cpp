@@ -76,11 +76,6 @@ char TakeKeyChar() {
     return c;
 }
 
-char PeekKeyChar() {
-    assert(!gInput.keys.empty());
-    return gInput.keys.front();
-}
-
 bool MouseReportWaiting() {
     return !gInput.mouse.empty();
 }

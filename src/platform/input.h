@@ -43,8 +43,6 @@ void QueueMouseReport(const MouseReport& report);
 bool KeyWaiting();
 // Takes one character from the key queue; the queue must not be empty.
 char TakeKeyChar();
-// The next character without taking it; the queue must not be empty.
-char PeekKeyChar();
 bool MouseReportWaiting();
 MouseReport TakeMouseReport();
 

@@ -15,13 +15,6 @@ void MouseHidePointer();
 MouseReading MouseStatus();
 void MouseSetLimits(int16_t xMin, int16_t yMin, int16_t xMax, int16_t yMax);
 
-// Column and row (from 1) of a driver coordinate.
-inline constexpr int CellColumn(int x) {
-    return x / 8 + 1;
-}
-inline constexpr int CellRow(int y) {
-    return y / 8 + 1;
-}
 // The driver's y for a screen row.
 inline constexpr int RowY(int row) {
     return 8 * (row - 1);

@@ -16,8 +16,7 @@ void SelectGame(GameKind kind) {
     CreateRecords();
     ResetLaunchSettings();
     ActiveGame.kind = kind;
-    const char* names[] = {"DOOM", "DOOM2", "HERETIC", "HEXEN"};
-    ActiveGame.exeName = names[Index(kind)];
+    ActiveGame.exeName = kGameNames[Index(kind)].exeName;
 }
 
 struct CommandCase {

@@ -19,8 +19,7 @@ class Launch : public harness::ProgramTest {
     // then this script.
     harness::RunOutcome FromMainMenu(GameKind kind, const std::string& dosDirectory,
                                      const std::function<void()>& choose, const Script& script) {
-        const char* names[] = {"DOOM", "DOOM2", "HERETIC", "HEXEN"};
-        InstallGame(dosDirectory, names[Index(kind)]);
+        InstallGame(dosDirectory, std::string(kGameNames[Index(kind)].exeName));
         CreateRecords();
         std::string directory = dosDirectory.substr(3);
         if (!directory.empty()) directory += "\\";
