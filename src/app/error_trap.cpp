@@ -7,12 +7,7 @@
 
 namespace {
 
-struct ErrorTrapState {
-    bool installed = false;  // from start-up step 5 on
-    bool entered = false;    // an error has been trapped in this run
-};
-
-ErrorTrapState gTrap;
+bool gEntered = false;  // an error has been trapped in this run
 
 std::string Describe(const platform::DosError& error) {
     return error.operation() + " " + error.path() + ": " + error.reason();
@@ -20,22 +15,19 @@ std::string Describe(const platform::DosError& error) {
 
 }  // namespace
 
-void InstallErrorTrap() {
-    gTrap.installed = true;
-}
-
 void ResetErrorTrap() {
-    gTrap = ErrorTrapState{};
+    UninstallErrorTrap();
+    gEntered = false;
 }
 
 ScreenId TrapError(const platform::DosError& error) {
-    if (!gTrap.installed) {
+    if (!ErrorTrapInstalled()) {
         platform::EndProgram(1, "warpdeck: error before start-up finished: " + Describe(error));
     }
-    if (gTrap.entered) {
+    if (gEntered) {
         platform::EndProgram(1, "warpdeck: second error in this run: " + Describe(error));
     }
-    gTrap.entered = true;
+    gEntered = true;
     if (dynamic_cast<const platform::ReadPastEndError*>(&error) != nullptr) {
         return ScreenId::ResetConfiguration;
     }

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "app/screens.h"
+#include "core/error_trap_state.h"
 #include "platform/errors.h"
 
-void InstallErrorTrap();
 // For tests: back to the state before start-up.
 void ResetErrorTrap();
 

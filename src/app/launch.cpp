@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/command_line.h"
-#include "app/records.h"
+#include "core/command_line.h"
+#include "core/records.h"
 #include "platform/clock.h"
 #include "platform/dos_files.h"
 #include "platform/input.h"

@@ -1,18 +1,8 @@
-// The screens of the program and the one loop that shows them. A screen draws, works on
-// the records and names the screen to show next; it never calls the next screen itself,
-// so a long session keeps a flat stack.
+// The one loop that shows the screens. A screen never calls the next screen itself, so a
+// long session keeps a flat stack.
 #pragma once
 
-enum class ScreenId {
-    Title,
-    LoadConfiguration,
-    ResetConfiguration,
-    ConfigurationDialog,
-    GameSelection,
-    MainMenu,
-    LaunchGame,
-    ExitScreen,
-};
+#include "core/screen_id.h"
 
 // Shows screens from `first` on; the run ends inside a screen (the exit screen, or the
 // error trap). Errors raised by any screen go to the error trap.

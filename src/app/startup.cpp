@@ -2,33 +2,80 @@
 
 #include "app/error_trap.h"
 #include "app/launch.h"
-#include "app/records.h"
 #include "app/screens.h"
 #include "app/title_screen.h"
 #include "config/config_dialog.h"
 #include "config/config_file.h"
 #include "config/game_selection.h"
+#include "core/records.h"
+#include "files/create_parameter_file_screen.h"
+#include "files/demo_play_screen.h"
+#include "files/demo_record_screen.h"
+#include "files/manual_parameters_screen.h"
+#include "files/manual_parameters_viewer.h"
+#include "files/parameter_file_viewer.h"
+#include "files/pwad_screen.h"
+#include "files/read_parameter_file_screen.h"
+#include "files/savegame_browser.h"
+#include "menus/difficulty_menu.h"
+#include "menus/doom2_warp_menu.h"
+#include "menus/doom_warp_menu.h"
+#include "menus/heretic_warp_menu.h"
+#include "menus/hexen_class_menu.h"
+#include "menus/hexen_warp_menu.h"
 #include "menus/main_menu.h"
+#include "menus/other_options.h"
 #include "ui/mouse.h"
 
 namespace {
 
-constexpr ScreenFunction kScreens[] = {
-    TitleScreen,          // Title
-    LoadConfiguration,    // LoadConfiguration
-    ResetConfiguration,   // ResetConfiguration
-    ConfigurationDialog,  // ConfigurationDialog
-    GameSelection,        // GameSelection
-    MainMenu,             // MainMenu
-    LaunchGame,           // LaunchGame
-    ExitScreen,           // ExitScreen
+struct ScreenEntry {
+    ScreenId id;
+    ScreenFunction show;
 };
-static_assert(std::size(kScreens) == static_cast<size_t>(ScreenId::ExitScreen) + 1);
+
+// Every screen by its id, in the order of ScreenId.
+constexpr ScreenEntry kScreens[] = {
+    {ScreenId::Title, TitleScreen},
+    {ScreenId::LoadConfiguration, LoadConfiguration},
+    {ScreenId::ResetConfiguration, ResetConfiguration},
+    {ScreenId::ConfigurationDialog, ConfigurationDialog},
+    {ScreenId::GameSelection, GameSelection},
+    {ScreenId::MainMenu, MainMenu},
+    {ScreenId::LaunchGame, LaunchGame},
+    {ScreenId::ExitScreen, ExitScreen},
+    {ScreenId::DoomWarpMenu, DoomWarpMenu},
+    {ScreenId::DoomIIWarpMenu, DoomIIWarpMenu},
+    {ScreenId::HereticWarpMenu, HereticWarpMenu},
+    {ScreenId::HexenWarpMenu, HexenWarpMenu},
+    {ScreenId::OtherOptions, OtherOptions},
+    {ScreenId::DifficultyMenu, DifficultyMenu},
+    {ScreenId::HexenClassMenu, HexenClassMenu},
+    {ScreenId::PwadScreen, PwadScreen},
+    {ScreenId::PwadFilePrompt, PwadFilePrompt},
+    {ScreenId::DemoRecordScreen, DemoRecordScreen},
+    {ScreenId::DemoPlayScreen, DemoPlayScreen},
+    {ScreenId::SavegameBrowser, SavegameBrowser},
+    {ScreenId::ManualParametersScreen, ManualParametersScreen},
+    {ScreenId::ManualParametersViewer, ManualParametersViewer},
+    {ScreenId::ParameterFileViewer, ParameterFileViewer},
+    {ScreenId::CreateParameterFileScreen, CreateParameterFileScreen},
+    {ScreenId::ReadParameterFileScreen, ReadParameterFileScreen},
+};
+
+constexpr bool InIdOrder() {
+    for (size_t k = 0; k < std::size(kScreens); ++k) {
+        if (static_cast<size_t>(kScreens[k].id) != k) return false;
+    }
+    return true;
+}
+static_assert(InIdOrder(), "kScreens must list every ScreenId in order");
+static_assert(std::size(kScreens) == static_cast<size_t>(ScreenId::ReadParameterFileScreen) + 1);
 
 }  // namespace
 
 ScreenFunction ScreenFor(ScreenId id) {
-    return kScreens[static_cast<size_t>(id)];
+    return kScreens[static_cast<size_t>(id)].show;
 }
 
 void RunWarpdeck() {

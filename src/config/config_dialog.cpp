@@ -4,8 +4,8 @@
 #include <cctype>
 #include <string>
 
-#include "app/records.h"
 #include "config/config_file.h"
+#include "core/records.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "ui/mouse.h"

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "app/screens.h"
+#include "core/screen_id.h"
 
 // Asks for each game in turn; saves the answers and names the load that follows, or the
 // no-games screen's way out.

@@ -1,8 +1,8 @@
 #include "config/config_file.h"
 
-#include "app/command_line.h"
-#include "app/error_trap.h"
-#include "app/records.h"
+#include "core/command_line.h"
+#include "core/error_trap_state.h"
+#include "core/records.h"
 #include "platform/dos_files.h"
 
 namespace {

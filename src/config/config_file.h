@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "app/screens.h"
+#include "core/screen_id.h"
 
 inline constexpr const char* kConfigFileName = "WARPDECK.CFG";
 inline constexpr const char* kConfigVersionLine = "VERSION 3.7 CONFIGURATION FILE";

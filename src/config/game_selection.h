@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "app/records.h"
-#include "app/screens.h"
+#include "core/records.h"
+#include "core/screen_id.h"
 
 ScreenId GameSelection();
 

@@ -1,6 +1,6 @@
 #include "files/clear_settings.h"
 
-#include "app/records.h"
+#include "core/records.h"
 #include "ui/mouse.h"
 #include "ui/screen_kit.h"
 

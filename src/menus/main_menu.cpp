@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/records.h"
+#include "core/records.h"
 #include "files/clear_settings.h"
 #include "platform/screen.h"
 #include "ui/menu.h"
@@ -39,15 +39,36 @@ enum Item {
     kExit,
 };
 
-// The screens of most items come with their own parts of the program; until then the
-// item leaves the menu as it is.
+// The active game's level list, entered with the pointer hidden.
+MenuOutcome WarpMenu() {
+    MouseHidePointer();
+    constexpr std::array<ScreenId, 4> kWarpMenus = {
+        ScreenId::DoomWarpMenu, ScreenId::DoomIIWarpMenu, ScreenId::HereticWarpMenu,
+        ScreenId::HexenWarpMenu};
+    return GoTo(kWarpMenus[Index(ActiveGame.kind.value_or(GameKind::Doom))]);
+}
+
 MenuOutcome Act(int item) {
     switch (item) {
         case kRun:
             return GoTo(ScreenId::LaunchGame);
+        case kWarp:
+            return WarpMenu();
         case kClear:
             ClearAllSettings(false);
             return GoTo(ScreenId::MainMenu);
+        case kPwad:
+            return GoTo(ScreenId::PwadScreen);
+        case kRecordDemo:
+            return GoTo(ScreenId::DemoRecordScreen);
+        case kPlayDemo:
+            return GoTo(ScreenId::DemoPlayScreen);
+        case kLoadSavegame:
+            return GoTo(ScreenId::SavegameBrowser);
+        case kManualParameters:
+            return GoTo(ScreenId::ManualParametersScreen);
+        case kOtherOptions:
+            return GoTo(ScreenId::OtherOptions);
         case kExit:
             return GoTo(ScreenId::ExitScreen);
         default:
@@ -68,10 +89,23 @@ bool WarpChanged() {
     return s.warpLevel != "01" || s.warpEpisode != "1" || s.warpMap != "1";
 }
 
-// The screens the status lines lead to (recording, playback, the parameter listings,
-// warp, savegames) come with their own parts of the program; until then a line's key
-// letter and click leave the menu as it is.
-MenuOutcome StatusLineAction(StatusLine /*line*/) {
+// A status line's key letter and click lead to the screen of its choice; the demo, warp
+// and savegame screens cancel a choice that is already set.
+MenuOutcome StatusLineAction(StatusLine line) {
+    switch (line) {
+        case StatusLine::Recording:
+            return GoTo(ScreenId::DemoRecordScreen);
+        case StatusLine::Playing:
+            return GoTo(ScreenId::DemoPlayScreen);
+        case StatusLine::Reading:
+            return GoTo(ScreenId::ParameterFileViewer);
+        case StatusLine::Warp:
+            return WarpMenu();
+        case StatusLine::OtherParameters:
+            return GoTo(ScreenId::ManualParametersViewer);
+        case StatusLine::Loading:
+            return GoTo(ScreenId::SavegameBrowser);
+    }
     return kStay;
 }
 

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "app/screens.h"
+#include "core/screen_id.h"
 
 ScreenId MainMenu();
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/screens.h"
+#include "core/screen_id.h"
 
 // What an action answers: stay in the menu, or go to another screen.
 struct MenuOutcome {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/records.h"
+#include "core/records.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/shell.h"
@@ -100,9 +100,10 @@ ScreenId ShowDirectoryListing(std::string_view mask) {
     WaitForKey();
     SetNormalColours();
     platform::ClearScreen();
-    // The file prompts that ask for a listing come back to their prompt from here; until
-    // they exist the listing returns to the main menu.
-    return ScreenId::MainMenu;
+    // Each file prompt that offers a listing comes back to itself from here.
+    if (mask == "*.WAD") return ScreenId::PwadFilePrompt;
+    if (mask == "*.LMP") return ScreenId::DemoPlayScreen;
+    return ScreenId::ReadParameterFileScreen;
 }
 
 std::string ReadKey() {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/screens.h"
+#include "core/screen_id.h"
 
 inline constexpr unsigned char kBackgroundChar = 178;  // ▓
 inline constexpr unsigned char kShadowChar = 176;      // ░

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/records.h"
+#include "core/records.h"
 #include "harness/program.h"
 
 namespace {

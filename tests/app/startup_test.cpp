@@ -1,7 +1,7 @@
 // The records' start values, the reset of game selection, and the error trap.
 #include <gtest/gtest.h>
 
-#include "app/records.h"
+#include "core/records.h"
 #include "harness/program.h"
 
 namespace {

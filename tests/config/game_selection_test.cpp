@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/records.h"
+#include "core/records.h"
 #include "harness/program.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "app/error_trap.h"
-#include "app/records.h"
 #include "app/startup.h"
+#include "core/records.h"
 #include "platform/command_tail.h"
 #include "platform/drives.h"
 

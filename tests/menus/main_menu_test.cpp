@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "app/records.h"
+#include "core/records.h"
 #include "harness/program.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/records.h"
+#include "core/records.h"
 #include "harness/program.h"
 #include "platform/input.h"
 #include "platform/keyboard.h"
@@ -66,9 +66,24 @@ TEST_F(DirectoryListing, ListsTheMaskOnAGreyScreenAndWaitsForAKey) {
     EXPECT_EQ(harness::Bg(25, 80), 7);
 
     StartHost(Script().Key(harness::key::kUp));
-    EXPECT_EQ(ShowDirectoryListing("*.WAD"), ScreenId::MainMenu);
+    EXPECT_EQ(ShowDirectoryListing("*.WAD"), ScreenId::PwadFilePrompt);
     EXPECT_EQ(platform::ScriptEventsLeft(), 0u);
     for (int r = 1; r <= 25; ++r) EXPECT_TRUE(harness::SpanIs(r, 1, 80, ' ', 7, 0)) << r;
+}
+
+// Each mask goes back to the prompt that asked for it.
+TEST_F(DirectoryListing, ReturnsToThePromptOfItsMask) {
+    ActiveGame.drive = "C";
+    ActiveGame.directory = "";
+    const std::pair<const char*, ScreenId> cases[] = {
+        {"*.WAD", ScreenId::PwadFilePrompt},
+        {"*.LMP", ScreenId::DemoPlayScreen},
+        {"*.PAR", ScreenId::ReadParameterFileScreen},
+    };
+    for (const auto& [mask, screen] : cases) {
+        StartHost(Script().Key("x"));
+        EXPECT_EQ(ShowDirectoryListing(mask), screen) << mask;
+    }
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
-#include "app/command_line.h"
+#include "core/command_line.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "app/records.h"
+#include "core/records.h"
 #include "harness/program.h"
 #include "platform/dos_files.h"
 

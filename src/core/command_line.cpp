@@ -1,8 +1,8 @@
-#include "app/command_line.h"
+#include "core/command_line.h"
 
 #include <string>
 
-#include "app/records.h"
+#include "core/records.h"
 #include "platform/dos_files.h"
 
 namespace {

@@ -1,0 +1,34 @@
+// The names of the program's screens. A screen draws, works on the records and answers
+// the screen to show next; the dispatcher in src/app shows it.
+#pragma once
+
+enum class ScreenId {
+    Title,
+    LoadConfiguration,
+    ResetConfiguration,
+    ConfigurationDialog,
+    GameSelection,
+    MainMenu,
+    LaunchGame,
+    ExitScreen,
+    // Level warp, one list per game.
+    DoomWarpMenu,
+    DoomIIWarpMenu,
+    HereticWarpMenu,
+    HexenWarpMenu,
+    // Game options, reached through the options screen's frame.
+    OtherOptions,
+    DifficultyMenu,
+    HexenClassMenu,
+    // Files and parameters.
+    PwadScreen,
+    PwadFilePrompt,  // the Add step, where a *.WAD listing comes back to
+    DemoRecordScreen,
+    DemoPlayScreen,
+    SavegameBrowser,
+    ManualParametersScreen,
+    ManualParametersViewer,
+    ParameterFileViewer,
+    CreateParameterFileScreen,
+    ReadParameterFileScreen,
+};

@@ -1,0 +1,5 @@
+#include "files/create_parameter_file_screen.h"
+
+ScreenId CreateParameterFileScreen() {
+    return ScreenId::OtherOptions;
+}

@@ -1,0 +1,5 @@
+#include "files/demo_play_screen.h"
+
+ScreenId DemoPlayScreen() {
+    return ScreenId::MainMenu;
+}

@@ -1,0 +1,5 @@
+#include "files/demo_record_screen.h"
+
+ScreenId DemoRecordScreen() {
+    return ScreenId::MainMenu;
+}

@@ -1,0 +1,5 @@
+#include "files/manual_parameters_screen.h"
+
+ScreenId ManualParametersScreen() {
+    return ScreenId::MainMenu;
+}

@@ -1,0 +1,5 @@
+#include "files/manual_parameters_viewer.h"
+
+ScreenId ManualParametersViewer() {
+    return ScreenId::MainMenu;
+}

@@ -1,0 +1,5 @@
+#include "files/parameter_file_viewer.h"
+
+ScreenId ParameterFileViewer() {
+    return ScreenId::MainMenu;
+}

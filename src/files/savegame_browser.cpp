@@ -1,0 +1,5 @@
+#include "files/savegame_browser.h"
+
+ScreenId SavegameBrowser() {
+    return ScreenId::MainMenu;
+}

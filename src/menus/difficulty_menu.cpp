@@ -1,0 +1,5 @@
+#include "menus/difficulty_menu.h"
+
+ScreenId DifficultyMenu() {
+    return ScreenId::OtherOptions;
+}

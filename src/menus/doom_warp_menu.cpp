@@ -1,0 +1,5 @@
+#include "menus/doom_warp_menu.h"
+
+ScreenId DoomWarpMenu() {
+    return ScreenId::MainMenu;
+}

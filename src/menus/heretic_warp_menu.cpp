@@ -1,0 +1,5 @@
+#include "menus/heretic_warp_menu.h"
+
+ScreenId HereticWarpMenu() {
+    return ScreenId::MainMenu;
+}

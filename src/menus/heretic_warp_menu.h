@@ -1,0 +1,6 @@
+// The Heretic level list.
+#pragma once
+
+#include "core/screen_id.h"
+
+ScreenId HereticWarpMenu();

@@ -1,0 +1,5 @@
+#include "menus/hexen_warp_menu.h"
+
+ScreenId HexenWarpMenu() {
+    return ScreenId::MainMenu;
+}

@@ -1,0 +1,6 @@
+// The Hexen level list.
+#pragma once
+
+#include "core/screen_id.h"
+
+ScreenId HexenWarpMenu();

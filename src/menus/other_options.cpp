@@ -1,0 +1,5 @@
+#include "menus/other_options.h"
+
+ScreenId OtherOptions() {
+    return ScreenId::MainMenu;
+}
