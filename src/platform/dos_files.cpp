@@ -278,6 +278,17 @@ bool FileExists(std::string_view dosPath) {
     }
 }
 
+int64_t FileSize(std::string_view dosPath) {
+    try {
+        const std::string host = ResolveDosPath(dosPath, "find");
+        struct stat st {};
+        if (stat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
+        return static_cast<int64_t>(st.st_size);
+    } catch (const DosError&) {
+        return -1;
+    }
+}
+
 std::vector<DirectoryEntry> ListDirectory(std::string_view dosPathWithMask) {
     const auto [directory, mask] = SplitMask(dosPathWithMask);
     const std::string host = ResolveDosDirectory(directory, "list");

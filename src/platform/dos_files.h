@@ -34,6 +34,9 @@ void FileWriteLine(int number, std::string_view line);
 
 void FileDelete(std::string_view dosPath);
 bool FileExists(std::string_view dosPath);
+// The length of a file, looked up without opening it; -1 when there is no such file or
+// the name cannot be resolved (a missing folder, a name the file system refuses).
+int64_t FileSize(std::string_view dosPath);
 
 struct DirectoryEntry {
     std::string name;  // as on the disk

@@ -1,0 +1,16 @@
+// The file-name rules every file prompt shares.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The 8.3 length rule: a name without "." has at most 8 characters; a name whose first "."
+// is not its last character has at most 12.
+bool NameFits(std::string_view name);
+
+// True when the file exists in the active game's directory and is longer than zero bytes.
+// Only looks: creates nothing, deletes nothing; a name that cannot be opened is not found.
+bool FileFound(std::string_view name);
+
+// The active game's directory as DOS writes it, "C:\GAMES\DOOM\", ready for a file name.
+std::string GameDirectory();
