@@ -72,6 +72,9 @@ void SetColours(int fg, int bg) {
 }
 
 void Locate(int row, int column) {
+    if (row < 1 || row > kScreenRows || column < 1 || column > kScreenColumns) {
+        ++gScreen.offScreenLocates;
+    }
     gScreen.row = std::clamp(row, 1, kScreenRows);
     gScreen.column = std::clamp(column, 1, kScreenColumns);
     if (gScreen.cursorShown) Touch();

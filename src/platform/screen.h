@@ -34,9 +34,10 @@ struct ScreenState {
     std::array<Cell, kScreenRows * kScreenColumns> cells{};  // row-major, (1,1) first
     int row = 1;                                             // cursor row, 1 to 25
     int column = 1;                                          // cursor column, 1 to 80
-    uint8_t attr = 0x07;       // current colours for writes and clears
-    bool cursorShown = false;  // terminal cursor visible (only while a line is typed)
-    uint64_t generation = 0;   // bumped on every change that can alter the output
+    uint8_t attr = 0x07;            // current colours for writes and clears
+    bool cursorShown = false;       // terminal cursor visible (only while a line is typed)
+    uint64_t generation = 0;        // bumped on every change that can alter the output
+    uint64_t offScreenLocates = 0;  // cursor placements outside the screen (clamped)
 };
 
 // The one screen of the run.

@@ -7,9 +7,11 @@ namespace platform {
 namespace {
 
 std::deque<ScriptEvent> gScript;
+void (*gObserver)() = nullptr;
 
 bool HandOut(int timeoutMs) {
     for (;;) {
+        if (gObserver != nullptr) gObserver();
         if (gScript.empty()) throw ScriptEnded{};
         ScriptEvent event = std::move(gScript.front());
         gScript.pop_front();
@@ -39,6 +41,10 @@ void ThrowEnd(int status, const std::string& message) {
 void UseScriptHost(std::vector<ScriptEvent> events) {
     gScript.assign(std::make_move_iterator(events.begin()), std::make_move_iterator(events.end()));
     SetBackend(Backend{HandOut, NoFlush, NoTerminal, NoTerminal, ThrowEnd});
+}
+
+void SetScriptObserver(void (*observer)()) {
+    gObserver = observer;
 }
 
 size_t ScriptEventsLeft() {

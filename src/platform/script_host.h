@@ -33,5 +33,8 @@ struct ProgramEnded {
 void UseScriptHost(std::vector<ScriptEvent> events);
 // Events not yet handed out.
 size_t ScriptEventsLeft();
+// Called each time the program waits for input, before the next event is handed out: the
+// moment between two steps of a run, where a test can check what must always hold.
+void SetScriptObserver(void (*observer)());
 
 }  // namespace platform
