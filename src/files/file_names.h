@@ -14,3 +14,6 @@ bool FileFound(std::string_view name);
 
 // The active game's directory as DOS writes it, "C:\GAMES\DOOM\", ready for a file name.
 std::string GameDirectory();
+
+// Letters a to z turned to A to Z; every other byte as it is.
+std::string UpperCase(std::string text);

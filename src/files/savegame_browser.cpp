@@ -1,5 +1,138 @@
 #include "files/savegame_browser.h"
 
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "core/records.h"
+#include "files/file_names.h"
+#include "platform/dos_files.h"
+#include "platform/errors.h"
+#include "platform/screen.h"
+#include "ui/mouse.h"
+#include "ui/screen_kit.h"
+
+namespace {
+
+constexpr int kSavegameFile = 2;
+constexpr int kSlots = 6;  // slot digits 0 to 5
+constexpr int kFirstRow = 10;
+constexpr char kCarriageReturn = 13;
+
+// Only the start of a savegame is read, however large the file: the description and the
+// marker after it lie in the first few dozen bytes.
+constexpr size_t kReadLimit = 256;
+// Without a marker the description is taken as the games store it: 24 bytes.
+constexpr size_t kUnmarkedLength = 24;
+// From column 6 to the screen's edge, so a line never runs onto the next one.
+constexpr size_t kShownLength = platform::kScreenColumns - 5;
+
+// Where each game keeps its savegames, below its directory, and the text that ends the
+// description in a savegame's first line.
+struct SavegameNames {
+    std::string_view folder;
+    std::string_view prefix;
+    std::string_view extension;
+    std::string_view marker;
+};
+constexpr std::array<SavegameNames, 4> kSavegames = {{
+    {"", "DOOMSAV", ".DSG", "version"},
+    {"", "DOOMSAV", ".DSG", "version"},
+    {"", "HTICSAV", ".HSG", "version"},
+    {"HEXNDATA\\", "HEX", ".HXS", "HXS"},
+}};
+
+const SavegameNames& NamesOfActiveGame() {
+    return kSavegames[Index(ActiveGame.kind.value_or(GameKind::Doom))];
+}
+
+std::string SlotFile(int digit) {
+    const SavegameNames& names = NamesOfActiveGame();
+    return std::string(names.folder) + std::string(names.prefix) + std::to_string(digit) +
+           std::string(names.extension);
+}
+
+// The bytes up to the first carriage return, read no further than the limit.
+std::string ReadFirstLine(const std::string& path) {
+    platform::FileOpen(kSavegameFile, path, platform::FileMode::Input);
+    std::string bytes;
+    try {
+        bytes = platform::FileReadBytes(kSavegameFile, kReadLimit);
+    } catch (...) {
+        platform::FileClose(kSavegameFile);
+        throw;
+    }
+    platform::FileClose(kSavegameFile);
+    return bytes.substr(0, bytes.find(kCarriageReturn));
+}
+
+std::string SavegameDescription(std::string_view firstLine, std::string_view marker) {
+    const size_t end = firstLine.find(marker);
+    const bool marked = end != std::string_view::npos;
+    std::string description(firstLine.substr(0, marked ? end : kUnmarkedLength));
+    if (description.size() > kShownLength) description.resize(kShownLength);
+    for (char& c : description) {
+        const auto byte = static_cast<unsigned char>(c);
+        // An unmarked file is no savegame as the games write it: control bytes in it
+        // would show as symbols, so they show as blanks like the padding NULs.
+        if (byte == 0 || (!marked && byte < 32)) c = ' ';
+    }
+    return description;
+}
+
+}  // namespace
+
 ScreenId SavegameBrowser() {
-    return ScreenId::MainMenu;
+    MouseHidePointer();
+    // Chosen again while a savegame is set, the item takes the choice back.
+    if (LaunchSettings.saveSlot != 9) {
+        LaunchSettings.saveSlot = 9;
+        return ScreenId::MainMenu;
+    }
+    DrawBackground();
+    SetItemColours();
+    PrintAt(7, 4, "Load which game?  ");
+    PrintShadow(8, 6, 23);
+
+    std::array<int, kSlots> slotOfLine{};
+    int n = 0;
+    for (int digit = 0; digit < kSlots; ++digit) {
+        const std::string file = SlotFile(digit);
+        if (!FileFound(file)) continue;
+        std::string description;
+        try {
+            description = SavegameDescription(ReadFirstLine(GameDirectory() + file),
+                                              NamesOfActiveGame().marker);
+        } catch (const platform::DosError&) {
+            continue;  // unreadable: skipped like an absent slot
+        }
+        const int row = kFirstRow + n;
+        platform::SetColours(7, 7);
+        PrintAt(row, 4, std::string(26, ' '));
+        SetItemColours();
+        PrintAt(row, 4, std::to_string(n + 1) + ")" + description);
+        slotOfLine[static_cast<size_t>(n)] = digit;
+        ++n;
+    }
+
+    if (n == 0) {
+        DrawBackground();
+        ShowMessageBox("  No saved games!  ");
+        return ScreenId::MainMenu;
+    }
+
+    PrintShadow(kFirstRow + n, 6, 30);
+    for (int row = kFirstRow + 1; row <= kFirstRow + n; ++row) PrintShadow(row, 30, 31);
+    for (;;) {
+        const std::string key = ReadKey();
+        const char c = key.size() == 1 ? key[0] : '\0';
+        if (c >= '1' && c <= '9') {
+            const int line = c - '0';
+            if (line > n) continue;
+            LaunchSettings.saveSlot = slotOfLine[static_cast<size_t>(line - 1)];
+            return ScreenId::MainMenu;
+        }
+        // ESC and every other key leave with nothing chosen.
+        return ScreenId::MainMenu;
+    }
 }

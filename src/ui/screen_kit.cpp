@@ -69,8 +69,6 @@ void WaitForKeyOrButton() {
     }
 }
 
-namespace {
-
 void ShowMessageBox(std::string_view text) {
     SetItemColours();
     PrintAt(15, 32, text);
@@ -78,8 +76,6 @@ void ShowMessageBox(std::string_view text) {
     WaitForButtonRelease();
     WaitForKeyOrButton();
 }
-
-}  // namespace
 
 void ShowInvalidFilename() {
     ShowMessageBox(" Invalid filename. ");

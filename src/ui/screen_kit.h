@@ -33,6 +33,9 @@ void WaitForButtonRelease();
 // Returns once a key was taken (and dropped) or the left or right button is down.
 void WaitForKeyOrButton();
 
+// A one-line box of 19 characters at row 15, column 32, with its shadow; returns after a
+// key or a button (the caller redraws).
+void ShowMessageBox(std::string_view text);
 void ShowInvalidFilename();
 void ShowCannotFindFile();
 

@@ -1,0 +1,203 @@
+#include "files/savegame_browser.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "files/game_fixture.h"
+#include "ui/screen_kit.h"
+
+namespace {
+
+using harness::Script;
+using harness::SpanIs;
+using harness::Text;
+
+// A savegame as the games write it: the description in 24 bytes padded with NULs, the
+// version text, then binary data (with carriage returns of its own).
+std::string Savegame(const std::string& description, const std::string& version) {
+    std::string bytes = description;
+    bytes.resize(24, '\0');
+    std::string v = version;
+    v.resize(16, '\0');
+    bytes += v;
+    for (int i = 0; i < 300; ++i) bytes.push_back(static_cast<char>(i * 7));
+    return bytes;
+}
+
+// The bytes this process has read from files so far.
+long long BytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = -1;
+    while (io >> key >> value) {
+        if (key == "rchar:") return value;
+    }
+    return -1;
+}
+
+class SavegameBrowserTest : public files_test::GameTest {
+  protected:
+    static bool OnList() { return Text(7, 4, 18) == "Load which game?  "; }
+};
+
+TEST_F(SavegameBrowserTest, EachGameListsItsSlotsZeroTwoAndFive) {
+    const struct {
+        GameKind kind;
+        const char* files[3];
+        const char* version;
+    } cases[] = {
+        {GameKind::Doom, {"DOOMSAV0.DSG", "DOOMSAV2.DSG", "DOOMSAV5.DSG"}, "version 109"},
+        {GameKind::DoomII, {"doomsav0.dsg", "DOOMSAV2.DSG", "DOOMSAV5.DSG"}, "version 109"},
+        {GameKind::Heretic, {"HTICSAV0.HSG", "HTICSAV2.HSG", "HTICSAV5.HSG"}, "version 1.3"},
+        {GameKind::Hexen,
+         {"HEXNDATA/HEX0.HXS", "HEXNDATA/HEX2.HXS", "HEXNDATA/HEX5.HXS"},
+         "HXS Ver 2.37"},
+    };
+    for (const auto& c : cases) {
+        UseGame(c.kind);
+        WriteGameFile(c.files[0], Savegame("ENTRYWAY", c.version));
+        WriteGameFile(c.files[1], Savegame("THE BIG ONE 24 CHARACTER", c.version));
+        WriteGameFile(c.files[2], Savegame("LAST", c.version));
+        // Another game's savegame in the same place is not listed.
+        WriteGameFile(c.kind == GameKind::Heretic ? "DOOMSAV1.DSG" : "HTICSAV1.HSG",
+                      Savegame("OTHER", "version 109"));
+        const std::string name(kGameNames[Index(c.kind)].exeName);
+        RunFrom(ScreenId::SavegameBrowser, Script());
+        ASSERT_TRUE(OnList()) << name << harness::Dump();
+        EXPECT_TRUE(SpanIs(8, 6, 23, kShadowChar, 7, 0)) << name;
+        EXPECT_EQ(Text(10, 4, 26), "1)ENTRYWAY                ") << name;
+        EXPECT_EQ(Text(11, 4, 26), "2)THE BIG ONE 24 CHARACTER") << name;
+        EXPECT_EQ(Text(12, 4, 26), "3)LAST                    ") << name;
+        EXPECT_EQ(harness::Fg(10, 4), 0);
+        EXPECT_EQ(harness::Bg(10, 29), 7);
+        EXPECT_EQ(harness::Ch(10, 30), kBackgroundChar);  // the bar ends at column 29
+        EXPECT_TRUE(SpanIs(13, 6, 30, kShadowChar, 7, 0)) << name;
+        for (int row = 11; row <= 13; ++row) EXPECT_TRUE(SpanIs(row, 30, 31, kShadowChar, 7, 0));
+        EXPECT_EQ(harness::Ch(14, 6), kBackgroundChar);
+        EXPECT_EQ(harness::Ch(10, 31), kBackgroundChar);
+
+        RunFrom(ScreenId::SavegameBrowser, Script().Key("2"));
+        EXPECT_EQ(LaunchSettings.saveSlot, 2) << name;
+        EXPECT_TRUE(OnMainMenu()) << name;
+        EXPECT_EQ(Text(16, 37, 17), "Loading game # 2 ");
+        LaunchSettings.saveSlot = 9;
+    }
+}
+
+TEST_F(SavegameBrowserTest, OnlyListedNumbersChooseAndAnyOtherKeyLeaves) {
+    UseGame(GameKind::DoomII);
+    for (int d : {0, 2, 5})
+        WriteGameFile("DOOMSAV" + std::to_string(d) + ".DSG", Savegame("G", "version 109"));
+    RunFrom(ScreenId::SavegameBrowser, Script().Key("4").Key("9"));
+    EXPECT_TRUE(OnList());
+    EXPECT_EQ(LaunchSettings.saveSlot, 9);
+    for (const std::string& key : {std::string("X"), std::string("0"), harness::key::kEsc,
+                                   harness::key::kEnter, harness::key::kDown}) {
+        RunFrom(ScreenId::SavegameBrowser, Script().Key("4").Key(key));
+        EXPECT_TRUE(OnMainMenu()) << harness::Dump();
+        EXPECT_EQ(LaunchSettings.saveSlot, 9);
+    }
+    RunFrom(ScreenId::SavegameBrowser, Script().Key("4").Key("3"));
+    EXPECT_EQ(LaunchSettings.saveSlot, 5);
+}
+
+TEST_F(SavegameBrowserTest, EnteredWhileASlotIsChosenItTakesTheChoiceBack) {
+    UseGame(GameKind::Doom);
+    WriteGameFile("DOOMSAV2.DSG", Savegame("G", "version 109"));
+    LaunchSettings.saveSlot = 2;
+    RunFrom(ScreenId::SavegameBrowser, Script());
+    EXPECT_EQ(LaunchSettings.saveSlot, 9);
+    EXPECT_TRUE(OnMainMenu());
+    // So does the status line's click.
+    LaunchSettings.saveSlot = 2;
+    RunFrom(ScreenId::MainMenu, Script().Click(288, 120));
+    EXPECT_EQ(LaunchSettings.saveSlot, 9);
+    EXPECT_TRUE(OnMainMenu());
+}
+
+TEST_F(SavegameBrowserTest, AnEmptyFileIsSkippedAndLeftInPlace) {
+    UseGame(GameKind::Doom);
+    WriteGameFile("DOOMSAV0.DSG", "");
+    WriteGameFile("DOOMSAV3.DSG", Savegame("THIRD", "version 109"));
+    RunFrom(ScreenId::SavegameBrowser, Script().Key("1"));
+    EXPECT_EQ(LaunchSettings.saveSlot, 3);
+    EXPECT_TRUE(tree.Exists(gameDir + "DOOMSAV0.DSG"));
+    EXPECT_EQ(tree.ReadFile(gameDir + "DOOMSAV0.DSG"), "");
+}
+
+TEST_F(SavegameBrowserTest, DescriptionsAsStoredWithBlanksForNuls) {
+    UseGame(GameKind::Heretic);
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string shown;  // from column 4, 26 characters
+    } cases[] = {
+        {"NULs", std::string("MY GAME\0\0\0version 1.3", 22), "1)MY GAME   "},
+        {"up to the first CR", std::string("A\rversion 1.3"), "1)A"},  // no marker in line 1
+        {"symbols kept",
+         "\x01\xDB"
+         "version 1.3",
+         "1)\x01\xDB"},
+        {"no marker", std::string("NO MARKER\0\x01\x1b\r\n", 13) + std::string(40, 'x'),
+         "1)NO MARKER    "},
+        {"no marker, long", std::string(60, 'z'), "1)" + std::string(24, 'z')},
+    };
+    for (const auto& c : cases) {
+        WriteGameFile("HTICSAV1.HSG", c.bytes);
+        RunFrom(ScreenId::SavegameBrowser, Script());
+        EXPECT_EQ(Text(10, 4, static_cast<int>(c.shown.size())), c.shown) << c.name;
+        const int after = 4 + static_cast<int>(c.shown.size());
+        EXPECT_EQ(harness::Ch(10, after), after < 30 ? ' ' : kBackgroundChar) << c.name;
+    }
+    // The text after the marker plays no part, however long the description before it.
+    WriteGameFile("HTICSAV1.HSG", std::string(100, 'd') + "version 1.3");
+    RunFrom(ScreenId::SavegameBrowser, Script());
+    EXPECT_EQ(Text(10, 4, 77), "1)" + std::string(75, 'd'));  // cut at the screen's edge
+    EXPECT_EQ(harness::Ch(11, 1), kBackgroundChar);
+}
+
+TEST_F(SavegameBrowserTest, ALargeSavegameCostsNoMoreThanASmallOne) {
+    UseGame(GameKind::DoomII);
+    if (BytesRead() < 0) GTEST_SKIP() << "no /proc/self/io";
+    std::string big = Savegame("BIG", "version 109");
+    big.resize(10 * 1024 * 1024, 'b');  // no carriage return after the first bytes
+    WriteGameFile("DOOMSAV1.DSG", Savegame("SMALL", "version 109"));
+    WriteGameFile("DOOMSAV2.DSG", std::string(10 * 1024 * 1024, 'x'));  // and none at all
+    WriteGameFile("DOOMSAV3.DSG", big);
+    const long long before = BytesRead();
+    RunFrom(ScreenId::SavegameBrowser, Script());
+    const long long read = BytesRead() - before;
+    EXPECT_EQ(Text(10, 4, 7), "1)SMALL");
+    EXPECT_EQ(Text(11, 4, 26), "2)" + std::string(24, 'x'));
+    EXPECT_EQ(Text(12, 4, 5), "3)BIG");
+    EXPECT_LT(read, 64 * 1024) << "bytes read for three savegames";
+}
+
+TEST_F(SavegameBrowserTest, NoSavegamesGivesItsBoxThenTheMainMenu) {
+    UseGame(GameKind::Hexen);
+    WriteGameFile("HEX0.HXS", Savegame("NOT IN HEXNDATA", "HXS Ver 2.37"));
+    RunFrom(ScreenId::SavegameBrowser, Script());
+    EXPECT_EQ(Text(15, 32, 19), "  No saved games!  ");
+    EXPECT_EQ(harness::Fg(15, 32), 0);
+    EXPECT_EQ(harness::Bg(15, 32), 7);
+    EXPECT_TRUE(SpanIs(16, 34, 52, kShadowChar, 7, 0));
+    EXPECT_EQ(harness::Ch(7, 4), kBackgroundChar);  // the list screen was cleared
+    RunFrom(ScreenId::SavegameBrowser, Script().Click(8, 8));
+    EXPECT_TRUE(OnMainMenu());
+    EXPECT_EQ(LaunchSettings.saveSlot, 9);
+}
+
+TEST_F(SavegameBrowserTest, TheGameIsToldTheSlotDigit) {
+    UseGame(GameKind::Doom);
+    WriteGameFile("DOOMSAV3.DSG", Savegame("E1M3", "version 109"));
+    // Item 7 of the main menu, line 1, then Run.
+    RunFrom(ScreenId::MainMenu,
+            Script().Down().Down().Down().Down().Down().Down().Enter().Key("1").Enter());
+    const auto game = Game("DOOM");
+    ASSERT_TRUE(game.ran) << harness::Dump();
+    EXPECT_EQ(game.args, (std::vector<std::string>{"-DEVPARM", "-WARP", "1", "1", "-LOADGAME", "3",
+                                                   "-SKILL", "3"}));
+}
+
+}  // namespace
