@@ -154,8 +154,10 @@ class SoakTest : public harness::ProgramTest, public ::testing::WithParamInterfa
             tree.WriteFile(host + "/MYWAD.WAD", "PWAD");
             tree.WriteFile(host + "/DEMO1.LMP", "demo");
             tree.WriteFile(host + "/MYPARMS.PAR", " -WARP 3 -FAST\r\n");
-            tree.WriteFile(host + "/DOOMSAV2.DSG", std::string("ENTRYWAY\0\0\0\r\nxx", 16));
-            tree.WriteFile(host + "/HTICSAV1.HSG", "SAVE1\r\n");
+            tree.WriteFile(host + "/DOOMSAV2.DSG",
+                           std::string("ENTRYWAY\0\0version 109\r\nxx", 25));
+            tree.WriteFile(host + "/DOOMSAV4.DSG", std::string(3000, '\x01'));
+            tree.WriteFile(host + "/HTICSAV1.HSG", "SAVE1version 130\r\n");
             tree.WriteFile(host + "/HEXNDATA/HEX3.HXS",
                            std::string("HXS Ver 2.37\0\0save\r\n", 20));
         }
