@@ -6,6 +6,7 @@
 
 #include "core/records.h"
 #include "harness/program.h"
+#include "platform/mouse_driver.h"
 
 namespace {
 
@@ -143,6 +144,50 @@ TEST_F(MainMenuTest, HotKeysWorkOnlyWhileTheirLineShows) {
     EXPECT_EQ(StatusLineForKey('L'), StatusLine::Loading);
     EXPECT_FALSE(StatusLineForKey('P'));
     EXPECT_FALSE(StatusLineForKey('R'));
+}
+
+TEST_F(MainMenuTest, TheWarpLineKeyAndClickOpenTheWarpWhichClearsTheTarget) {
+    const struct {
+        GameKind kind;
+        std::function<void()> choose;
+        int lastX;  // the line's last character
+    } games[] = {
+        {GameKind::DoomII, [] { LaunchSettings.warpLevel = "12"; }, 8 * 55},
+        {GameKind::Doom,
+         [] {
+             LaunchSettings.warpEpisode = "2";
+             LaunchSettings.warpMap = "5";
+         },
+         8 * 51},
+    };
+    for (const auto& g : games) {
+        for (const Script& way :
+             {Script().Key("w"), Script().Click(288, 72), Script().Click(g.lastX, 72)}) {
+            Show(g.kind, g.choose, way);
+            EXPECT_EQ(LaunchSettings.warpLevel, "01");
+            EXPECT_EQ(LaunchSettings.warpEpisode, "1");
+            EXPECT_EQ(LaunchSettings.warpMap, "1");
+            EXPECT_TRUE(harness::SpanIs(10, 37, 80, 178, 7, 0)) << harness::Dump();
+        }
+        // One column past the line's end is no part of it.
+        Show(g.kind, g.choose, Script().Click(g.lastX + 8, 72));
+        EXPECT_NE(harness::Ch(10, 37), 178);
+    }
+}
+
+TEST_F(MainMenuTest, TheWarpItemOpensEachGamesListWithThePointerHidden) {
+    for (GameKind kind : kGameKinds) {
+        Show(
+            kind, [] {}, Script().Down().Enter());
+        EXPECT_EQ(harness::Text(1, 1, 35), "Which level do you want to warp to?");
+        EXPECT_FALSE(platform::MousePointerVisible());
+    }
+    Show(
+        GameKind::Doom, [] {}, Script().Click(100, 80));
+    EXPECT_EQ(harness::Text(5, 1, 12), "E1M1) Hangar");
+    Show(
+        GameKind::Hexen, [] {}, Script().Click(100, 80));
+    EXPECT_EQ(harness::Text(3, 1, 18), "1)  Winnowing Hall");
 }
 
 TEST_F(MainMenuTest, ArrowsStopAtTheEnds) {
