@@ -91,6 +91,38 @@ TEST_F(WarpdeckE2e, FirstRunConfiguresSelectsAndLaunches) {
     EXPECT_EQ(session.Format("#{mouse_any_flag}#{mouse_sgr_flag}#{cursor_flag}"), "001");
 }
 
+TEST_F(WarpdeckE2e, AWarpChosenOnTheListReachesTheGame) {
+    tree.WriteFile("c/START/WARPDECK.CFG",
+                   "VERSION 3.7 CONFIGURATION FILE\r\nNOULTIMATE\r\n\r\n\r\nC\r\n"
+                   "GAMES\\DOOM2\\\r\n\r\n\r\n\r\n\r\n");
+    TmuxSession session(PaneScript());
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.WaitForText("to configure.")) << session.Capture();
+    session.SendKeys({"Enter"});
+    ASSERT_TRUE(session.WaitForText("Run Doom II now.")) << session.Capture();
+
+    session.SendKeys({"Down", "Enter"});
+    ASSERT_TRUE(session.WaitForText("Please enter a number, or ENTER to exit:"))
+        << session.Capture();
+    EXPECT_EQ(session.Row(13).substr(0, 46), "11) \"O\" of Destruction             32) Grosse");
+    session.SendText("7");
+    ASSERT_TRUE(session.WaitFor([](const std::string& screen) {
+        return screen.find("ENTER to exit: 7") != std::string::npos;
+    })) << session.Capture();
+    session.SendKeys({"Enter"});
+    ASSERT_TRUE(session.WaitForText("Warping to level 07.")) << session.Capture();
+
+    session.SendKeys({"Enter"});
+    ASSERT_TRUE(session.WaitForText("distribute Warpdeck!")) << session.Capture();
+    const harness::GameRecord game = harness::ReadGameRecord(records, "DOOM2");
+    ASSERT_TRUE(game.ran);
+    EXPECT_EQ(game.args, (std::vector<std::string>{"-DEVPARM", "-WARP", "07", "-SKILL", "3"}));
+
+    session.SendText("q");
+    ASSERT_TRUE(session.WaitForText("finished")) << session.Capture();
+    EXPECT_NE(session.Capture().find("exit=0"), std::string::npos) << session.Capture();
+}
+
 TEST_F(WarpdeckE2e, AFileErrorClearsTheScreenAndSaysWhyOnStandardError) {
     tree.WriteFile("c/START/WARPDECK.CFG",
                    "VERSION 3.7 CONFIGURATION FILE\r\nNOULTIMATE\r\nC\r\nGAMES\\GONE\\\r\n"
