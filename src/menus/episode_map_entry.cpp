@@ -1,6 +1,7 @@
 #include "menus/episode_map_entry.h"
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,12 +24,19 @@ char EpisodeLimit() {
     return GameConfig.ultimateDoom == "ULTIMATE" && ActiveGame.kind == GameKind::Doom ? '4' : '3';
 }
 
-// Each character read is a key of its own: an extended key's zero and scan code both
-// fall outside the digits and are ignored one after the other.
-char ReadOneKey(std::string& field) {
-    const char key = platform::ReadKeyChar();
-    field = std::string(1, key);
-    return key;
+// Prints the prompt from `row` and reads keys into `field` until one from 1 to `last`;
+// false on ESC. Each character read is a key of its own: an extended key's zero and scan
+// code both fall outside the digits and are ignored one after the other.
+bool AskDigit(std::span<const std::string_view> prompt, int row, char last, std::string& field) {
+    for (;;) {
+        for (size_t i = 0; i < prompt.size(); ++i) {
+            PrintAt(row + static_cast<int>(i), kPromptColumn, prompt[i]);
+        }
+        const char key = platform::ReadKeyChar();
+        field = std::string(1, key);
+        if (key == kEscape) return false;
+        if (key >= '1' && key <= last) return true;
+    }
 }
 
 }  // namespace
@@ -47,29 +55,17 @@ ScreenId EpisodeMapEntry(const LevelList& levels) {
     const char limit = EpisodeLimit();
     if (limit == '4') PrintFourthEpisode(levels);
 
-    const std::array<std::string, 4> episodePrompt = {"Please enter an", "episode number",
-                                                      std::string("(1 - ") + limit + "), or ESCAPE",
-                                                      "to exit."};
-    for (;;) {
-        for (int i = 0; i < 4; ++i) PrintAt(6 + i, kPromptColumn, episodePrompt[i]);
-        const char key = ReadOneKey(LaunchSettings.warpEpisode);
-        if (key == kEscape) {
-            NoWarp();
-            return ScreenId::MainMenu;
-        }
-        if (key >= '1' && key <= limit) break;
-    }
-    PrintAt(9, 69, LaunchSettings.warpEpisode);
-
+    const std::string range = std::string("(1 - ") + limit + "), or ESCAPE";
+    const std::array<std::string_view, 4> episodePrompt = {"Please enter an", "episode number",
+                                                           range, "to exit."};
     constexpr std::array<std::string_view, 3> kMapPrompt = {
         "Please enter a map", "number (1 - 9), or", "ESCAPE to exit: "};
-    for (;;) {
-        for (int i = 0; i < 3; ++i) PrintAt(11 + i, kPromptColumn, kMapPrompt[i]);
-        const char key = ReadOneKey(LaunchSettings.warpMap);
-        if (key == kEscape) {
-            NoWarp();
-            return ScreenId::MainMenu;
-        }
-        if (key >= '1' && key <= '9') return ScreenId::MainMenu;
+
+    if (AskDigit(episodePrompt, 6, limit, LaunchSettings.warpEpisode)) {
+        PrintAt(9, 69, LaunchSettings.warpEpisode);
+        // A map from 1 to 9 keeps the choice; ESC drops the episode too.
+        if (AskDigit(kMapPrompt, 11, '9', LaunchSettings.warpMap)) return ScreenId::MainMenu;
     }
+    NoWarp();
+    return ScreenId::MainMenu;
 }

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "e2e/tmux_session.h"
 #include "harness/harness.h"
@@ -31,6 +33,19 @@ class WarpdeckE2e : public ::testing::Test {
                "env LANG=C.UTF-8 COLORTERM= WARPDECK_DRIVE_C=" + e2e::ShellQuote(drive) + " " +
                e2e::ShellQuote(WARPDECK_BINARY) + " 2> ../../stderr" +
                "; echo \"exit=$?\"; stty -g > ../../after; echo finished; exec sleep 600";
+    }
+
+    // The program in a terminal on a WARPDECK.CFG of these lines (ended by CR LF), past
+    // its title screen (when it showed).
+    std::unique_ptr<TmuxSession> StartPastTitle(const std::vector<std::string>& config) {
+        std::string content;
+        for (const std::string& line : config) content += line + "\r\n";
+        tree.WriteFile("c/START/WARPDECK.CFG", content);
+        auto session = std::make_unique<TmuxSession>(PaneScript());
+        if (session->started() && session->WaitForText("to configure.")) {
+            session->SendKeys({"Enter"});
+        }
+        return session;
     }
 
     harness::TempTree tree;
@@ -92,13 +107,10 @@ TEST_F(WarpdeckE2e, FirstRunConfiguresSelectsAndLaunches) {
 }
 
 TEST_F(WarpdeckE2e, AWarpChosenOnTheListReachesTheGame) {
-    tree.WriteFile("c/START/WARPDECK.CFG",
-                   "VERSION 3.7 CONFIGURATION FILE\r\nNOULTIMATE\r\n\r\n\r\nC\r\n"
-                   "GAMES\\DOOM2\\\r\n\r\n\r\n\r\n\r\n");
-    TmuxSession session(PaneScript());
+    const auto started = StartPastTitle({"VERSION 3.7 CONFIGURATION FILE", "NOULTIMATE", "", "",
+                                         "C", "GAMES\\DOOM2\\", "", "", "", ""});
+    TmuxSession& session = *started;
     ASSERT_TRUE(session.started());
-    ASSERT_TRUE(session.WaitForText("to configure.")) << session.Capture();
-    session.SendKeys({"Enter"});
     ASSERT_TRUE(session.WaitForText("Run Doom II now.")) << session.Capture();
 
     session.SendKeys({"Down", "Enter"});
@@ -124,13 +136,10 @@ TEST_F(WarpdeckE2e, AWarpChosenOnTheListReachesTheGame) {
 }
 
 TEST_F(WarpdeckE2e, AFileErrorClearsTheScreenAndSaysWhyOnStandardError) {
-    tree.WriteFile("c/START/WARPDECK.CFG",
-                   "VERSION 3.7 CONFIGURATION FILE\r\nNOULTIMATE\r\nC\r\nGAMES\\GONE\\\r\n"
-                   "\r\n\r\n\r\n\r\n\r\n\r\n");
-    TmuxSession session(PaneScript());
+    const auto started = StartPastTitle({"VERSION 3.7 CONFIGURATION FILE", "NOULTIMATE", "C",
+                                         "GAMES\\GONE\\", "", "", "", "", "", ""});
+    TmuxSession& session = *started;
     ASSERT_TRUE(session.started());
-    ASSERT_TRUE(session.WaitForText("to configure.")) << session.Capture();
-    session.SendKeys({"Enter"});
     ASSERT_TRUE(session.WaitForText("finished")) << session.Capture();
     EXPECT_NE(session.Capture().find("exit=1"), std::string::npos) << session.Capture();
     EXPECT_EQ(session.Capture().find("to configure."), std::string::npos) << session.Capture();

@@ -3,14 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "menus/warp_fixture.h"
+#include "menus/one_game_fixture.h"
 
 namespace {
 
 using harness::Script;
 namespace key = harness::key;
 
-class EpisodeMap : public warp_test::WarpTest {
+class EpisodeMap : public menus_test::OneGameTest {
   protected:
     static void Ultimate() { GameConfig.ultimateDoom = "ULTIMATE"; }
     static bool OnMapPrompt() { return harness::Text(11, 60, 18) == "Please enter a map"; }

@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "menus/warp_fixture.h"
+#include "menus/one_game_fixture.h"
 
 namespace {
 
 using harness::Script;
 
-class LevelNumber : public warp_test::WarpTest {
+class LevelNumber : public menus_test::OneGameTest {
   protected:
     static constexpr GameKind kGames[] = {GameKind::DoomII, GameKind::Hexen};
     static bool OnPrompt() {

@@ -5,26 +5,19 @@
 #include <functional>
 
 #include "core/records.h"
-#include "harness/program.h"
+#include "menus/one_game_fixture.h"
 #include "platform/mouse_driver.h"
 
 namespace {
 
 using harness::Script;
 
-class MainMenuTest : public harness::ProgramTest {
+class MainMenuTest : public menus_test::OneGameTest {
   protected:
     // Shows the main menu for `kind` with the settings `choose` makes.
     harness::RunOutcome Show(
         GameKind kind, const std::function<void()>& choose = [] {}, const Script& script = {}) {
-        CreateRecords();
-        GameConfig.installed[Index(kind)] = 1;
-        GameConfig.drive[Index(kind)] = "C";
-        GameConfig.directory[Index(kind)] = "GAMES\\";
-        ResetLaunchSettings();
-        ActiveGame.kind = kind;
-        choose();
-        return RunFrom(ScreenId::MainMenu, script);
+        return OneGameTest::Show(kind, ScreenId::MainMenu, script, choose);
     }
 };
 

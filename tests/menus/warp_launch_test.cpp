@@ -1,13 +1,13 @@
 // A warp chosen on the screens reaches the game's command line.
 #include <gtest/gtest.h>
 
-#include "menus/warp_fixture.h"
+#include "menus/one_game_fixture.h"
 
 namespace {
 
 using harness::Script;
 
-class WarpLaunch : public warp_test::WarpTest {};
+class WarpLaunch : public menus_test::OneGameTest {};
 
 TEST_F(WarpLaunch, TheGameIsToldTheLevelChosen) {
     const struct {

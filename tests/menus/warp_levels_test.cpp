@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "menus/warp_fixture.h"
+#include "menus/one_game_fixture.h"
 
 namespace {
 
-class WarpLevels : public warp_test::WarpTest {};
+class WarpLevels : public menus_test::OneGameTest {};
 
 TEST_F(WarpLevels, EachNumberedListInItsTwoColumns) {
     const struct {

@@ -1,5 +1,5 @@
-// Runs for the warp screens: one game installed in C:\GAMES with a stand-in program, the
-// records as game selection leaves them, then the main menu or a warp screen.
+// Runs of the menus for one game installed in C:\GAMES with a stand-in program: the
+// records as game selection leaves them, then the main menu or another screen.
 #pragma once
 
 #include <functional>
@@ -8,9 +8,9 @@
 #include "core/records.h"
 #include "harness/program.h"
 
-namespace warp_test {
+namespace menus_test {
 
-class WarpTest : public harness::ProgramTest {
+class OneGameTest : public harness::ProgramTest {
   protected:
     // `choose` sets launch choices (or the configuration) before the first screen.
     harness::RunOutcome Show(
@@ -41,4 +41,4 @@ class WarpTest : public harness::ProgramTest {
     static bool NoWarpLine() { return harness::SpanIs(10, 37, 80, 178, 7, 0); }
 };
 
-}  // namespace warp_test
+}  // namespace menus_test
