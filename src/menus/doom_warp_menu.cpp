@@ -1,5 +1,8 @@
 #include "menus/doom_warp_menu.h"
 
+#include "menus/episode_map_entry.h"
+#include "menus/warp_levels.h"
+
 ScreenId DoomWarpMenu() {
-    return ScreenId::MainMenu;
+    return EpisodeMapWarp(kDoomLevels);
 }

@@ -57,17 +57,19 @@ std::optional<MenuOutcome> ExamineKey(const Menu& menu, std::string key, int& ro
     return std::nullopt;
 }
 
-// A press in the item span: wait for the release, then act on the row of the y read when
-// the button was found down.
+// A press in the item span acts on the row of the y read when the button was found down,
+// once the button is released. A press that will not act does not wait: polling goes on.
 std::optional<MenuOutcome> ItemClick(const Menu& menu, int y, int row) {
-    WaitForButtonRelease();
+    int item = 0;
     for (int k = 1; k <= static_cast<int>(menu.items.size()); ++k) {
-        if (y == RowY(menu.firstRow + k - 1)) return menu.act(k);
+        if (y == RowY(menu.firstRow + k - 1)) item = k;
     }
-    if (menu.offRowClick == OffRowClick::ActOnHighlight && !menu.items.empty()) {
-        return menu.act(ItemByText(menu, row));
+    if (item == 0 && menu.offRowClick == OffRowClick::ActOnHighlight && !menu.items.empty()) {
+        item = ItemByText(menu, row);
     }
-    return std::nullopt;
+    if (item == 0) return std::nullopt;
+    WaitForButtonRelease();
+    return menu.act(item);
 }
 
 }  // namespace

@@ -83,6 +83,19 @@ TEST_F(Selection, ClickSpanEdges) {
     EXPECT_EQ(Item1(), "Run Doom II now.             ");
 }
 
+// A press on a row without an item does nothing and does not wait for the release: the
+// loop polls on, and once the held button is dragged onto an item, that item counts (the
+// row where it is then found down, not the row of the release).
+TEST_F(Selection, APressOnAnEmptyRowDraggedOntoAnItemChoosesIt) {
+    Install(true, true, false, true);  // items on rows 10 to 12; row 13 is empty
+    Run(Script().Key("x").Press(100, 96).MouseAt(100, 96, harness::kLeft));
+    EXPECT_TRUE(OnMenu());
+
+    Run(Script().Key("x").Press(100, 96).MouseAt(100, 80, harness::kLeft).Release(100, 88));
+    EXPECT_EQ(Item1(), "Run Doom II now.             ") << harness::Dump();
+    EXPECT_EQ(ActiveGame.kind, GameKind::DoomII);
+}
+
 TEST_F(Selection, AChosenGameStartsFromCleanSettingsAndEscEnds) {
     Install(true, true, false, false);
     Run(Script().Key("x").Down().Enter());

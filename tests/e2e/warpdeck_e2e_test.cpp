@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "e2e/tmux_session.h"
 #include "harness/harness.h"
@@ -31,6 +33,19 @@ class WarpdeckE2e : public ::testing::Test {
                "env LANG=C.UTF-8 COLORTERM= WARPDECK_DRIVE_C=" + e2e::ShellQuote(drive) + " " +
                e2e::ShellQuote(WARPDECK_BINARY) + " 2> ../../stderr" +
                "; echo \"exit=$?\"; stty -g > ../../after; echo finished; exec sleep 600";
+    }
+
+    // The program in a terminal on a WARPDECK.CFG of these lines (ended by CR LF), past
+    // its title screen (when it showed).
+    std::unique_ptr<TmuxSession> StartPastTitle(const std::vector<std::string>& config) {
+        std::string content;
+        for (const std::string& line : config) content += line + "\r\n";
+        tree.WriteFile("c/START/WARPDECK.CFG", content);
+        auto session = std::make_unique<TmuxSession>(PaneScript());
+        if (session->started() && session->WaitForText("to configure.")) {
+            session->SendKeys({"Enter"});
+        }
+        return session;
     }
 
     harness::TempTree tree;
@@ -91,14 +106,40 @@ TEST_F(WarpdeckE2e, FirstRunConfiguresSelectsAndLaunches) {
     EXPECT_EQ(session.Format("#{mouse_any_flag}#{mouse_sgr_flag}#{cursor_flag}"), "001");
 }
 
-TEST_F(WarpdeckE2e, AFileErrorClearsTheScreenAndSaysWhyOnStandardError) {
-    tree.WriteFile("c/START/WARPDECK.CFG",
-                   "VERSION 3.7 CONFIGURATION FILE\r\nNOULTIMATE\r\nC\r\nGAMES\\GONE\\\r\n"
-                   "\r\n\r\n\r\n\r\n\r\n\r\n");
-    TmuxSession session(PaneScript());
+TEST_F(WarpdeckE2e, AWarpChosenOnTheListReachesTheGame) {
+    const auto started = StartPastTitle({"VERSION 3.7 CONFIGURATION FILE", "NOULTIMATE", "", "",
+                                         "C", "GAMES\\DOOM2\\", "", "", "", ""});
+    TmuxSession& session = *started;
     ASSERT_TRUE(session.started());
-    ASSERT_TRUE(session.WaitForText("to configure.")) << session.Capture();
+    ASSERT_TRUE(session.WaitForText("Run Doom II now.")) << session.Capture();
+
+    session.SendKeys({"Down", "Enter"});
+    ASSERT_TRUE(session.WaitForText("Please enter a number, or ENTER to exit:"))
+        << session.Capture();
+    EXPECT_EQ(session.Row(13).substr(0, 46), "11) \"O\" of Destruction             32) Grosse");
+    session.SendText("7");
+    ASSERT_TRUE(session.WaitFor([](const std::string& screen) {
+        return screen.find("ENTER to exit: 7") != std::string::npos;
+    })) << session.Capture();
     session.SendKeys({"Enter"});
+    ASSERT_TRUE(session.WaitForText("Warping to level 07.")) << session.Capture();
+
+    session.SendKeys({"Enter"});
+    ASSERT_TRUE(session.WaitForText("distribute Warpdeck!")) << session.Capture();
+    const harness::GameRecord game = harness::ReadGameRecord(records, "DOOM2");
+    ASSERT_TRUE(game.ran);
+    EXPECT_EQ(game.args, (std::vector<std::string>{"-DEVPARM", "-WARP", "07", "-SKILL", "3"}));
+
+    session.SendText("q");
+    ASSERT_TRUE(session.WaitForText("finished")) << session.Capture();
+    EXPECT_NE(session.Capture().find("exit=0"), std::string::npos) << session.Capture();
+}
+
+TEST_F(WarpdeckE2e, AFileErrorClearsTheScreenAndSaysWhyOnStandardError) {
+    const auto started = StartPastTitle({"VERSION 3.7 CONFIGURATION FILE", "NOULTIMATE", "C",
+                                         "GAMES\\GONE\\", "", "", "", "", "", ""});
+    TmuxSession& session = *started;
+    ASSERT_TRUE(session.started());
     ASSERT_TRUE(session.WaitForText("finished")) << session.Capture();
     EXPECT_NE(session.Capture().find("exit=1"), std::string::npos) << session.Capture();
     EXPECT_EQ(session.Capture().find("to configure."), std::string::npos) << session.Capture();

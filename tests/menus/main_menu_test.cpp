@@ -5,25 +5,19 @@
 #include <functional>
 
 #include "core/records.h"
-#include "harness/program.h"
+#include "menus/one_game_fixture.h"
+#include "platform/mouse_driver.h"
 
 namespace {
 
 using harness::Script;
 
-class MainMenuTest : public harness::ProgramTest {
+class MainMenuTest : public menus_test::OneGameTest {
   protected:
     // Shows the main menu for `kind` with the settings `choose` makes.
     harness::RunOutcome Show(
         GameKind kind, const std::function<void()>& choose = [] {}, const Script& script = {}) {
-        CreateRecords();
-        GameConfig.installed[Index(kind)] = 1;
-        GameConfig.drive[Index(kind)] = "C";
-        GameConfig.directory[Index(kind)] = "GAMES\\";
-        ResetLaunchSettings();
-        ActiveGame.kind = kind;
-        choose();
-        return RunFrom(ScreenId::MainMenu, script);
+        return OneGameTest::Show(kind, ScreenId::MainMenu, script, choose);
     }
 };
 
@@ -143,6 +137,50 @@ TEST_F(MainMenuTest, HotKeysWorkOnlyWhileTheirLineShows) {
     EXPECT_EQ(StatusLineForKey('L'), StatusLine::Loading);
     EXPECT_FALSE(StatusLineForKey('P'));
     EXPECT_FALSE(StatusLineForKey('R'));
+}
+
+TEST_F(MainMenuTest, TheWarpLineKeyAndClickOpenTheWarpWhichClearsTheTarget) {
+    const struct {
+        GameKind kind;
+        std::function<void()> choose;
+        int lastX;  // the line's last character
+    } games[] = {
+        {GameKind::DoomII, [] { LaunchSettings.warpLevel = "12"; }, 8 * 55},
+        {GameKind::Doom,
+         [] {
+             LaunchSettings.warpEpisode = "2";
+             LaunchSettings.warpMap = "5";
+         },
+         8 * 51},
+    };
+    for (const auto& g : games) {
+        for (const Script& way :
+             {Script().Key("w"), Script().Click(288, 72), Script().Click(g.lastX, 72)}) {
+            Show(g.kind, g.choose, way);
+            EXPECT_EQ(LaunchSettings.warpLevel, "01");
+            EXPECT_EQ(LaunchSettings.warpEpisode, "1");
+            EXPECT_EQ(LaunchSettings.warpMap, "1");
+            EXPECT_TRUE(harness::SpanIs(10, 37, 80, 178, 7, 0)) << harness::Dump();
+        }
+        // One column past the line's end is no part of it.
+        Show(g.kind, g.choose, Script().Click(g.lastX + 8, 72));
+        EXPECT_NE(harness::Ch(10, 37), 178);
+    }
+}
+
+TEST_F(MainMenuTest, TheWarpItemOpensEachGamesListWithThePointerHidden) {
+    for (GameKind kind : kGameKinds) {
+        Show(
+            kind, [] {}, Script().Down().Enter());
+        EXPECT_EQ(harness::Text(1, 1, 35), "Which level do you want to warp to?");
+        EXPECT_FALSE(platform::MousePointerVisible());
+    }
+    Show(
+        GameKind::Doom, [] {}, Script().Click(100, 80));
+    EXPECT_EQ(harness::Text(5, 1, 12), "E1M1) Hangar");
+    Show(
+        GameKind::Hexen, [] {}, Script().Click(100, 80));
+    EXPECT_EQ(harness::Text(3, 1, 18), "1)  Winnowing Hall");
 }
 
 TEST_F(MainMenuTest, ArrowsStopAtTheEnds) {

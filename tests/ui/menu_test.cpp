@@ -119,6 +119,9 @@ TEST(MenuLoop, OffRowClicksCanActOnTheHighlight) {
     menu.offRowClick = OffRowClick::ActOnHighlight;
     RunSmallMenu(Script().Down().Click(30, RowY(12)), menu);
     EXPECT_EQ(gActed, std::vector<int>{2});
+    // Such a press acts, so it waits for the release like a press on an item.
+    RunSmallMenu(Script().Down().Press(30, RowY(12)), menu);
+    EXPECT_TRUE(gActed.empty());
 }
 
 // Hot keys come before the arrows, ESC and Enter (upper-cased when the menu says so), and
