@@ -24,18 +24,21 @@ char EpisodeLimit() {
     return GameConfig.ultimateDoom == "ULTIMATE" && ActiveGame.kind == GameKind::Doom ? '4' : '3';
 }
 
-// Prints the prompt from `row` and reads keys into `field` until one from 1 to `last`;
-// false on ESC. Each character read is a key of its own: an extended key's zero and scan
-// code both fall outside the digits and are ignored one after the other.
+// Prints the prompt from `row` and reads keys until one from 1 to `last`, which goes into
+// `field`; false on ESC. Only an accepted key is stored, so the field never holds a key
+// that was refused. Each character read is a key of its own: an extended key's zero and
+// scan code both fall outside the digits and are ignored one after the other.
 bool AskDigit(std::span<const std::string_view> prompt, int row, char last, std::string& field) {
     for (;;) {
         for (size_t i = 0; i < prompt.size(); ++i) {
             PrintAt(row + static_cast<int>(i), kPromptColumn, prompt[i]);
         }
         const char key = platform::ReadKeyChar();
-        field = std::string(1, key);
         if (key == kEscape) return false;
-        if (key >= '1' && key <= last) return true;
+        if (key >= '1' && key <= last) {
+            field = std::string(1, key);
+            return true;
+        }
     }
 }
 

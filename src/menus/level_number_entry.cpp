@@ -31,13 +31,13 @@ ScreenId LevelNumberWarp(const LevelList& levels) {
         // The prompt ends at column 76; the line read there holds up to four characters,
         // to the edge of the screen, and never wraps.
         PrintAt(15, 36, "Please enter a number, or ENTER to exit: ");
-        level = platform::ReadLine();
-        if (level.empty()) {
-            level = "01";
+        std::string entry = platform::ReadLine();
+        if (entry.size() == 1) entry = "0" + entry;
+        // Only one of the 32 level numbers is kept; anything else asks again.
+        if (entry.empty()) return ScreenId::MainMenu;
+        if (IsLevelNumber(entry)) {
+            level = entry;
             return ScreenId::MainMenu;
         }
-        if (level.size() == 1) level = "0" + level;
-        if (IsLevelNumber(level)) return ScreenId::MainMenu;
-        level = "01";
     }
 }
