@@ -47,15 +47,13 @@ std::vector<std::string> ChoiceMenuItems(const ChoiceMenu& choices) {
 
 ScreenId RunChoiceMenu(const ChoiceMenu& choices) {
     gChoices = &choices;
-    Menu menu;
-    menu.items = ChoiceMenuItems(choices);
-    menu.firstRow = kFirstRow;
-    menu.itemColumn = 4;
-    menu.clickXAbove = 23;  // x from 24 to 208: the last four columns take no clicks
-    menu.clickXBelow = 209;
-    menu.offRowClick = choices.offRowClick;
-    menu.act = Choose;
-    menu.escape = BackToOptions;
+    // Clicks count from x = 24 to 208: the items' last four columns take none.
+    const Menu menu{.items = ChoiceMenuItems(choices),
+                    .firstRow = kFirstRow,
+                    .clickXBelow = 209,
+                    .offRowClick = choices.offRowClick,
+                    .act = Choose,
+                    .escape = BackToOptions};
 
     MouseHidePointer();
     SetHiddenColours();

@@ -11,11 +11,11 @@
 
 namespace {
 
-constexpr int kFirstRow = 10;
 constexpr size_t kItemWidth = 38;
 
-// A toggle: its row, the flag it flips and its text. Doom's "Play" items put the game's
-// name between `text` and `afterName`, followed by the blanks that bring the name to 7.
+// A toggle: the row of its item, where its mark goes; the flag it flips; its text. Doom's
+// "Play" items put the game's name between `text` and `afterName`, then the blanks that
+// bring the name to 7.
 struct Toggle {
     int row;
     int LaunchSettingsRecord::*flag;
@@ -118,16 +118,15 @@ void DrawToggleMarks(const OptionsTable& table) {
 MenuOutcome Choose(int item) {
     WaitForButtonRelease();
     SetNormalColours();
-    const int row = kFirstRow + item - 1;
-    for (const Toggle& toggle : gTable->toggles) {
-        if (toggle.row != row) continue;
-        int& flag = LaunchSettings.*toggle.flag;
+    const size_t k = static_cast<size_t>(item - 1);
+    if (k < gTable->toggles.size()) {
+        int& flag = LaunchSettings.*gTable->toggles[k].flag;
         flag = flag == 1 ? 0 : 1;
         DrawToggleMarks(*gTable);
         return kStay;
     }
     MouseHidePointer();
-    return GoTo(gTable->leaves[static_cast<size_t>(item - 1) - gTable->toggles.size()].next);
+    return GoTo(gTable->leaves[k - gTable->toggles.size()].next);
 }
 
 MenuOutcome BackToMainMenu() {
@@ -137,14 +136,10 @@ MenuOutcome BackToMainMenu() {
 
 ScreenId RunOptionsMenu(const OptionsTable& table) {
     gTable = &table;
-    Menu menu;
-    menu.items = ItemsOf(table);
-    menu.firstRow = kFirstRow;
-    menu.itemColumn = 4;
-    menu.clickXAbove = 23;  // x from 24 to 320: columns 4 to 41, the items' width
-    menu.clickXBelow = 321;
-    menu.act = Choose;
-    menu.escape = BackToMainMenu;
+    // Items from row 10 at column 4, the menu defaults; clicks count from x = 24 to 320,
+    // columns 4 to 41, the items' width.
+    const Menu menu{
+        .items = ItemsOf(table), .clickXBelow = 321, .act = Choose, .escape = BackToMainMenu};
 
     DrawMenuItems(menu);
     PrintAt(7, 4, "Please choose an option.");

@@ -9,15 +9,13 @@
 
 namespace {
 
-using harness::Script;
-using options_test::X;
-using options_test::Y;
+using namespace options_test;
 
-class DifficultyMenuTest : public options_test::OptionsTest {};
+class DifficultyMenuTest : public OptionsTest {};
 
 TEST_F(DifficultyMenuTest, TheSkillInForceIsMarkedAndTheHighlightStartsOnLevelOne) {
     Show(GameKind::Doom, ScreenId::DifficultyMenu);
-    EXPECT_TRUE(Titled(options_test::kDifficultyTitle)) << harness::Dump();
+    EXPECT_TRUE(Titled(kDifficultyTitle)) << harness::Dump();
     EXPECT_TRUE(Marked(12));
     for (int r : {10, 11, 13, 14, 15}) EXPECT_TRUE(Unmarked(r)) << r;
     EXPECT_TRUE(Highlighted(10));
@@ -33,9 +31,9 @@ TEST_F(DifficultyMenuTest, TheSkillInForceIsMarkedAndTheHighlightStartsOnLevelOn
 }
 
 TEST_F(DifficultyMenuTest, ChoosingALevelMovesTheMarkAndStays) {
-    Show(GameKind::Doom, ScreenId::DifficultyMenu, Script().Down().Down().Down().Down().Enter());
+    Show(GameKind::Doom, ScreenId::DifficultyMenu, Downs(4).Enter());
     EXPECT_EQ(LaunchSettings.skill, 5);
-    EXPECT_TRUE(Titled(options_test::kDifficultyTitle));
+    EXPECT_TRUE(Titled(kDifficultyTitle));
     EXPECT_TRUE(Marked(14));
     EXPECT_TRUE(Unmarked(12));
     EXPECT_TRUE(Highlighted(14));
@@ -85,10 +83,9 @@ TEST_F(DifficultyMenuTest, AClickAtTheSpansEdgeSetsTheSkill) {
     Show(GameKind::Doom, ScreenId::DifficultyMenu, Script().Click(209, Y(11)));
     EXPECT_EQ(LaunchSettings.skill, 3);
     // On the return item's highlight, a click on a level still only sets it.
-    Show(GameKind::Heretic, ScreenId::DifficultyMenu,
-         Script().Down().Down().Down().Down().Down().Click(X(5), Y(11)));
+    Show(GameKind::Heretic, ScreenId::DifficultyMenu, Downs(5).Click(X(5), Y(11)));
     EXPECT_EQ(LaunchSettings.skill, 2);
-    EXPECT_TRUE(Titled(options_test::kDifficultyTitle));
+    EXPECT_TRUE(Titled(kDifficultyTitle));
     EXPECT_TRUE(Marked(11));
     EXPECT_TRUE(Unmarked(12));
 }
@@ -104,23 +101,7 @@ TEST_F(DifficultyMenuTest, EscapeKeepsTheSkillAndGoesBackToTheOptions) {
 TEST_F(DifficultyMenuTest, TheChosenSkillReachesTheGame) {
     // Options → difficulty → Ultra-Violence → back → main menu → run.
     Show(GameKind::DoomII, ScreenId::OtherOptions,
-         Script()
-             .Down()
-             .Down()
-             .Down()
-             .Down()
-             .Down()
-             .Down()
-             .Down()
-             .Down()
-             .Enter()
-             .Down()
-             .Down()
-             .Down()
-             .Enter()
-             .Esc()
-             .Esc()
-             .Enter());
+         Downs(8).Enter().Then(Downs(3)).Enter().Esc().Esc().Enter());
     const harness::GameRecord game = Game("DOOM2");
     ASSERT_TRUE(game.ran) << harness::Dump();
     EXPECT_EQ(game.args, (std::vector<std::string>{"-DEVPARM", "-WARP", "01", "-SKILL", "4"}));

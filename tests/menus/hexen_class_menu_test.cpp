@@ -9,15 +9,13 @@
 
 namespace {
 
-using harness::Script;
-using options_test::X;
-using options_test::Y;
+using namespace options_test;
 
-class HexenClassMenuTest : public options_test::OptionsTest {};
+class HexenClassMenuTest : public OptionsTest {};
 
 TEST_F(HexenClassMenuTest, TheFighterIsMarkedOnFirstEntry) {
     Show(GameKind::Hexen, ScreenId::HexenClassMenu);
-    EXPECT_TRUE(Titled(options_test::kClassTitle)) << harness::Dump();
+    EXPECT_TRUE(Titled(kClassTitle)) << harness::Dump();
     const char* items[] = {"Fighter.", "Cleric.", "Mage.", "Return to options menu."};
     for (int k = 0; k < 4; ++k) {
         const std::string text = items[k];
@@ -37,7 +35,7 @@ TEST_F(HexenClassMenuTest, ChoosingTheMageStoresTwoAndMovesTheMark) {
     Show(GameKind::Hexen, ScreenId::HexenClassMenu, Script().Down().Down().Enter(),
          [] { LaunchSettings.hexenClass = "1"; });
     EXPECT_EQ(LaunchSettings.hexenClass, "2");
-    EXPECT_TRUE(Titled(options_test::kClassTitle));
+    EXPECT_TRUE(Titled(kClassTitle));
     EXPECT_TRUE(Marked(12));
     for (int r : {10, 11, 13, 14}) EXPECT_TRUE(Unmarked(r)) << r;
     EXPECT_TRUE(Highlighted(12));
@@ -46,20 +44,19 @@ TEST_F(HexenClassMenuTest, ChoosingTheMageStoresTwoAndMovesTheMark) {
 TEST_F(HexenClassMenuTest, APressBesideTheRowsActsOnTheHighlightedItem) {
     Show(GameKind::Hexen, ScreenId::HexenClassMenu, Script().Down().Click(100, Y(20)));
     EXPECT_EQ(LaunchSettings.hexenClass, "1");
-    EXPECT_TRUE(Titled(options_test::kClassTitle));
+    EXPECT_TRUE(Titled(kClassTitle));
     EXPECT_TRUE(Marked(11));
-    Show(GameKind::Hexen, ScreenId::HexenClassMenu,
-         Script().Down().Down().Down().Click(100, Y(20)));
+    Show(GameKind::Hexen, ScreenId::HexenClassMenu, Downs(3).Click(100, Y(20)));
     EXPECT_TRUE(OnOptions()) << harness::Dump();
     EXPECT_EQ(LaunchSettings.hexenClass, "0");
     // Outside the span nothing happens.
     Show(GameKind::Hexen, ScreenId::HexenClassMenu, Script().Down().Click(X(28), Y(20)));
     EXPECT_EQ(LaunchSettings.hexenClass, "0");
     // On the return item's highlight, a click on a class only sets it.
-    Show(GameKind::Hexen, ScreenId::HexenClassMenu,
-         Script().Down().Down().Down().Click(X(4), Y(10)), [] { LaunchSettings.hexenClass = "2"; });
+    Show(GameKind::Hexen, ScreenId::HexenClassMenu, Downs(3).Click(X(4), Y(10)),
+         [] { LaunchSettings.hexenClass = "2"; });
     EXPECT_EQ(LaunchSettings.hexenClass, "0");
-    EXPECT_TRUE(Titled(options_test::kClassTitle));
+    EXPECT_TRUE(Titled(kClassTitle));
 }
 
 TEST_F(HexenClassMenuTest, EscapeKeepsTheClass) {
@@ -71,10 +68,9 @@ TEST_F(HexenClassMenuTest, EscapeKeepsTheClass) {
 
 TEST_F(HexenClassMenuTest, TheClericsLevelsShowInTheDifficultyMenu) {
     // Options → class → Cleric → back → difficulty.
-    Script script = Script().Down().Down().Down().Down().Down().Down().Enter().Down().Enter().Esc();
     Show(GameKind::Hexen, ScreenId::OtherOptions,
-         script.Down().Down().Down().Down().Down().Enter());
-    EXPECT_TRUE(Titled(options_test::kDifficultyTitle)) << harness::Dump();
+         Downs(6).Enter().Down().Enter().Esc().Then(Downs(5)).Enter());
+    EXPECT_TRUE(Titled(kDifficultyTitle)) << harness::Dump();
     EXPECT_EQ(harness::Text(10, 4, 28), "Altar Boy                   ");
     EXPECT_EQ(harness::Text(14, 4, 28), "Pope                        ");
     EXPECT_TRUE(Marked(12));  // the skill stays 3

@@ -11,6 +11,8 @@
 
 namespace options_test {
 
+using harness::Script;
+
 inline constexpr const char* kOptionsTitle = "Please choose an option.";
 inline constexpr const char* kDifficultyTitle = "Please select difficulty level.";
 inline constexpr const char* kClassTitle = "Please select a character class.";
@@ -21,6 +23,13 @@ inline constexpr int X(int column) {
 }
 inline constexpr int Y(int row) {
     return 8 * (row - 1);
+}
+
+// `n` presses of Down.
+inline harness::Script Downs(int n) {
+    harness::Script script;
+    for (int k = 0; k < n; ++k) script.Down();
+    return script;
 }
 
 class OptionsTest : public harness::ProgramTest {

@@ -9,19 +9,11 @@
 
 namespace {
 
-using harness::Script;
-using options_test::X;
-using options_test::Y;
+using namespace options_test;
 using Flag = int LaunchSettingsRecord::*;
 using LS = LaunchSettingsRecord;
 
-Script Downs(int n) {
-    Script script;
-    for (int k = 0; k < n; ++k) script.Down();
-    return script;
-}
-
-class OptionsMenus : public options_test::OptionsTest {};
+class OptionsMenus : public OptionsTest {};
 
 TEST_F(OptionsMenus, EveryItemOfEveryGameIsThirtyEightWideAndShownAtColumnFour) {
     const std::vector<std::string> kDoomTail = {"Make enemies respawn.",
@@ -66,7 +58,7 @@ TEST_F(OptionsMenus, EveryItemOfEveryGameIsThirtyEightWideAndShownAtColumnFour) 
             EXPECT_NE(harness::Bg(row, 42), 7) << row;  // the item ends at column 41
         }
         EXPECT_TRUE(Highlighted(10));
-        EXPECT_TRUE(Titled(options_test::kOptionsTitle));
+        EXPECT_TRUE(Titled(kOptionsTitle));
     }
     // The name and its filler: Doom's 27 characters and eleven blanks, Doom II's 30 and
     // eight; Heretic's music item fills the width without a blank.
@@ -193,13 +185,13 @@ TEST_F(OptionsMenus, ArrowsStopAtTheFirstAndTheReturnItem) {
 
 TEST_F(OptionsMenus, DifficultyAndClassItemsLeadToTheirMenus) {
     Show(GameKind::Doom, ScreenId::OtherOptions, Downs(8).Enter());
-    EXPECT_TRUE(Titled(options_test::kDifficultyTitle)) << harness::Dump();
+    EXPECT_TRUE(Titled(kDifficultyTitle)) << harness::Dump();
     Show(GameKind::Heretic, ScreenId::OtherOptions, Script().Click(X(4), Y(16)));
-    EXPECT_TRUE(Titled(options_test::kDifficultyTitle)) << harness::Dump();
+    EXPECT_TRUE(Titled(kDifficultyTitle)) << harness::Dump();
     Show(GameKind::Hexen, ScreenId::OtherOptions, Downs(5).Enter());
-    EXPECT_TRUE(Titled(options_test::kDifficultyTitle)) << harness::Dump();
+    EXPECT_TRUE(Titled(kDifficultyTitle)) << harness::Dump();
     Show(GameKind::Hexen, ScreenId::OtherOptions, Downs(6).Enter());
-    EXPECT_TRUE(Titled(options_test::kClassTitle)) << harness::Dump();
+    EXPECT_TRUE(Titled(kClassTitle)) << harness::Dump();
 }
 
 }  // namespace

@@ -9,17 +9,9 @@
 
 namespace {
 
-using harness::Script;
-using options_test::X;
-using options_test::Y;
+using namespace options_test;
 
-Script Downs(int n) {
-    Script script;
-    for (int k = 0; k < n; ++k) script.Down();
-    return script;
-}
-
-class OtherOptionsTest : public options_test::OptionsTest {
+class OtherOptionsTest : public OptionsTest {
   protected:
     // The options screen's shadows: below the item box on `belowRow`, right of it on
     // rows 11 to `rightLastRow`, below the title; and nothing beyond them.
@@ -100,31 +92,12 @@ struct MouseCase {
 };
 
 const MouseCase kMouseCases[] = {
-    {"Doom options", GameKind::Doom, {}, options_test::kOptionsTitle, 320, 10, 19, true, 0, false},
-    {"Heretic options",
-     GameKind::Heretic,
-     {},
-     options_test::kOptionsTitle,
-     320,
-     12,
-     17,
-     true,
-     0,
+    {"Doom options", GameKind::Doom, {}, kOptionsTitle, 320, 10, 19, true, 0, false},
+    {"Heretic options", GameKind::Heretic, {}, kOptionsTitle, 320, 12, 17, true, 0, false},
+    {"Hexen options", GameKind::Hexen, {}, kOptionsTitle, 320, 11, 17, true, 0, false},
+    {"difficulty", GameKind::Doom, Downs(8).Enter(), kDifficultyTitle, 208, 11, 15, false, 12,
      false},
-    {"Hexen options",
-     GameKind::Hexen,
-     {},
-     options_test::kOptionsTitle,
-     320,
-     11,
-     17,
-     true,
-     0,
-     false},
-    {"difficulty", GameKind::Doom, Downs(8).Enter(), options_test::kDifficultyTitle, 208, 11, 15,
-     false, 12, false},
-    {"class", GameKind::Hexen, Downs(6).Enter(), options_test::kClassTitle, 208, 11, 13, false, 10,
-     true},
+    {"class", GameKind::Hexen, Downs(6).Enter(), kClassTitle, 208, 11, 13, false, 10, true},
 };
 
 TEST_F(OtherOptionsTest, ClicksActWithinTheSpanOnly) {
