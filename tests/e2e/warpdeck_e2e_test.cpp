@@ -1,6 +1,6 @@
 // A first run of the real program in a terminal: no WARPDECK.CFG, the dialog filled for
 // two games, the selection menu, the main menu, a launch of a stand-in game, the exit
-// screen, and the terminal as it was.
+// screen, and the terminal as it was; the options and difficulty menus as far as the game.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -147,6 +147,46 @@ TEST_F(WarpdeckE2e, AFileErrorClearsTheScreenAndSaysWhyOnStandardError) {
     EXPECT_NE(message.find("C:\\GAMES\\GONE\\PARMS.BAT"), std::string::npos) << message;
     EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
     EXPECT_EQ(tree.ReadFile("before"), tree.ReadFile("after"));
+}
+
+TEST_F(WarpdeckE2e, OptionsAndDifficultyReachTheGame) {
+    tree.WriteFile("c/START/WARPDECK.CFG",
+                   "VERSION 3.7 CONFIGURATION FILE\r\nNOULTIMATE\r\n\r\n\r\nC\r\n"
+                   "GAMES\\DOOM2\\\r\n\r\n\r\n\r\n\r\n");
+    TmuxSession session(PaneScript());
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.WaitForText("to configure.")) << session.Capture();
+    session.SendKeys({"Enter"});
+    ASSERT_TRUE(session.WaitForText("Other options.")) << session.Capture();
+
+    for (int k = 0; k < 8; ++k) session.SendKeys({"Down"});
+    session.SendKeys({"Enter"});
+    ASSERT_TRUE(session.WaitForText("Play Doom II without monsters.")) << session.Capture();
+    // No monsters (row 11), then respawn (row 14): each shows its mark at once.
+    session.SendKeys({"Down", "Enter", "Down", "Down", "Down", "Enter"});
+    ASSERT_TRUE(session.WaitForText("\u2593\u221a\u2593Make enemies respawn."))
+        << session.Capture();
+    EXPECT_EQ(session.Row(11).rfind("\u2593\u221a\u2593Play Doom II without monsters.", 0), 0u)
+        << session.Capture();
+
+    session.SendKeys({"Down", "Down", "Down", "Down", "Enter"});
+    ASSERT_TRUE(session.WaitForText("Please select difficulty level.")) << session.Capture();
+    session.SendKeys({"Down", "Down", "Down", "Enter"});  // Ultra-Violence.
+    ASSERT_TRUE(session.WaitForText("\u2593\u221a\u2593Ultra-Violence.")) << session.Capture();
+    session.SendKeys({"Down", "Down", "Enter"});  // Return to options menu.
+    ASSERT_TRUE(session.WaitForText("Make enemies faster and tougher.")) << session.Capture();
+    session.SendKeys({"Escape"});
+    ASSERT_TRUE(session.WaitForText("Run Doom II now.")) << session.Capture();
+    session.SendKeys({"Enter"});
+    ASSERT_TRUE(session.WaitForText("distribute Warpdeck!")) << session.Capture();
+
+    const harness::GameRecord game = harness::ReadGameRecord(records, "DOOM2");
+    ASSERT_TRUE(game.ran);
+    EXPECT_EQ(game.args, (std::vector<std::string>{"-DEVPARM", "-WARP", "01", "-NOMONSTERS",
+                                                   "-RESPAWN", "-SKILL", "4"}));
+    session.SendText("q");
+    ASSERT_TRUE(session.WaitForText("finished")) << session.Capture();
+    EXPECT_NE(session.Capture().find("exit=0"), std::string::npos) << session.Capture();
 }
 
 }  // namespace
