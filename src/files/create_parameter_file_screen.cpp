@@ -5,6 +5,7 @@
 #include "core/command_line.h"
 #include "core/records.h"
 #include "files/file_names.h"
+#include "files/parameter_file_name.h"
 #include "files/prompt_screen.h"
 #include "files/text_page.h"
 #include "platform/dos_files.h"
@@ -52,7 +53,7 @@ ScreenId CreateParameterFileScreen() {
         },
         PromptVariant::ParameterFile);
     if (answer.empty()) return ScreenId::OtherOptions;
-    const std::string name = WithDefaultExtension(answer, ".PAR");
+    const std::string name = ParameterFileName(answer);
     // A name too long for 8.3, a missing folder or a name the file system refuses: the
     // same box, and the prompt again.
     if (!NameFits(answer) || !WriteParameterFile(GameDirectory() + name)) {

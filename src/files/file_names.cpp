@@ -20,16 +20,9 @@ bool FileFound(std::string_view name) {
     return platform::FileSize(GameDirectory() + std::string(name)) > 0;
 }
 
-std::string UpperCase(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper) {
+std::string UpperCase(std::string text) {
+    for (char& c : text) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
-    return upper;
-}
-
-std::string WithDefaultExtension(std::string_view name, std::string_view extension) {
-    std::string full(name);
-    if (name.find('.') == std::string_view::npos) full += extension;
-    return full;
+    return text;
 }

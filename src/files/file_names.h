@@ -15,8 +15,5 @@ bool FileFound(std::string_view name);
 // The active game's directory as DOS writes it, "C:\GAMES\DOOM\", ready for a file name.
 std::string GameDirectory();
 
-// The text with its ASCII letters in upper case, as names and parameters are stored.
-std::string UpperCase(std::string_view text);
-
-// The name with `extension` (".PAR") added when it holds no "."; otherwise as it stands.
-std::string WithDefaultExtension(std::string_view name, std::string_view extension);
+// Letters a to z turned to A to Z; every other byte as it is.
+std::string UpperCase(std::string text);

@@ -4,6 +4,7 @@
 
 #include "core/records.h"
 #include "files/file_names.h"
+#include "files/parameter_file_name.h"
 #include "files/prompt_screen.h"
 #include "platform/keyboard.h"
 #include "ui/mouse.h"
@@ -34,7 +35,7 @@ ScreenId ReadParameterFileScreen() {
         if (answer.find('.') != std::string::npos) platform::WaitUntilKeyWaiting();
         return ScreenId::ReadParameterFileScreen;
     }
-    const std::string name = WithDefaultExtension(answer, ".PAR");
+    const std::string name = ParameterFileName(answer);
     if (!FileFound(name)) {
         ShowCannotFindFile();
         return ScreenId::ReadParameterFileScreen;

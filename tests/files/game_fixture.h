@@ -1,9 +1,11 @@
-// One installed game, made the active game, for the screens that work in its directory.
+// Runs of the file screens with one game installed on drive C, in C:\GAMES\<program
+// name>, with a stand-in for the game there and the settings as game selection leaves them.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
-#include <set>
 #include <string>
+#include <vector>
 
 #include "core/records.h"
 #include "harness/program.h"
@@ -13,34 +15,37 @@ namespace files_test {
 
 class GameTest : public harness::ProgramTest {
   protected:
-    // The game lives in C:\GAMES\GAME with a stand-in program of its own name.
     void UseGame(GameKind kind) {
-        exeName = std::string(kGameNames[Index(kind)].exeName);
-        InstallGame("C:\\GAMES\\GAME", exeName);
+        const std::string exe(kGameNames[Index(kind)].exeName);
+        InstallGame("C:\\GAMES\\" + exe, exe);
         CreateRecords();
         GameConfig.installed[Index(kind)] = 1;
         GameConfig.drive[Index(kind)] = "C";
-        GameConfig.directory[Index(kind)] = "GAMES\\GAME\\";
+        GameConfig.directory[Index(kind)] = "GAMES\\" + exe + "\\";
         ResetLaunchSettings();
         ActiveGame.kind = kind;
         DeriveActiveGame();
+        gameDir = "c/GAMES/" + exe + "/";
     }
 
-    std::string GamePath(const std::string& name) const { return "c/GAMES/GAME/" + name; }
-    void WriteGameFile(const std::string& name, const std::string& content) const {
-        tree.WriteFile(GamePath(name), content);
+    // A file in the game's directory, `relative` with '/'.
+    std::string WriteGameFile(const std::string& relative, const std::string& content) {
+        return tree.WriteFile(gameDir + relative, content);
     }
 
-    // Every name anywhere under drive C and the records, to show nothing was created.
-    std::set<std::string> AllFiles() const {
-        std::set<std::string> names;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(tree.path())) {
-            names.insert(entry.path().string());
+    // The names in the game's directory, sorted.
+    std::vector<std::string> GameDirNames() const {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(tree.Host(gameDir))) {
+            names.push_back(e.path().filename());
         }
+        std::sort(names.begin(), names.end());
         return names;
     }
 
-    std::string exeName;
+    static bool OnMainMenu() { return harness::Text(7, 4, 24) == "Please choose an option."; }
+
+    std::string gameDir;  // the game's directory in the tree, ending in '/'
 };
 
 }  // namespace files_test

@@ -2,6 +2,7 @@
 // whole.
 #include <gtest/gtest.h>
 
+#include "files/all_files.h"
 #include "files/game_fixture.h"
 #include "files/manual_parameters_screen.h"
 #include "files/manual_parameters_viewer.h"
@@ -128,7 +129,7 @@ TEST_F(ManualParameters, TheGameGetsThemRightAfterDevparmAndAnEchoOnItsInput) {
     UseGame(GameKind::DoomII);
     PwadList[1] = "A.WAD";
     RunFrom(ScreenId::MainMenu, ChooseItem().Line("-nojoy -timer 5").Enter());
-    const auto game = Game(exeName);
+    const auto game = Game(ActiveGame.exeName);
     ASSERT_TRUE(game.ran) << harness::Dump();
     EXPECT_EQ(game.args, (std::vector<std::string>{"-DEVPARM", "-NOJOY", "-TIMER", "5", "-WARP",
                                                    "01", "-FILE", "A.WAD", "-SKILL", "3"}));
@@ -139,18 +140,18 @@ TEST_F(ManualParameters, TheGameGetsThemRightAfterDevparmAndAnEchoOnItsInput) {
 // arrives as typed (upper-cased), and no command inside it runs.
 TEST_F(ManualParameters, ShellMetacharactersReachTheGameLiterallyWordByWord) {
     UseGame(GameKind::Doom);
-    const auto before = AllFiles();
+    const auto before = files_test::AllFiles(tree.path());
     RunFrom(ScreenId::MainMenu,
             ChooseItem().Line("$(touch x) ; ls | cat > out `touch y` && %path% 'q' \"r\"").Enter());
-    const auto game = Game(exeName);
+    const auto game = Game(ActiveGame.exeName);
     ASSERT_TRUE(game.ran) << harness::Dump();
     EXPECT_EQ(game.args, (std::vector<std::string>{
                              "-DEVPARM", "$(TOUCH", "X)",     ";",  "LS",     "|",      "CAT",
                              ">",        "OUT",     "`TOUCH", "Y`", "&&",     "%PATH%", "'Q'",
                              "\"R\"",    "-WARP",   "1",      "1",  "-SKILL", "3"}));
-    auto after = AllFiles();
+    auto after = files_test::AllFiles(tree.path());
     for (const char* record : {".args", ".cwd", ".stdin"}) {
-        after.erase(tree.path() + "/records/" + exeName + record);
+        after.erase(tree.path() + "/records/" + ActiveGame.exeName + record);
     }
     EXPECT_EQ(after, before);
 }

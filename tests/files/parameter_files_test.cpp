@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "files/all_files.h"
 #include "files/create_parameter_file_screen.h"
 #include "files/game_fixture.h"
 #include "files/parameter_file_viewer.h"
@@ -42,7 +43,7 @@ TEST_F(ParameterFiles, CreateWritesTheBuiltLineAndConfirmsIt) {
     LaunchSettings.warpLevel = "07";
     EXPECT_EQ(Create(Script().Line("setup").Key("x")), ScreenId::OtherOptions);
     const std::string line = " -DEVPARM -WARP 07 -SKILL 3";
-    EXPECT_EQ(tree.ReadFile(GamePath("setup.PAR")), line + "\r\n");  // the name as typed
+    EXPECT_EQ(tree.ReadFile(gameDir + "setup.PAR"), line + "\r\n");  // the name as typed
     EXPECT_EQ(ParameterString, line);
 
     // Written again under the same name, only the newer line is left.
@@ -50,8 +51,8 @@ TEST_F(ParameterFiles, CreateWritesTheBuiltLineAndConfirmsIt) {
     StartHost(Script().Line("SETUP.PAR"));
     EXPECT_THROW(CreateParameterFileScreen(), platform::ScriptEnded);  // waits on the page
     const std::string newer = " -DEVPARM -WARP 07 -FAST -SKILL 3";
-    EXPECT_EQ(tree.ReadFile(GamePath("setup.PAR")), newer + "\r\n");  // the file on the disk
-    EXPECT_FALSE(tree.Exists(GamePath("SETUP.PAR")));                 // no second file beside it
+    EXPECT_EQ(tree.ReadFile(gameDir + "setup.PAR"), newer + "\r\n");  // the file on the disk
+    EXPECT_FALSE(tree.Exists(gameDir + "SETUP.PAR"));                 // no second file beside it
     EXPECT_EQ(harness::Row(1).substr(0, 58),
               "The file SETUP.PAR had been created with these parameters:");
     EXPECT_EQ(harness::Row(2).substr(0, newer.size() + 1), newer + " ");
@@ -64,7 +65,7 @@ TEST_F(ParameterFiles, CreateWritesTheBuiltLineAndConfirmsIt) {
 }
 
 TEST_F(ParameterFiles, CreatePromptAndEnterWritingNothing) {
-    const auto before = AllFiles();
+    const auto before = files_test::AllFiles(tree.path());
     StartHost(Script());
     EXPECT_THROW(CreateParameterFileScreen(), platform::ScriptEnded);
     EXPECT_EQ(harness::Text(4, 7, 66),
@@ -76,18 +77,18 @@ TEST_F(ParameterFiles, CreatePromptAndEnterWritingNothing) {
     EXPECT_EQ(platform::Screen().column, 3);
 
     EXPECT_EQ(Create(Script().Enter()), ScreenId::OtherOptions);
-    EXPECT_EQ(AllFiles(), before);
+    EXPECT_EQ(files_test::AllFiles(tree.path()), before);
 }
 
 // Names too long, in a missing folder, or that name the directory itself: the box, the
 // prompt again, and nothing on the disk changed.
 TEST_F(ParameterFiles, CreateRefusesWhatCannotBeWrittenAndLeavesNothing) {
-    tree.MakeDir(GamePath("SUB"));
+    tree.MakeDir(gameDir + "SUB");
     for (const char* typed : {"abcdefghi", "abcdefghi.par", "nosuch\\x.par", "sub\\.", "."}) {
-        const auto before = AllFiles();
+        const auto before = files_test::AllFiles(tree.path());
         EXPECT_EQ(Create(Script().Line(typed).Key(" ")), ScreenId::CreateParameterFileScreen)
             << typed;
-        EXPECT_EQ(AllFiles(), before) << typed;
+        EXPECT_EQ(files_test::AllFiles(tree.path()), before) << typed;
     }
     // The box stands over the prompt until its key.
     StartHost(Script().Line("nosuch\\x"));
@@ -98,10 +99,10 @@ TEST_F(ParameterFiles, CreateRefusesWhatCannotBeWrittenAndLeavesNothing) {
 
 TEST_F(ParameterFiles, CreateRemovesAFileItCouldNotFinishWriting) {
     // A disk that is full: opened and emptied, the write fails.
-    ASSERT_EQ(symlink("/dev/full", tree.Host(GamePath("FULL.PAR")).c_str()), 0);
+    ASSERT_EQ(symlink("/dev/full", tree.Host(gameDir + "FULL.PAR").c_str()), 0);
     EXPECT_EQ(Create(Script().Line("full").Key(" ")), ScreenId::CreateParameterFileScreen);
     EXPECT_FALSE(
-        std::filesystem::exists(std::filesystem::symlink_status(tree.Host(GamePath("FULL.PAR")))));
+        std::filesystem::exists(std::filesystem::symlink_status(tree.Host(gameDir + "FULL.PAR"))));
 }
 
 TEST_F(ParameterFiles, ReadChoosesAFileThatThePanelNamesAndTheGameIsPassed) {
@@ -120,7 +121,7 @@ TEST_F(ParameterFiles, ReadChoosesAFileThatThePanelNamesAndTheGameIsPassed) {
     EXPECT_EQ(harness::Text(7, 37, 19), "Reading MYPARMS.PAR");
     EXPECT_EQ(harness::Fg(7, 37), 15);
     RunFrom(ScreenId::MainMenu, Script().Enter());
-    const auto game = Game(exeName);
+    const auto game = Game(ActiveGame.exeName);
     ASSERT_TRUE(game.ran) << harness::Dump();
     EXPECT_EQ(game.args, (std::vector<std::string>{"@MYPARMS.PAR", "-SKILL", "3"}));
     EXPECT_EQ(game.stdinText, "ECHO is off.\r\n");  // the PWAD still asks for the echo
@@ -140,10 +141,10 @@ TEST_F(ParameterFiles, ReadAgainStopsUsingTheFileWithoutAPrompt) {
 TEST_F(ParameterFiles, ReadReportsMissingAndEmptyFilesAndCreatesNothing) {
     WriteGameFile("EMPTY.PAR", "");
     for (const char* typed : {"absent", "empty", "nosuch\\x.par"}) {
-        const auto before = AllFiles();
+        const auto before = files_test::AllFiles(tree.path());
         EXPECT_EQ(Read(Script().Line(typed).Key(" ")), ScreenId::ReadParameterFileScreen) << typed;
         EXPECT_EQ(LaunchSettings.useParameterFile, 0) << typed;
-        EXPECT_EQ(AllFiles(), before) << typed;
+        EXPECT_EQ(files_test::AllFiles(tree.path()), before) << typed;
     }
     StartHost(Script().Line("absent"));
     EXPECT_THROW(ReadParameterFileScreen(), platform::ScriptEnded);
@@ -176,7 +177,7 @@ TEST_F(ParameterFiles, SlashDListsTheParameterFilesAndComesBackToTheReadPrompt) 
     WriteGameFile("DOOM2.WAD", "x");
     RunFrom(ScreenId::ReadParameterFileScreen, Script().Line("/d"));
     const std::string screen = harness::Dump();
-    EXPECT_NE(screen.find("Directory of C:\\GAMES\\GAME"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Directory of C:\\GAMES\\DOOM2"), std::string::npos) << screen;
     EXPECT_NE(screen.find("SETUP.PAR"), std::string::npos) << screen;
     EXPECT_EQ(screen.find("DOOM2.WAD"), std::string::npos) << screen;
     EXPECT_NE(screen.find("Press any key to continue..."), std::string::npos) << screen;
@@ -224,7 +225,7 @@ TEST_F(ParameterFiles, AFileRemovedSinceItWasChosenIsReportedAndTheMainMenuFollo
     EXPECT_FALSE(outcome.ended) << outcome.message;  // not the error trap
     EXPECT_EQ(harness::Text(7, 4, 24), "Please choose an option.");
     EXPECT_FALSE(MessageShows(" Cannot find file. "));
-    EXPECT_FALSE(tree.Exists(GamePath("GONE.PAR")));
+    EXPECT_FALSE(tree.Exists(gameDir + "GONE.PAR"));
 }
 
 }  // namespace
