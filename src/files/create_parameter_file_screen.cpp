@@ -29,15 +29,20 @@ bool WriteParameterFile(const std::string& dosPath) {
         platform::FileClose(kParameterFile);
         return true;
     } catch (const platform::DosError&) {
-        if (!opened) return false;
+    }
+    if (opened) {
+        // Best effort: the user is told the name did not work either way, and the run
+        // goes on rather than ending in the trap over a file it could not finish.
         try {
             platform::FileClose(kParameterFile);
         } catch (const platform::DosError&) {
-            // already closed by the host; the delete below is what matters
         }
-        if (platform::FileExists(dosPath)) platform::FileDelete(dosPath);
-        return false;
+        try {
+            platform::FileDelete(dosPath);
+        } catch (const platform::DosError&) {
+        }
     }
+    return false;
 }
 
 }  // namespace
