@@ -23,11 +23,6 @@ class ParameterFiles : public files_test::GameTest {
   protected:
     void SetUp() override { UseGame(GameKind::DoomII); }
 
-    // A screen called on its own with this input; the script running out is no failure.
-    static ScreenId Show(ScreenId (*screen)(), const Script& script) {
-        harness::StartHeadless(script);
-        return screen();
-    }
     ScreenId Create(const Script& script) {
         StartHost(script);
         return CreateParameterFileScreen();
@@ -200,7 +195,9 @@ TEST_F(ParameterFiles, TheViewerShowsEveryLineOfTheFileInUse) {
         EXPECT_EQ(harness::Row(5).substr(0, 21), "third without an end ");
         EXPECT_TRUE(harness::SpanIs(25, 1, 80, ' ', 0, 7));
     }
-    EXPECT_EQ(Show(ParameterFileViewer, Script().Key("x")), ScreenId::MainMenu);
+    StartHost(Script().Key("x"));
+    EXPECT_EQ(ParameterFileViewer(), ScreenId::MainMenu);
+    EXPECT_EQ(harness::Row(3).substr(0, 9), "first -A ");  // the key ended the page itself
 }
 
 TEST_F(ParameterFiles, TheViewerScrollsALongFile) {
