@@ -1,0 +1,228 @@
+// Writing the current choices into a parameter file, choosing one to pass to the game, and
+// the page that shows the one in use.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "files/all_files.h"
+#include "files/create_parameter_file_screen.h"
+#include "files/game_fixture.h"
+#include "files/parameter_file_viewer.h"
+#include "files/read_parameter_file_screen.h"
+#include "platform/script_host.h"
+#include "ui/screen_kit.h"
+
+namespace {
+
+using harness::Script;
+
+const std::string kReadLine2 = "      to load (/D to search for *.PAR, or ENTER to exit)....      ";
+const std::string kCreateLine2 =
+    "    to create (.PAR extension recommended), or ENTER to exit...   ";
+
+class ParameterFiles : public files_test::GameTest {
+  protected:
+    void SetUp() override { UseGame(GameKind::DoomII); }
+
+    ScreenId Create(const Script& script) {
+        StartHost(script);
+        return CreateParameterFileScreen();
+    }
+    ScreenId Read(const Script& script) {
+        StartHost(script);
+        return ReadParameterFileScreen();
+    }
+    bool MessageShows(const char* text) const { return harness::Text(15, 32, 19) == text; }
+};
+
+TEST_F(ParameterFiles, CreateWritesTheBuiltLineAndConfirmsIt) {
+    LaunchSettings.warpLevel = "07";
+    EXPECT_EQ(Create(Script().Line("setup").Key("x")), ScreenId::OtherOptions);
+    const std::string line = " -DEVPARM -WARP 07 -SKILL 3";
+    EXPECT_EQ(tree.ReadFile(gameDir + "setup.PAR"), line + "\r\n");  // the name as typed
+    EXPECT_EQ(ParameterString, line);
+
+    // Written again under the same name, only the newer line is left.
+    LaunchSettings.fast = 1;
+    StartHost(Script().Line("SETUP.PAR"));
+    EXPECT_THROW(CreateParameterFileScreen(), platform::ScriptEnded);  // waits on the page
+    const std::string newer = " -DEVPARM -WARP 07 -FAST -SKILL 3";
+    EXPECT_EQ(tree.ReadFile(gameDir + "setup.PAR"), newer + "\r\n");  // the file on the disk
+    EXPECT_FALSE(tree.Exists(gameDir + "SETUP.PAR"));                 // no second file beside it
+    EXPECT_EQ(harness::Row(1).substr(0, 58),
+              "The file SETUP.PAR had been created with these parameters:");
+    EXPECT_EQ(harness::Row(2).substr(0, newer.size() + 1), newer + " ");
+    EXPECT_TRUE(harness::SpanIs(3, 1, 80, ' ', 0, 7));
+    EXPECT_EQ(harness::Text(4, 1, 15), "Press a key... ");
+    EXPECT_TRUE(harness::SpanIs(25, 1, 80, ' ', 0, 7));  // the whole screen is grey
+    // Creating chooses nothing.
+    EXPECT_EQ(LaunchSettings.useParameterFile, 0);
+    EXPECT_EQ(LaunchSettings.parameterFile, "");
+}
+
+TEST_F(ParameterFiles, CreatePromptAndEnterWritingNothing) {
+    const auto before = files_test::AllFiles(tree.path());
+    StartHost(Script());
+    EXPECT_THROW(CreateParameterFileScreen(), platform::ScriptEnded);
+    EXPECT_EQ(harness::Text(4, 7, 66),
+              "Please enter the filename of the alternate parameter file you wish");
+    EXPECT_EQ(harness::Text(5, 7, 66), kCreateLine2);
+    EXPECT_TRUE(harness::SpanIs(6, 8, 74, kShadowChar, 7, 0));
+    EXPECT_TRUE(harness::SpanIs(11, 3, 79, kShadowChar, 7, 0));
+    EXPECT_EQ(platform::Screen().row, 9);
+    EXPECT_EQ(platform::Screen().column, 3);
+
+    EXPECT_EQ(Create(Script().Enter()), ScreenId::OtherOptions);
+    EXPECT_EQ(files_test::AllFiles(tree.path()), before);
+}
+
+// Names too long, in a missing folder, or that name the directory itself: the box, the
+// prompt again, and nothing on the disk changed.
+TEST_F(ParameterFiles, CreateRefusesWhatCannotBeWrittenAndLeavesNothing) {
+    tree.MakeDir(gameDir + "SUB");
+    for (const char* typed : {"abcdefghi", "abcdefghi.par", "nosuch\\x.par", "sub\\.", "."}) {
+        const auto before = files_test::AllFiles(tree.path());
+        EXPECT_EQ(Create(Script().Line(typed).Key(" ")), ScreenId::CreateParameterFileScreen)
+            << typed;
+        EXPECT_EQ(files_test::AllFiles(tree.path()), before) << typed;
+    }
+    // The box stands over the prompt until its key.
+    StartHost(Script().Line("nosuch\\x"));
+    EXPECT_THROW(CreateParameterFileScreen(), platform::ScriptEnded);
+    EXPECT_TRUE(MessageShows(" Invalid filename. ")) << harness::Dump();
+    EXPECT_EQ(harness::Text(5, 7, 66), kCreateLine2);
+}
+
+TEST_F(ParameterFiles, CreateRemovesAFileItCouldNotFinishWriting) {
+    // A disk that is full: opened and emptied, the write fails.
+    ASSERT_EQ(symlink("/dev/full", tree.Host(gameDir + "FULL.PAR").c_str()), 0);
+    EXPECT_EQ(Create(Script().Line("full").Key(" ")), ScreenId::CreateParameterFileScreen);
+    EXPECT_FALSE(
+        std::filesystem::exists(std::filesystem::symlink_status(tree.Host(gameDir + "FULL.PAR"))));
+}
+
+TEST_F(ParameterFiles, ReadChoosesAFileThatThePanelNamesAndTheGameIsPassed) {
+    WriteGameFile("MYPARMS.PAR", " -DEVPARM -WARP 03 -SKILL 4\r\n");
+    PwadList[1] = "A.WAD";
+    LaunchSettings.warpLevel = "07";
+    EXPECT_EQ(Read(Script().Line("myparms")), ScreenId::OtherOptions);
+    EXPECT_EQ(LaunchSettings.parameterFile, "MYPARMS.PAR");
+    EXPECT_EQ(LaunchSettings.useParameterFile, 1);
+    EXPECT_EQ(harness::Text(4, 7, 66),
+              "Please enter the filename of the alternate parameter file you wish");
+    EXPECT_EQ(harness::Text(5, 7, 66), kReadLine2);
+    EXPECT_EQ(harness::Text(9, 3, 7), "myparms");
+
+    RunFrom(ScreenId::MainMenu, Script());
+    EXPECT_EQ(harness::Text(7, 37, 19), "Reading MYPARMS.PAR");
+    EXPECT_EQ(harness::Fg(7, 37), 15);
+    RunFrom(ScreenId::MainMenu, Script().Enter());
+    const auto game = Game(ActiveGame.exeName);
+    ASSERT_TRUE(game.ran) << harness::Dump();
+    EXPECT_EQ(game.args, (std::vector<std::string>{"@MYPARMS.PAR", "-SKILL", "3"}));
+    EXPECT_EQ(game.stdinText, "ECHO is off.\r\n");  // the PWAD still asks for the echo
+}
+
+TEST_F(ParameterFiles, ReadAgainStopsUsingTheFileWithoutAPrompt) {
+    LaunchSettings.useParameterFile = 1;
+    LaunchSettings.parameterFile = "MY.PAR";
+    StartHost(Script());
+    const auto screen = platform::Screen().cells;
+    EXPECT_EQ(ReadParameterFileScreen(), ScreenId::OtherOptions);
+    EXPECT_EQ(LaunchSettings.useParameterFile, 0);
+    EXPECT_EQ(LaunchSettings.parameterFile, "");
+    EXPECT_TRUE(platform::Screen().cells == screen);
+}
+
+TEST_F(ParameterFiles, ReadReportsMissingAndEmptyFilesAndCreatesNothing) {
+    WriteGameFile("EMPTY.PAR", "");
+    for (const char* typed : {"absent", "empty", "nosuch\\x.par"}) {
+        const auto before = files_test::AllFiles(tree.path());
+        EXPECT_EQ(Read(Script().Line(typed).Key(" ")), ScreenId::ReadParameterFileScreen) << typed;
+        EXPECT_EQ(LaunchSettings.useParameterFile, 0) << typed;
+        EXPECT_EQ(files_test::AllFiles(tree.path()), before) << typed;
+    }
+    StartHost(Script().Line("absent"));
+    EXPECT_THROW(ReadParameterFileScreen(), platform::ScriptEnded);
+    EXPECT_TRUE(MessageShows(" Cannot find file. "));
+    EXPECT_EQ(Read(Script().Enter()), ScreenId::OtherOptions);
+}
+
+// ABCDEFGHI fails the rule for names without "."; the prompt is back after the box's key.
+// ABCDEFGHIJKLM.PAR fails the rule for dotted names and needs one key more, which is left
+// to be typed into the prompt that follows; a click does not end that wait.
+TEST_F(ParameterFiles, ALongDottedNameNeedsOneMoreKeyWhichTheNextPromptReceives) {
+    EXPECT_EQ(Read(Script().Line("ABCDEFGHI").Key(" ")), ScreenId::ReadParameterFileScreen);
+    RunFrom(ScreenId::ReadParameterFileScreen, Script().Line("ABCDEFGHI").Key(" "));
+    EXPECT_FALSE(MessageShows(" Invalid filename. "));
+    EXPECT_EQ(harness::Text(5, 7, 66), kReadLine2);
+
+    RunFrom(ScreenId::ReadParameterFileScreen,
+            Script().Line("ABCDEFGHIJKLM.PAR").Key(" ").Click(300, 120));
+    EXPECT_TRUE(MessageShows(" Invalid filename. "));
+
+    WriteGameFile("MYPARMS.PAR", " -DEVPARM -SKILL 2\r\n");
+    RunFrom(ScreenId::ReadParameterFileScreen,
+            Script().Line("ABCDEFGHIJKLM.PAR").Key(" ").Type("m").Line("yparms"));
+    EXPECT_EQ(LaunchSettings.parameterFile, "MYPARMS.PAR");
+    EXPECT_EQ(LaunchSettings.useParameterFile, 1);
+}
+
+TEST_F(ParameterFiles, SlashDListsTheParameterFilesAndComesBackToTheReadPrompt) {
+    WriteGameFile("SETUP.PAR", "x");
+    WriteGameFile("DOOM2.WAD", "x");
+    RunFrom(ScreenId::ReadParameterFileScreen, Script().Line("/d"));
+    const std::string screen = harness::Dump();
+    EXPECT_NE(screen.find("Directory of C:\\GAMES\\DOOM2"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("SETUP.PAR"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("DOOM2.WAD"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Press any key to continue..."), std::string::npos) << screen;
+
+    EXPECT_EQ(Read(Script().Line("/D").Key(" ")), ScreenId::ReadParameterFileScreen);
+    RunFrom(ScreenId::ReadParameterFileScreen, Script().Line("/D").Key(" "));
+    EXPECT_EQ(harness::Text(5, 7, 66), kReadLine2);
+}
+
+TEST_F(ParameterFiles, TheViewerShowsEveryLineOfTheFileInUse) {
+    WriteGameFile("THREE.PAR", "first -A\r\nsecond -B\nthird without an end");
+    LaunchSettings.useParameterFile = 1;
+    LaunchSettings.parameterFile = "THREE.PAR";
+    for (const Script& open : {Script().Key("r"), Script().Click(8 * 9 + 351, 48)}) {
+        RunFrom(ScreenId::MainMenu, Script(open).Click(100, 100));  // a click does not end it
+        EXPECT_EQ(harness::Row(1).substr(0, 33), "The parameters in THREE.PAR are: ");
+        EXPECT_TRUE(harness::SpanIs(2, 1, 80, ' ', 0, 7));
+        EXPECT_EQ(harness::Row(3).substr(0, 9), "first -A ");
+        EXPECT_EQ(harness::Row(4).substr(0, 10), "second -B ");
+        EXPECT_EQ(harness::Row(5).substr(0, 21), "third without an end ");
+        EXPECT_TRUE(harness::SpanIs(25, 1, 80, ' ', 0, 7));
+    }
+    StartHost(Script().Key("x"));
+    EXPECT_EQ(ParameterFileViewer(), ScreenId::MainMenu);
+    EXPECT_EQ(harness::Row(3).substr(0, 9), "first -A ");  // the key ended the page itself
+}
+
+TEST_F(ParameterFiles, TheViewerScrollsALongFile) {
+    std::string content;
+    for (int k = 1; k <= 40; ++k) content += "line " + std::to_string(k) + "\r\n";
+    WriteGameFile("LONG.PAR", content);
+    LaunchSettings.parameterFile = "LONG.PAR";
+    RunFrom(ScreenId::ParameterFileViewer, Script());
+    EXPECT_EQ(harness::Row(24).substr(0, 8), "line 40 ") << harness::Dump();
+    EXPECT_EQ(harness::Row(1).substr(0, 8), "line 17 ");
+    EXPECT_TRUE(harness::SpanIs(25, 1, 80, ' ', 0, 7));
+}
+
+TEST_F(ParameterFiles, AFileRemovedSinceItWasChosenIsReportedAndTheMainMenuFollows) {
+    LaunchSettings.useParameterFile = 1;
+    LaunchSettings.parameterFile = "GONE.PAR";
+    RunFrom(ScreenId::MainMenu, Script().Key("R"));
+    EXPECT_TRUE(MessageShows(" Cannot find file. "));
+    EXPECT_EQ(harness::Text(7, 37, 16), "Reading GONE.PAR");  // over the main menu
+
+    const auto outcome = RunFrom(ScreenId::ParameterFileViewer, Script().Key(" "));
+    EXPECT_FALSE(outcome.ended) << outcome.message;  // not the error trap
+    EXPECT_EQ(harness::Text(7, 4, 24), "Please choose an option.");
+    EXPECT_FALSE(MessageShows(" Cannot find file. "));
+    EXPECT_FALSE(tree.Exists(gameDir + "GONE.PAR"));
+}
+
+}  // namespace
