@@ -17,14 +17,7 @@ class GameTest : public harness::ProgramTest {
   protected:
     void UseGame(GameKind kind) {
         const std::string exe(kGameNames[Index(kind)].exeName);
-        InstallGame("C:\\GAMES\\" + exe, exe);
-        CreateRecords();
-        GameConfig.installed[Index(kind)] = 1;
-        GameConfig.drive[Index(kind)] = "C";
-        GameConfig.directory[Index(kind)] = "GAMES\\" + exe + "\\";
-        ResetLaunchSettings();
-        ActiveGame.kind = kind;
-        DeriveActiveGame();
+        UseOneGame(kind, "C:\\GAMES\\" + exe);
         gameDir = "c/GAMES/" + exe + "/";
     }
 

@@ -5,6 +5,7 @@
 #include "app/error_trap.h"
 #include "app/startup.h"
 #include "core/records.h"
+#include "menus/main_menu.h"
 #include "platform/command_tail.h"
 #include "platform/drives.h"
 
@@ -71,6 +72,21 @@ void ProgramTest::WriteGames(const std::string& doom, const std::string& doom2,
         lines.push_back(path);
     }
     WriteConfig(lines);
+}
+
+void ProgramTest::UseOneGame(GameKind kind, const std::string& dosDirectory) {
+    const size_t k = Index(kind);
+    InstallGame(dosDirectory, std::string(kGameNames[k].exeName));
+    CreateRecords();
+    GameConfig.ultimateDoom = "NOULTIMATE";
+    GameConfig.installed[k] = 1;
+    GameConfig.drive[k] = "C";
+    std::string directory = dosDirectory.substr(3);  // below "C:\"
+    if (!directory.empty() && directory.back() != '\\') directory += '\\';
+    GameConfig.directory[k] = directory;
+    ResetLaunchSettings();
+    ActiveGame.kind = kind;
+    DeriveActiveGame();
 }
 
 std::string ProgramTest::ReadStartFile(const std::string& name) const {

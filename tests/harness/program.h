@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/screens.h"
+#include "core/records.h"
 #include "harness/harness.h"
 
 namespace harness {
@@ -32,6 +33,9 @@ class ProgramTest : public ::testing::Test {
     // in the order Doom, Doom II, Heretic, Hexen.
     void WriteGames(const std::string& doom, const std::string& doom2, const std::string& heretic,
                     const std::string& hexen, bool ultimate = false);
+    // Only this game installed, in `dosDirectory` ("C:\GAMES") with a stand-in for it, and
+    // the records as game selection leaves them with the game chosen.
+    void UseOneGame(GameKind kind, const std::string& dosDirectory);
     std::string ReadStartFile(const std::string& name) const;
     bool StartFileExists(const std::string& name) const;
 

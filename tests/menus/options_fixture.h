@@ -39,14 +39,7 @@ class OptionsTest : public harness::ProgramTest {
     harness::RunOutcome Show(
         GameKind kind, ScreenId first, const harness::Script& script = {},
         const std::function<void()>& choose = [] {}) {
-        InstallGame("C:\\GAMES", std::string(kGameNames[Index(kind)].exeName));
-        CreateRecords();
-        GameConfig.installed[Index(kind)] = 1;
-        GameConfig.drive[Index(kind)] = "C";
-        GameConfig.directory[Index(kind)] = "GAMES\\";
-        ResetLaunchSettings();
-        ActiveGame.kind = kind;
-        DeriveActiveGame();
+        UseOneGame(kind, "C:\\GAMES");
         choose();
         return RunFrom(first, script);
     }
