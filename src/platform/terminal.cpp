@@ -57,7 +57,7 @@ volatile sig_atomic_t gReleased = 0;  // a child program has the terminal
 // SIGINT and SIGQUIT are not ours: set whenever the terminal is in its saved mode, where its
 // Ctrl+C and Ctrl+\ raise them for a child, or for nobody once we are on the way out.
 volatile sig_atomic_t gInterruptsNotOurs = 0;
-int gSignalPipe[2] = {-1, -1};        // handlers write the signal number, poll sees it
+int gSignalPipe[2] = {-1, -1};  // handlers write the signal number, poll sees it
 struct sigaction gPreviousCrashAction[sizeof kCrashSignals / sizeof kCrashSignals[0]];
 
 void WriteAll(int fd, std::string_view bytes) {

@@ -93,7 +93,9 @@ TEST_F(ErrorTrap, DosTextsInTheMessageAreUtf8AndControlBytesEscaped) {
         std::string expected;
     } cases[] = {
         {"GAMES\\CAF\x82\\", "C:\\GAMES\\CAF\xc3\xa9\\PARMS.BAT"},
-        {std::string("GAMES\\A\0\x1b[2J\x07" "B\\", 15),
+        {std::string("GAMES\\A\0\x1b[2J\x07"
+                     "B\\",
+                     15),
          "C:\\GAMES\\A\\x00\\x1b[2J\\x07B\\PARMS.BAT"},
     };
     for (const auto& c : cases) {

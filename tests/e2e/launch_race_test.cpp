@@ -38,7 +38,8 @@ struct PtyRun {
     bool ReadUntil(std::string_view text, std::chrono::milliseconds wait) {
         const Clock::time_point end = Clock::now() + wait;
         while (output.find(text) == std::string::npos) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
             if (left.count() <= 0 || !ReadSome(static_cast<int>(left.count()))) return false;
         }
         return true;

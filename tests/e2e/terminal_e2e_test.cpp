@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -252,8 +251,8 @@ TEST_F(TerminalE2e, AGameGetsTheTerminalInItsNormalModeAndWarpdeckGetsItBack) {
         const std::string records = tree.Host("records");
         std::remove((records + "/game-mode").c_str());
         const std::string program =
-            tree.WriteFile("c/GAMES/DOOM2/DOOM2", "#!/bin/sh\nR=" + e2e::ShellQuote(records) +
-                                                      "\n" + game.script + "\n");
+            tree.WriteFile("c/GAMES/DOOM2/DOOM2",
+                           "#!/bin/sh\nR=" + e2e::ShellQuote(records) + "\n" + game.script + "\n");
         chmod(program.c_str(), 0755);
         TmuxSession session(PaneScript());
         ASSERT_TRUE(session.started());
