@@ -1,8 +1,11 @@
-// Figures for the terminal layer: renderer bytes, idle CPU, key-to-flush latency, start to
-// first frame and resident memory of the real binary. Prints them with their targets.
+// Figures of the real binary and the host layer, printed as one table with their targets:
+// renderer bytes, bytes and latency of the main menu, idle CPU, start to the title screen,
+// memory, DIR /W /P of a large directory, and the time from Enter on "Run ... now." to the
+// game's process starting beside a bare posix_spawn of the same stand-in.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,8 +23,13 @@
 #include <thread>
 #include <vector>
 
+#include "platform/drives.h"
 #include "platform/renderer.h"
 #include "platform/screen.h"
+#include "platform/script_host.h"
+#include "platform/shell.h"
+
+extern char** environ;
 
 namespace {
 
@@ -30,10 +38,14 @@ using namespace std::chrono_literals;
 
 // The end of the title screen's prompt: once it shows, the first frame is out.
 constexpr std::string_view kFrameEnd = "to configure.";
-// The game selection menu, where the latency and idle figures are taken.
-constexpr std::string_view kMenuShown = "would like to use.";
+// The main menu, where the latency and idle figures are taken.
+constexpr std::string_view kMenuShown = "Please choose an option.";
+constexpr std::string_view kExitScreen = "distribute Warpdeck!";
+// The stand-in game is this program under the name DOOM2: it writes when it started here.
+constexpr const char* kStampVariable = "WARPDECK_BENCH_STAMP";
 
-// A drive C of the bench's own with two games configured, so the selection menu shows.
+// A drive C of the bench's own with Doom II configured, so the main menu shows at once;
+// the game is this program.
 struct BenchDrive {
     std::string root;   // host root of drive C
     std::string start;  // the start directory, C:\START
@@ -45,12 +57,15 @@ BenchDrive MakeBenchDrive() {
     if (mkdtemp(pattern) == nullptr) return drive;
     drive.root = pattern;
     drive.start = drive.root + "/START";
-    for (const std::string dir : {"/START", "/GAMES", "/GAMES/DOOM2", "/GAMES/HERETIC"}) {
+    for (const std::string dir : {"/START", "/GAMES", "/GAMES/DOOM2", "/BIG"}) {
         mkdir((drive.root + dir).c_str(), 0755);
     }
     std::ofstream config(drive.start + "/WARPDECK.CFG", std::ios::binary);
     config << "VERSION 3.7 CONFIGURATION FILE\r\nNOULTIMATE\r\n\r\n\r\nC\r\nGAMES\\DOOM2\\\r\n"
-              "C\r\nGAMES\\HERETIC\\\r\n\r\n\r\n";
+              "\r\n\r\n\r\n\r\n";
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::filesystem::create_symlink(self, drive.root + "/GAMES/DOOM2/DOOM2");
+    setenv(kStampVariable, (drive.root + "/stamp").c_str(), 1);
     return drive;
 }
 
@@ -60,7 +75,75 @@ const BenchDrive& Drive() {
 }
 
 void Report(const char* what, double value, const char* unit, const char* target, bool met) {
-    std::printf("%-44s %10.3f %-6s %-12s %s\n", what, value, unit, target, met ? "ok" : "MISSED");
+    std::printf("| %-52s | %10.3f %-5s | %-8s | %-6s |\n", what, value, unit, target,
+                met ? "ok" : "MISSED");
+}
+
+void Note(const char* what, const char* why) {
+    std::printf("| %-52s | %-16s | %-8s | %-6s |\n", what, why, "", "");
+}
+
+double Milliseconds(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The stand-in game's start, as the steady clock's count, or 0 when it has not started.
+long long StandInStart() {
+    std::ifstream stamp(std::getenv(kStampVariable));
+    long long ticks = 0;
+    stamp >> ticks;
+    return ticks;
+}
+
+double StartedAfter(Clock::time_point sent) {
+    const long long ticks = StandInStart();
+    if (ticks == 0) return -1;
+    return Milliseconds(Clock::time_point(Clock::duration(ticks)) - sent);
+}
+
+bool WaitForStandIn(std::chrono::milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    while (StandInStart() == 0) {
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(200us);
+    }
+    return true;
+}
+
+int RunAsStandIn() {
+    const std::string path = std::getenv(kStampVariable) ? std::getenv(kStampVariable) : "";
+    const std::string temporary = path + ".new";
+    std::ofstream(temporary) << Clock::now().time_since_epoch().count();
+    std::rename(temporary.c_str(), path.c_str());
+    return 0;
+}
+
+// --- /proc ---
+
+long CpuTicks(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    long utime = 0;
+    long stime = 0;
+    // After the comm: state is field 3; utime and stime are fields 14 and 15.
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) utime = std::stol(field);
+        if (i == 15) stime = std::stol(field);
+    }
+    return utime + stime;
+}
+
+// A figure of /proc/PID/status in KiB ("VmRSS:", "VmHWM:").
+long Resident(pid_t pid, std::string_view field) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0) return std::stol(line.substr(field.size()));
+    }
+    return -1;
 }
 
 // --- Renderer bytes ---
@@ -85,7 +168,8 @@ void RendererFigures() {
         Put(s, 8, 26, item, 0x70);
         Put(s, 9, 26, item, 0x1F);
         const size_t spans = renderer.Render(s, {}).size();
-        std::printf("renderer, %-10s full frame %6zu bytes\n", name, full);
+        Report((std::string("renderer, ") + name + ", full frame").c_str(),
+               static_cast<double>(full), "bytes", "", true);
         const std::string label = std::string("renderer, ") + name + ", highlight moves one row";
         const bool sixteen = mode == platform::ColourMode::Ansi16;
         Report(label.c_str(), static_cast<double>(spans), "bytes", sixteen ? "<= 100" : "",
@@ -172,25 +256,46 @@ void StartFigures() {
         Stop(child);
     }
     const double start = Median(starts);
-    Report("start to first frame (median of 10)", start, "ms", "< 20",
+    Report("start to the title screen (median of 10)", start, "ms", "< 20",
            !starts.empty() && start < 20);
 }
 
-void LatencyFigures() {
-    PtyChild child = StartOnPty();
+// Reads until nothing more comes for `quiet`; the bytes that came.
+size_t Drain(int fd, std::chrono::milliseconds quiet) {
+    std::string bytes;
+    while (ReadSome(fd, bytes, quiet)) {
+    }
+    return bytes.size();
+}
+
+// The program at its main menu on a pseudo-terminal, or false when it did not get there.
+bool AtMainMenu(PtyChild& child, std::string& output) {
+    child = StartOnPty();
+    return child.pid > 0 && ReadUntil(child.master, output, kFrameEnd, 5s) &&
+           write(child.master, "\r", 1) == 1 && ReadUntil(child.master, output, kMenuShown, 5s);
+}
+
+void MainMenuFigures() {
+    PtyChild child;
     std::string output;
-    if (child.pid <= 0 || !ReadUntil(child.master, output, kFrameEnd, 5s)) {
-        std::printf("key to flush: the program did not start\n");
+    if (!AtMainMenu(child, output)) {
+        Note("main menu figures", "did not start");
         Stop(child);
         return;
     }
-    if (write(child.master, "\r", 1) != 1 || !ReadUntil(child.master, output, kMenuShown, 5s)) {
-        std::printf("key to flush: the selection menu did not show\n");
-        Stop(child);
-        return;
+    Drain(child.master, 50ms);
+    // Ctrl+L draws the whole menu anew.
+    if (write(child.master, "\x0c", 1) != 1) return;
+    const size_t full = Drain(child.master, 50ms);
+    Report("main menu, full frame (16 colours)", static_cast<double>(full), "bytes", "", true);
+    size_t move = 0;
+    for (const char* key : {"\x1b[B", "\x1b[A"}) {
+        if (write(child.master, key, 3) != 3) return;
+        move = std::max(move, Drain(child.master, 50ms));
     }
-    while (ReadSome(child.master, output, 50ms)) {
-    }
+    Report("main menu, highlight moves one row", static_cast<double>(move), "bytes", "<= 88",
+           move > 0 && move <= 88);
+
     std::vector<double> latencies;
     for (int i = 0; i < 200; ++i) {
         // Down and Up in turn: each moves the highlight, so each one brings a frame.
@@ -199,105 +304,106 @@ void LatencyFigures() {
         const auto sent = Clock::now();
         if (write(child.master, key.data(), key.size()) != static_cast<ssize_t>(key.size())) break;
         if (!ReadSome(child.master, reply, 1000ms)) break;
-        latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
+        latencies.push_back(Milliseconds(Clock::now() - sent));
         while (ReadSome(child.master, reply, 2ms)) {
         }
     }
-    Stop(child);
     const double median = Median(latencies);
     const double worst =
         latencies.empty() ? 0 : *std::max_element(latencies.begin(), latencies.end());
-    Report("key to flush (median of 200)", median, "ms", "< 2", !latencies.empty() && median < 2);
-    Report("key to flush (worst of 200)", worst, "ms", "", true);
+    Report("key to flush on the main menu (median of 200)", median, "ms", "< 2",
+           !latencies.empty() && median < 2);
+    Report("key to flush on the main menu (worst of 200)", worst, "ms", "< 5",
+           !latencies.empty() && worst < 5);
+
+    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    const long before = CpuTicks(child.pid);
+    const auto begin = Clock::now();
+    std::this_thread::sleep_for(3s);
+    const long used = CpuTicks(child.pid) - before;
+    const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+    const double percent =
+        100.0 * static_cast<double>(used) / static_cast<double>(ticksPerSecond) / seconds;
+    Report("idle CPU while the main menu waits, 3 s", percent, "%", "0.0", used == 0);
+    const double idleMiB = static_cast<double>(Resident(child.pid, "VmRSS:")) / 1024;
+    Report("resident memory while idle (VmRSS)", idleMiB, "MiB", "< 8", idleMiB > 0 && idleMiB < 8);
+    Stop(child);
 }
 
-// --- The binary under tmux, idle ---
-
-std::string Shell(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-        pclose(pipe);
+// Enter on "Run Doom II now." to the stand-in's start, and the peak memory of the whole
+// run at the exit screen, beside a bare posix_spawn of the same stand-in.
+void LaunchFigures() {
+    std::vector<double> launches;
+    double peakMiB = 0;
+    for (int i = 0; i < 5; ++i) {
+        PtyChild child;
+        std::string output;
+        if (!AtMainMenu(child, output)) break;
+        Drain(child.master, 20ms);
+        std::remove(std::getenv(kStampVariable));
+        const auto sent = Clock::now();
+        if (write(child.master, "\r", 1) != 1 || !WaitForStandIn(5s)) break;
+        launches.push_back(StartedAfter(sent));
+        if (!ReadUntil(child.master, output, kExitScreen, 5s)) break;
+        peakMiB = std::max(peakMiB, static_cast<double>(Resident(child.pid, "VmHWM:")) / 1024);
+        Stop(child);
     }
-    return output;
+    std::vector<double> spawns;
+    const std::string game = Drive().root + "/GAMES/DOOM2/DOOM2";
+    for (int i = 0; i < 10; ++i) {
+        std::remove(std::getenv(kStampVariable));
+        char* argv[] = {const_cast<char*>(game.c_str()), nullptr};
+        const auto sent = Clock::now();
+        pid_t pid = 0;
+        if (posix_spawn(&pid, game.c_str(), nullptr, nullptr, argv, environ) != 0) break;
+        waitpid(pid, nullptr, 0);
+        spawns.push_back(StartedAfter(sent));
+    }
+    const double launch = Median(launches);
+    Report("Enter on \"Run ... now.\" to the game's start (median)", launch, "ms", "< 10",
+           !launches.empty() && launch < 10);
+    Report("  a bare posix_spawn of the same stand-in (median)", Median(spawns), "ms", "", true);
+    Report("peak resident memory of a whole run (VmHWM)", peakMiB, "MiB", "< 8",
+           peakMiB > 0 && peakMiB < 8);
 }
 
-long CpuTicks(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    std::istringstream fields(line.substr(line.rfind(')') + 2));
-    std::string field;
-    long utime = 0;
-    long stime = 0;
-    // After the comm: state is field 3; utime and stime are fields 14 and 15.
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14) utime = std::stol(field);
-        if (i == 15) stime = std::stol(field);
+// DIR /W /P of 10 000 files to its first page: the headless host in this process, where
+// the page's wait for a key ends the run.
+void DirectoryFigures() {
+    const std::string big = Drive().root + "/BIG";
+    for (int i = 0; i < 10000; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "/F%07d.TXT", i);
+        std::ofstream(big + name) << 'x';
     }
-    return utime + stime;
-}
-
-long ResidentKiB(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    platform::UseScriptHost({});
+    platform::MapDrive('C', Drive().root);
+    platform::SetStartDirectory(big);
+    const long before = Resident(getpid(), "VmHWM:");
+    const auto begin = Clock::now();
+    try {
+        platform::ShellRun("DIR /W /P");
+    } catch (const platform::ScriptEnded&) {
     }
-    return -1;
-}
-
-void IdleFigures() {
-    if (Shell("command -v tmux").empty()) {
-        std::printf("idle CPU and memory: tmux is not installed\n");
-        return;
-    }
-    const std::string tmux = "tmux -L warpdeck-bench-" + std::to_string(getpid()) + " ";
-    Shell(tmux + "-f /dev/null new-session -d -x 80 -y 25 'cd " + Drive().start +
-          " && exec env LANG=C.UTF-8 WARPDECK_DRIVE_C=" + Drive().root + " " +
-          std::string(WARPDECK_BINARY) + "'");
-    // Idle in a menu's polling loop, past the title screen.
-    auto waitFor = [&](std::string_view text) {
-        const auto deadline = Clock::now() + 5s;
-        while (Shell(tmux + "capture-pane -p").find(text) == std::string::npos &&
-               Clock::now() < deadline) {
-            std::this_thread::sleep_for(20ms);
-        }
-    };
-    waitFor(kFrameEnd);
-    Shell(tmux + "send-keys Enter");
-    waitFor(kMenuShown);
-    const pid_t pid = std::atoi(Shell(tmux + "display-message -p '#{pane_pid}'").c_str());
-    std::string socketPath = Shell(tmux + "display-message -p '#{socket_path}'");
-    if (!socketPath.empty() && socketPath.back() == '\n') socketPath.pop_back();
-    if (pid > 0) {
-        const long ticksPerSecond = sysconf(_SC_CLK_TCK);
-        const long before = CpuTicks(pid);
-        const auto begin = Clock::now();
-        std::this_thread::sleep_for(3s);
-        const long used = CpuTicks(pid) - before;
-        const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
-        const double percent =
-            100.0 * static_cast<double>(used) / static_cast<double>(ticksPerSecond) / seconds;
-        Report("idle CPU in a menu over 3 s (% of one core)", percent, "%", "< 1", percent < 1);
-        const double mib = static_cast<double>(ResidentKiB(pid)) / 1024;
-        Report("resident memory while idle (VmRSS)", mib, "MiB", "< 8", mib > 0 && mib < 8);
-    } else {
-        std::printf("idle CPU and memory: the program did not start under tmux\n");
-    }
-    Shell(tmux + "kill-server 2>/dev/null");
-    if (!socketPath.empty()) unlink(socketPath.c_str());
+    const double ms = Milliseconds(Clock::now() - begin);
+    const double grown = static_cast<double>(Resident(getpid(), "VmHWM:") - before) / 1024;
+    Report("DIR /W /P of 10 000 files to its first page", ms, "ms", "< 50", ms < 50);
+    Report("  the peak memory it added", grown, "MiB", "", true);
 }
 
 }  // namespace
 
-int main() {
+int main(int, char** argv) {
+    if (std::filesystem::path(argv[0]).filename() == "DOOM2") return RunAsStandIn();
     std::printf("warpdeck bench, binary %s\n\n", WARPDECK_BINARY);
+    std::printf("| %-52s | %-16s | %-8s | %-6s |\n", "figure", "measured", "target", "");
+    std::printf("|%s|%s|%s|%s|\n", std::string(54, '-').c_str(), std::string(18, '-').c_str(),
+                std::string(10, '-').c_str(), std::string(8, '-').c_str());
+    DirectoryFigures();
     RendererFigures();
     StartFigures();
-    LatencyFigures();
-    IdleFigures();
+    MainMenuFigures();
+    LaunchFigures();
     std::filesystem::remove_all(Drive().root);
     return 0;
 }

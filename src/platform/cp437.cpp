@@ -179,4 +179,23 @@ std::string Utf8ToCp437(std::string_view utf8, char replacement) {
     return out;
 }
 
+std::string Cp437ToPrintableUtf8(std::string_view cp437) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(cp437.size());
+    for (char c : cp437) {
+        const auto byte = static_cast<uint8_t>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 15];
+        } else if (byte < 0x80) {
+            out += c;
+        } else {
+            out += Cp437Utf8(byte);
+        }
+    }
+    return out;
+}
+
 }  // namespace platform

@@ -45,6 +45,10 @@ class Utf8Decoder {
     int needed_ = 0;    // continuation bytes still due
 };
 
+// CP437 text for a terminal's line output, such as a message on standard error: glyphs
+// 128-255 as UTF-8, control bytes (0-31, 127) as \xNN so that none acts on the terminal.
+std::string Cp437ToPrintableUtf8(std::string_view cp437);
+
 // UTF-8 text as CP437 bytes; characters CP437 lacks and bytes that are not UTF-8 become
 // `replacement`.
 std::string Utf8ToCp437(std::string_view utf8, char replacement = '?');

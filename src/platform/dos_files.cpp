@@ -294,7 +294,8 @@ std::vector<DirectoryEntry> ListDirectory(std::string_view dosPathWithMask) {
     const std::string host = ResolveDosDirectory(directory, "list");
     DIR* dir = opendir(host.c_str());
     if (dir == nullptr) throw DosError("list", AbsoluteDosPath(directory), DosReason(errno));
-    std::vector<DirectoryEntry> entries;
+    // Each name's sort key is made once: a large directory is sorted in a blink.
+    std::vector<std::pair<std::string, DirectoryEntry>> keyed;
     while (const dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
         // Names that begin with a dot are hidden, as files with the hidden attribute on DOS.
@@ -302,24 +303,22 @@ std::vector<DirectoryEntry> ListDirectory(std::string_view dosPathWithMask) {
         DirectoryEntry item;
         item.name = name;
         struct stat st {};
-        const std::string path = host == "/" ? "/" + name : host + "/" + name;
-        if (stat(path.c_str(), &st) == 0) {
+        // Relative to the open directory: no walk down the whole path for every name.
+        if (fstatat(dirfd(dir), name.c_str(), &st, 0) == 0) {
             item.isDirectory = S_ISDIR(st.st_mode);
             item.size = item.isDirectory ? 0 : static_cast<int64_t>(st.st_size);
         }
-        entries.push_back(std::move(item));
+        std::string key = name;
+        for (char& c : key) c = Upper(c);
+        keyed.emplace_back(std::move(key), std::move(item));
     }
     closedir(dir);
-    std::sort(entries.begin(), entries.end(), [](const DirectoryEntry& a, const DirectoryEntry& b) {
-        const auto key = [](const std::string& s) {
-            std::string k = s;
-            for (char& c : k) c = Upper(c);
-            return k;
-        };
-        const std::string ka = key(a.name);
-        const std::string kb = key(b.name);
-        return ka != kb ? ka < kb : a.name < b.name;
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second.name < b.second.name;
     });
+    std::vector<DirectoryEntry> entries;
+    entries.reserve(keyed.size());
+    for (auto& [key, item] : keyed) entries.push_back(std::move(item));
     return entries;
 }
 

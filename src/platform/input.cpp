@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <deque>
 
+#include "platform/cp437.h"
 #include "platform/screen.h"
 
 namespace platform {
@@ -116,7 +117,9 @@ void Flush() {
 }
 
 void EndProgram(int status, const std::string& message) {
-    gBackend.endProgram(status, message);
+    // The message holds DOS texts (paths typed or read from files): readable in the
+    // user's terminal, never raw bytes that would act on it.
+    gBackend.endProgram(status, Cp437ToPrintableUtf8(message));
     std::abort();  // a backend's end never comes back
 }
 

@@ -10,7 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -27,10 +29,14 @@ namespace {
 constexpr size_t kOutputChunk = 4096;
 // Without pidfds the end of a program is noticed by polling at this interval.
 constexpr int kExitPollMs = 100;
-constexpr const char* kDosBoxConfig =
-    "# Written by Warpdeck for one run, so that no DOSBox configuration of the user's\n"
-    "# (mounts, autoexec lines) gets in the way of starting the program.\n"
+constexpr const char* kDosBoxAutoexec =
+    "\n# Added by Warpdeck for one run: the user's settings above apply, but none of their\n"
+    "# autoexec lines or mounts; the commands that start the program come with -c.\n"
     "[autoexec]\n";
+// How long the emulator may take to name its configuration file.
+constexpr int kPrintConfigMs = 3000;
+// A larger configuration file is not a configuration file.
+constexpr size_t kUserConfigLimit = 1 << 20;
 
 // A file descriptor closed when it goes.
 class Descriptor {
@@ -81,6 +87,26 @@ class SignalsForChild {
     struct sigaction savedInt_ {};
     struct sigaction savedQuit_ {};
 };
+
+// Default dispositions and no blocked signal for the child, whatever Warpdeck ignores.
+void InitChildAttributes(posix_spawnattr_t& attributes) {
+    posix_spawnattr_init(&attributes);
+    sigset_t all;
+    sigfillset(&all);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+}
+
+// `argv` as exec takes it, ended by a null pointer.
+std::vector<char*> ArgumentPointers(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    return args;
+}
 
 // A file holding the text that stands in for the terminal as standard input, read from
 // its start like the temporary file DOS pipes through.
@@ -191,20 +217,10 @@ std::string Spawn(const std::string& path, const std::vector<std::string>& argv,
     posix_spawn_file_actions_adddup2(&actions, writeEnd.get(), 2);
     posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
 
-    // Default dispositions and no blocked signal for the child, whatever Warpdeck ignores.
     posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t all;
-    sigfillset(&all);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    InitChildAttributes(attributes);
 
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
+    std::vector<char*> args = ArgumentPointers(argv);
 
     std::string failure;
     {
@@ -256,7 +272,136 @@ std::string QuotedHostPath(const std::string& path) {
     return "\"" + PercentsDoubled(path) + "\"";
 }
 
+// A line that opens a section, "[name]" with blanks around, and its name in lower case.
+std::optional<std::string> SectionName(std::string_view line) {
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) {
+        line.remove_suffix(1);
+    }
+    if (line.size() < 2 || line.front() != '[' || line.back() != ']') return std::nullopt;
+    std::string name(line.substr(1, line.size() - 2));
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+std::string ReadSmallFile(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return {};
+    Descriptor file(fd);
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    std::string content;
+    char chunk[kOutputChunk];
+    for (;;) {
+        const ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        content.append(chunk, static_cast<size_t>(n));
+        if (content.size() > kUserConfigLimit) return {};
+    }
+    return content;
+}
+
+// Runs `argv` with no terminal (standard input and error on /dev/null) and returns its
+// standard output, ending it when it takes longer than `limitMs`.
+std::string OutputOf(const std::vector<std::string>& argv, int limitMs) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return {};
+    Descriptor readEnd(AboveStandard(ends[0]));
+    Descriptor writeEnd(AboveStandard(ends[1]));
+    if (readEnd.get() < 0 || writeEnd.get() < 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, writeEnd.get(), 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    InitChildAttributes(attributes);
+    std::vector<char*> args = ArgumentPointers(argv);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0].c_str(), &actions, &attributes, args.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    writeEnd.Reset();
+    if (rc != 0) return {};
+
+    std::string output;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    char chunk[kOutputChunk];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            kill(pid, SIGKILL);
+            output.clear();
+            break;
+        }
+        pollfd pfd{readEnd.get(), POLLIN, 0};
+        const int ready = poll(&pfd, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) continue;
+        const ssize_t n = read(readEnd.get(), chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        if (output.size() < kUserConfigLimit) output.append(chunk, static_cast<size_t>(n));
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return output;
+}
+
 }  // namespace
+
+DosBoxChoice FindDosBox() {
+    const char* named = std::getenv("WARPDECK_DOSBOX");
+    if (named == nullptr || *named == '\0') {
+        const std::string path = FindOnPath("dosbox");
+        if (!path.empty()) return {path, {}};
+        return {{}, "Install DOSBox (the dosbox package), or set WARPDECK_DOSBOX to its path."};
+    }
+    const std::string name = named;
+    std::string path = name;
+    if (name.find('/') == std::string::npos) {
+        path = FindOnPath(name);
+    } else {
+        struct stat st {};
+        if (stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            faccessat(AT_FDCWD, name.c_str(), X_OK, AT_EACCESS) != 0) {
+            path.clear();
+        }
+    }
+    if (!path.empty()) return {path, {}};
+    return {{}, "WARPDECK_DOSBOX names " + name + ", which is not a program that can be run."};
+}
+
+std::string DosBoxConfiguration(std::string_view userConfig) {
+    std::string out;
+    bool inAutoexec = false;
+    while (!userConfig.empty()) {
+        const size_t end = userConfig.find('\n');
+        const std::string_view line =
+            userConfig.substr(0, end == std::string_view::npos ? userConfig.size() : end + 1);
+        userConfig.remove_prefix(line.size());
+        if (const std::optional<std::string> section = SectionName(line)) {
+            inAutoexec = *section == "autoexec";
+        }
+        if (inAutoexec) continue;
+        out += line;
+        if (line.back() != '\n') out += '\n';
+    }
+    return out + kDosBoxAutoexec;
+}
+
+std::string UserDosBoxConfiguration(const std::string& dosboxPath) {
+    std::string path = OutputOf({dosboxPath, "-printconf"}, kPrintConfigMs);
+    while (!path.empty() && (path.back() == '\n' || path.back() == '\r' || path.back() == ' ')) {
+        path.pop_back();
+    }
+    // One absolute path and nothing else; anything more is not an answer to the question.
+    if (path.empty() || path.front() != '/' || path.find('\n') != std::string::npos) return {};
+    return ReadSmallFile(path);
+}
 
 std::string RunHostProgram(const HostProgram& program) {
     std::vector<std::string> argv;
@@ -339,7 +484,7 @@ std::string RunDosProgram(const std::string& dosboxPath, const DosProgram& progr
     const char spare = program.drive == 'Y' ? 'X' : 'Y';
 
     std::string failure;
-    if (!WriteWholeFile(configPath, kDosBoxConfig) ||
+    if (!WriteWholeFile(configPath, DosBoxConfiguration(UserDosBoxConfiguration(dosboxPath))) ||
         (program.standardInput && !WriteWholeFile(inputPath, *program.standardInput))) {
         failure = DosReason(errno);
     } else {

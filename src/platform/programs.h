@@ -46,8 +46,26 @@ std::vector<std::string> DosBoxCommands(const DosProgram& program, char spareDri
                                         const std::string& spareRoot,
                                         const std::string& inputDosPath);
 
-// Runs the program in the DOSBox at `dosboxPath` with a configuration of its own, and
-// waits until DOSBox has closed. Returns "" or why it could not be started.
+// The DOSBox to run DOS programs with: `WARPDECK_DOSBOX` (a path, or a name looked up on
+// PATH) when set, else `dosbox` on PATH. When there is none, `path` is empty and `problem`
+// says why and what to do, in a line of the screen.
+struct DosBoxChoice {
+    std::string path;
+    std::string problem;
+};
+DosBoxChoice FindDosBox();
+
+// The configuration a run uses, from the user's own (`userConfig`, empty when there is
+// none): every section but [autoexec], whose lines and mounts would get in the way, then
+// an [autoexec] of ours, left empty as the commands come on the command line.
+std::string DosBoxConfiguration(std::string_view userConfig);
+
+// The user's configuration file of the emulator at `dosboxPath`, as the emulator itself
+// names it (`-printconf`); empty when it names none that can be read.
+std::string UserDosBoxConfiguration(const std::string& dosboxPath);
+
+// Runs the program in the DOSBox at `dosboxPath` with the configuration above, and waits
+// until DOSBox has closed. Returns "" or why it could not be started.
 std::string RunDosProgram(const std::string& dosboxPath, const DosProgram& program);
 
 }  // namespace platform

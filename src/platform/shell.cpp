@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/dos_files.h"
 #include "platform/drives.h"
 #include "platform/errors.h"
@@ -589,9 +590,10 @@ bool IsExecutable(const std::string& host) {
 
 void RunDos(const std::string& name, const std::string& host, std::string_view tail,
             const Context& context) {
-    const std::string dosbox = FindOnPath("dosbox");
-    if (dosbox.empty()) {
+    const DosBoxChoice dosbox = FindDosBox();
+    if (dosbox.path.empty()) {
         PrintLine("This DOS program needs DOSBox, which is not installed.");
+        PrintLine(Utf8ToCp437(dosbox.problem));
         return;
     }
     DosProgram program;
@@ -609,7 +611,7 @@ void RunDos(const std::string& name, const std::string& host, std::string_view t
     program.commandTail = std::string(tail);
     program.standardInput = context.standardInput;
     program.workingDirectory = CurrentHostDirectory();
-    const std::string failure = RunDosProgram(dosbox, program);
+    const std::string failure = RunDosProgram(dosbox.path, program);
     if (!failure.empty()) PrintLine("Cannot execute " + Upper(name) + " - " + Capitalized(failure));
 }
 

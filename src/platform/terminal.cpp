@@ -53,8 +53,11 @@ TerminalState gTerminal;
 // Shared with the signal handlers, so plain and set before the handlers go in.
 termios gSavedMode{};  // the mode found at start, put back on the way out
 volatile sig_atomic_t gHaveSavedMode = 0;
-volatile sig_atomic_t gReleased = 0;  // SIGINT and SIGQUIT belong to the child then
-int gSignalPipe[2] = {-1, -1};        // handlers write the signal number, poll sees it
+volatile sig_atomic_t gReleased = 0;  // a child program has the terminal
+// SIGINT and SIGQUIT are not ours: set whenever the terminal is in its saved mode, where its
+// Ctrl+C and Ctrl+\ raise them for a child, or for nobody once we are on the way out.
+volatile sig_atomic_t gInterruptsNotOurs = 0;
+int gSignalPipe[2] = {-1, -1};  // handlers write the signal number, poll sees it
 struct sigaction gPreviousCrashAction[sizeof kCrashSignals / sizeof kCrashSignals[0]];
 
 void WriteAll(int fd, std::string_view bytes) {
@@ -108,15 +111,36 @@ void UpdateSize() {
     gTerminal.renderer.SetTerminalSize(size.ws_row, size.ws_col);
 }
 
+// Raw mode, and SIGINT and SIGQUIT ours again. One raised by a Ctrl+C or Ctrl+\ typed
+// before raw mode took effect was the child's (or the shell's): it is pending by the time
+// tcsetattr returns, held back here and dropped.
 void EnterRawMode() {
+    sigset_t interrupts;
+    sigset_t previous;
+    sigemptyset(&interrupts);
+    sigaddset(&interrupts, SIGINT);
+    sigaddset(&interrupts, SIGQUIT);
+    sigprocmask(SIG_BLOCK, &interrupts, &previous);
     SetMode(gTerminal.raw);
+    const timespec now{0, 0};
+    while (sigtimedwait(&interrupts, nullptr, &now) > 0) {
+    }
+    gInterruptsNotOurs = 0;
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
     WriteAll(gTerminal.out, std::string(kMouseOn) + std::string(kHideCursor));
+}
+
+// The saved mode, in which SIGINT and SIGQUIT are no longer ours: set before the mode, so
+// that no Ctrl+C reaches our handlers in between.
+void EnterSavedMode() {
+    gInterruptsNotOurs = 1;
+    SetMode(gSavedMode);
 }
 
 // The terminal as it was at start, with the last frame left on it.
 void LeaveRawMode() {
     WriteAll(gTerminal.out, gTerminal.renderer.Leave() + std::string(kMouseOff));
-    SetMode(gSavedMode);
+    EnterSavedMode();
 }
 
 // --- Signal handlers: async-signal-safe calls only. ---
@@ -136,8 +160,8 @@ void NotifyMainLoop(int sig) {
 }
 
 void OnTerminate(int sig) {
-    // While a child runs, the keyboard's Ctrl+C and Ctrl+\ are meant for it.
-    if (gReleased && (sig == SIGINT || sig == SIGQUIT)) return;
+    // In the saved mode, the keyboard's Ctrl+C and Ctrl+\ are meant for a child.
+    if (gInterruptsNotOurs && (sig == SIGINT || sig == SIGQUIT)) return;
     RestoreFromSignal();
     _exit(128 + sig);
 }
@@ -328,17 +352,17 @@ void ReleaseTerminal() {
     // The child sees the screen as it stands, with the cursor shown where output goes.
     gTerminal.renderer.ForceCursorVisible(true);
     WriteFrame(gTerminal.renderer.Render(Screen(), PointerNow()) + std::string(kMouseOff));
-    SetMode(gSavedMode);
     gTerminal.released = true;
     gReleased = 1;
+    EnterSavedMode();
 }
 
 void ReclaimTerminal() {
     if (!gTerminal.released) return;
-    gTerminal.released = false;
-    gReleased = 0;
     gTerminal.renderer.ForceCursorVisible(false);
     EnterRawMode();
+    gTerminal.released = false;
+    gReleased = 0;
     UpdateSize();
     gTerminal.renderer.Invalidate();
 }

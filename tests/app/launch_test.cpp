@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -64,6 +65,38 @@ TEST_F(Launch, TheGameGetsExactlyTheBuiltArgumentsInItsDirectory) {
     EXPECT_FALSE(tree.Exists("c/GAMES/DOOM2/PARMS.BAT"));
     EXPECT_FALSE(StartFileExists("PARMS.BAT"));
     EXPECT_EQ(LaunchSettings.gameWasRun, 1);
+}
+
+// The source port wrapper of the examples, as DOOM2 in the game's directory, with a
+// stand-in engine on PATH: every argument arrives unchanged after the IWAD, found in
+// whatever case, and the engine runs in the game's directory.
+TEST_F(Launch, TheExampleWrapperHandsEveryArgumentToTheEngine) {
+    const std::string bin = tree.MakeDir("bin");
+    harness::MakeStandInGame(bin, "chocolate-doom", records);
+    const char* oldPath = std::getenv("PATH");
+    const std::string savedPath = oldPath != nullptr ? oldPath : "";
+    setenv("PATH", (bin + ":/usr/bin:/bin").c_str(), 1);
+    FromMainMenu(
+        GameKind::DoomII, "C:\\GAMES\\DOOM2",
+        [&] {
+            const std::string wrapper = HostPath("C:\\GAMES\\DOOM2\\DOOM2");
+            std::filesystem::copy_file(
+                std::string(WARPDECK_SOURCE_DIR) + "/examples/chocolate-wrapper", wrapper,
+                std::filesystem::copy_options::overwrite_existing);
+            tree.WriteFile("c/GAMES/DOOM2/doom2.wad", "IWAD");
+            PwadList[1] = "A.WAD";
+            PwadList[2] = "B.WAD";
+            LaunchSettings.warpLevel = "07";
+        },
+        Script().Enter());
+    setenv("PATH", savedPath.c_str(), 1);
+    const auto engine = Game("chocolate-doom");
+    ASSERT_TRUE(engine.ran) << harness::Dump();
+    EXPECT_EQ(engine.args,
+              (std::vector<std::string>{"-iwad", "doom2.wad", "-DEVPARM", "-WARP", "07", "-FILE",
+                                        "A.WAD", "B.WAD", "-SKILL", "3"}));
+    EXPECT_EQ(engine.cwd, HostPath("C:\\GAMES\\DOOM2"));
+    EXPECT_EQ(engine.stdinText, "ECHO is off.\r\n");
 }
 
 TEST_F(Launch, WithoutThePrefixTheGameKeepsItsOwnInput) {

@@ -85,4 +85,29 @@ TEST_F(ErrorTrap, ASecondErrorAfterAReadPastTheEndEndsWithAReport) {
     EXPECT_NE(outcome.message.find("C:\\GAMES\\MISSING\\PARMS.BAT"), std::string::npos);
 }
 
+TEST_F(ErrorTrap, DosTextsInTheMessageAreUtf8AndControlBytesEscaped) {
+    // A directory with é (CP437 130), and one read from a broken file with NUL, ESC and
+    // BEL in its name.
+    const struct {
+        std::string directory;
+        std::string expected;
+    } cases[] = {
+        {"GAMES\\CAF\x82\\", "C:\\GAMES\\CAF\xc3\xa9\\PARMS.BAT"},
+        {std::string("GAMES\\A\0\x1b[2J\x07"
+                     "B\\",
+                     15),
+         "C:\\GAMES\\A\\x00\\x1b[2J\\x07B\\PARMS.BAT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        WriteConfig({"VERSION 3.7 CONFIGURATION FILE", "NOULTIMATE", "C", c.directory, "", "", "",
+                     "", "", ""});
+        const auto outcome = Run(Script().Key("x"));
+        ASSERT_TRUE(outcome.ended);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_NE(outcome.message.find(c.expected), std::string::npos) << outcome.message;
+        for (char ch : outcome.message) EXPECT_FALSE(ch >= 0 && ch < 0x20) << outcome.message;
+    }
+}
+
 }  // namespace

@@ -2,7 +2,11 @@
 // records the terminal's mode before and after.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 
 #include "e2e/tmux_session.h"
@@ -11,6 +15,34 @@
 namespace {
 
 using e2e::TmuxSession;
+
+// Whether the colours in force where `text` stands in an escaped capture are the
+// terminal's defaults, following the SGR sequences before it.
+bool DefaultColoursAt(const std::string& escaped, std::string_view text) {
+    const size_t end = escaped.find(text);
+    if (end == std::string::npos) return false;
+    bool foreground = false;
+    bool background = false;
+    for (size_t at = escaped.find("\x1b["); at < end; at = escaped.find("\x1b[", at + 1)) {
+        const size_t m = escaped.find('m', at);
+        if (m == std::string::npos || m > end) break;
+        std::istringstream codes(escaped.substr(at + 2, m - at - 2));
+        std::string code;
+        bool any = false;
+        while (std::getline(codes, code, ';')) {
+            any = true;
+            const int n = code.empty() ? 0 : std::atoi(code.c_str());
+            if (n == 0) foreground = background = false;
+            if ((n >= 30 && n <= 38) || (n >= 90 && n <= 97)) foreground = true;
+            if ((n >= 40 && n <= 48) || (n >= 100 && n <= 107)) background = true;
+            if (n == 39) foreground = false;
+            if (n == 49) background = false;
+            if (n == 38 || n == 48) break;  // the rest are the colour's own numbers
+        }
+        if (!any) foreground = background = false;
+    }
+    return !foreground && !background;
+}
 
 std::string Repeat(std::string_view text, int times) {
     std::string out;
@@ -52,6 +84,7 @@ class TerminalE2e : public ::testing::Test {
         EXPECT_FALSE(tree.ReadFile("before").empty());
         EXPECT_EQ(session.Format("#{mouse_any_flag}#{mouse_button_flag}#{mouse_sgr_flag}"), "000");
         EXPECT_EQ(session.Format("#{cursor_flag}"), "1");
+        EXPECT_TRUE(DefaultColoursAt(session.Capture(true), "exit=")) << session.Capture(true);
     }
 
     static bool TitleShown(const TmuxSession& session) {
@@ -178,6 +211,11 @@ TEST_F(TerminalE2e, SmallWindowShowsANoticeAndTheScreenComesBack) {
     session.SendKeys({"Enter"});
     ASSERT_TRUE(SelectionShown(session)) << session.Capture();
 
+    // A larger window: the screen is drawn anew from the top left corner.
+    session.Resize(100, 30);
+    EXPECT_TRUE(session.WaitFor([&](const std::string&) {
+        return session.Row(3) == Repeat("▓", 80) && session.Row(23) == Repeat("▓", 80);
+    })) << session.Capture();
     session.Resize(60, 20);
     EXPECT_TRUE(session.WaitFor([](const std::string& screen) {
         return screen.starts_with("Please make the window at least 80 x 25") &&
@@ -192,6 +230,55 @@ TEST_F(TerminalE2e, SmallWindowShowsANoticeAndTheScreenComesBack) {
     EXPECT_TRUE(session.WaitForText("Run Heretic now.")) << session.Capture();
     session.SendKeys({"C-c"});
     EXPECT_TRUE(session.WaitForText("finished")) << session.Capture();
+}
+
+struct GameKindCase {
+    const char* name;
+    const char* script;  // the game's body; $R is where it may leave files
+    bool typeWhileRunning;
+};
+
+// A game started from the main menu has the terminal in the mode the shell left; Warpdeck
+// takes it back afterwards, whether the game read its input, never did, or ended at once.
+TEST_F(TerminalE2e, AGameGetsTheTerminalInItsNormalModeAndWarpdeckGetsItBack) {
+    const GameKindCase games[] = {
+        {"reads the terminal's mode", "stty -g > \"$R/game-mode\"", false},
+        {"never reads its input", "stty -g > \"$R/game-mode\"; sleep 1", true},
+        {"ends at once", "exit 0", false},
+    };
+    for (const GameKindCase& game : games) {
+        SCOPED_TRACE(game.name);
+        const std::string records = tree.Host("records");
+        std::remove((records + "/game-mode").c_str());
+        const std::string program =
+            tree.WriteFile("c/GAMES/DOOM2/DOOM2",
+                           "#!/bin/sh\nR=" + e2e::ShellQuote(records) + "\n" + game.script + "\n");
+        chmod(program.c_str(), 0755);
+        TmuxSession session(PaneScript());
+        ASSERT_TRUE(session.started());
+        ASSERT_TRUE(TitleShown(session)) << session.Capture();
+        session.SendKeys({"Enter"});
+        ASSERT_TRUE(SelectionShown(session)) << session.Capture();
+        session.SendKeys({"Enter"});
+        ASSERT_TRUE(session.WaitForText("Run Doom II now.")) << session.Capture();
+        session.SendKeys({"Enter"});
+        if (game.typeWhileRunning) {
+            // Typed ahead while the game runs, it waits for the exit screen, which it ends.
+            ASSERT_TRUE(session.WaitFor(
+                [&](const std::string&) { return tree.Exists("records/game-mode"); }));
+            session.SendText("x");
+        } else {
+            ASSERT_TRUE(session.WaitForText("distribute Warpdeck!")) << session.Capture();
+            EXPECT_EQ(session.Format("#{mouse_any_flag}#{cursor_flag}"), "10");
+            session.SendText("x");
+        }
+        ASSERT_TRUE(session.WaitForText("finished")) << session.Capture();
+        EXPECT_NE(session.Capture().find("exit=0"), std::string::npos) << session.Capture();
+        if (tree.Exists("records/game-mode")) {
+            EXPECT_EQ(tree.ReadFile("records/game-mode"), tree.ReadFile("before"));
+        }
+        ExpectRestored(session, "after");
+    }
 }
 
 }  // namespace

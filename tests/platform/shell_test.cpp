@@ -351,10 +351,13 @@ TEST_F(ShellTest, ProgramsAreLookedUpInTheCurrentDirectoryInDosOrder) {
     platform::ShellRun("doom2");
     platform::ShellRun("plain");
     platform::ShellRun("elsewhere");
-    EXPECT_EQ(Line(2), "This DOS program needs DOSBox, which is not installed.");
-    EXPECT_EQ(Line(3), "This DOS program needs DOSBox, which is not installed.");
-    EXPECT_EQ(Line(4), "Bad command or file name");
-    EXPECT_EQ(Line(5), "Bad command or file name");
+    for (int row : {2, 4}) {
+        EXPECT_EQ(Line(row), "This DOS program needs DOSBox, which is not installed.");
+        EXPECT_EQ(Line(row + 1),
+                  "Install DOSBox (the dosbox package), or set WARPDECK_DOSBOX to its path.");
+    }
+    EXPECT_EQ(Line(6), "Bad command or file name");
+    EXPECT_EQ(Line(7), "Bad command or file name");
     EXPECT_FALSE(harness::ReadGameRecord(records, "elsewhere").ran);
 }
 
@@ -454,6 +457,82 @@ TEST(DosBoxTailTest, OrdinaryTailsStayAsTheyAreAndRedirectionsBecomeQuoted) {
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(platform::DosBoxTail(c.tail), c.written) << c.tail;
+}
+
+TEST(DosBoxConfigurationTest, KeepsTheUsersSectionsButNotTheirAutoexec) {
+    const std::string ours = platform::DosBoxConfiguration("");
+    ASSERT_TRUE(ours.ends_with("[autoexec]\n")) << ours;
+    EXPECT_EQ(ours.find("[autoexec]"), ours.rfind("[autoexec]"));
+    const struct {
+        const char* user;
+        const char* kept;  // what comes before our part
+    } cases[] = {
+        {"[sdl]\nfullscreen=true\n[cpu]\ncycles=max\n[autoexec]\nmount c ~/dos\nc:\n",
+         "[sdl]\nfullscreen=true\n[cpu]\ncycles=max\n"},
+        // An autoexec in the middle, in another case and with blanks, and CR LF lines.
+        {"[cpu]\r\ncycles=20000\r\n  [AutoExec] \r\nmount d /cd\r\n[mixer]\r\nrate=22050\r\n",
+         "[cpu]\r\ncycles=20000\r\n[mixer]\r\nrate=22050\r\n"},
+        // A last line without its end, and a line that only looks like a section.
+        {"# [autoexec] in a comment\n[sdl]\noutput=opengl",
+         "# [autoexec] in a comment\n[sdl]\noutput=opengl\n"},
+        {"[autoexec]\nmount c /\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user);
+        EXPECT_EQ(platform::DosBoxConfiguration(c.user), c.kept + ours);
+    }
+}
+
+// A stand-in emulator on PATH: names `userConfig` when asked for its configuration file,
+// and otherwise records its arguments and the configuration it was given.
+class DosBoxChoiceTest : public ShellTest {
+  protected:
+    void SetUp() override {
+        tree.WriteFile("c/games/g/GAME.EXE", "MZ");
+        userConfig = tree.WriteFile("user.conf", "[cpu]\ncycles=max\n[autoexec]\nmount c /\n");
+        bin = tree.MakeDir("bin");
+        for (const char* name : {"dosbox", "dosbox-new"}) {
+            const std::string path =
+                tree.WriteFile(std::string("bin/") + name,
+                               "#!/bin/sh\nif [ \"$1\" = -printconf ]; then echo " + userConfig +
+                                   "; exit 0; fi\necho \"$@\" > " + records + "/" + name +
+                                   ".args\ncp \"$2\" " + records + "/" + name + ".conf\n");
+            chmod(path.c_str(), 0755);
+        }
+    }
+
+    std::string userConfig;
+    std::string bin;
+};
+
+TEST_F(DosBoxChoiceTest, UsesDosBoxOnPathOrTheOneNamedAndTheUsersSettings) {
+    const ScopedEnv path("PATH", bin + ":/usr/bin:/bin");
+    {
+        const ScopedEnv unset("WARPDECK_DOSBOX", "");
+        Start({}, "games/g");
+        platform::ShellRun("GAME");
+        const std::string conf = tree.ReadFile("records/dosbox.conf");
+        EXPECT_EQ(conf, platform::DosBoxConfiguration("[cpu]\ncycles=max\n"));
+        EXPECT_NE(tree.ReadFile("records/dosbox.args").find("-c GAME.EXE"), std::string::npos);
+    }
+    for (const std::string& named : {std::string("dosbox-new"), bin + "/dosbox-new"}) {
+        SCOPED_TRACE(named);
+        std::remove((records + "/dosbox-new.args").c_str());
+        const ScopedEnv chosen("WARPDECK_DOSBOX", named);
+        Start({}, "games/g");
+        platform::ShellRun("GAME");
+        EXPECT_TRUE(tree.Exists("records/dosbox-new.args"));
+        EXPECT_EQ(tree.ReadFile("records/dosbox-new.conf"),
+                  platform::DosBoxConfiguration("[cpu]\ncycles=max\n"));
+    }
+    {
+        const ScopedEnv chosen("WARPDECK_DOSBOX", "no-such-dosbox");
+        Start({}, "games/g");
+        platform::ShellRun("GAME");
+        EXPECT_EQ(Line(1), "This DOS program needs DOSBox, which is not installed.");
+        EXPECT_EQ(Line(2),
+                  "WARPDECK_DOSBOX names no-such-dosbox, which is not a program that can be run.");
+    }
 }
 
 // Ends the test's own children by pid if they outlive `limit`, so a DOSBox that hangs

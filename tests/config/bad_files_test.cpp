@@ -1,0 +1,206 @@
+// Files and directories that are not what they should be: each leads to the dialog, the
+// menus, or the trap's message and status 1, never to a crash or a hang.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "core/records.h"
+#include "harness/program.h"
+
+namespace {
+
+using harness::Script;
+
+const std::string kVersion = "VERSION 3.7 CONFIGURATION FILE";
+const std::string kDoomGroup =
+    kVersion + "\r\nNOULTIMATE\r\nC\r\nGAMES\\DOOM\\\r\n" + "\r\n\r\n\r\n\r\n\r\n\r\n";
+
+enum class Outcome {
+    Dialog,    // the configuration dialog asks anew; WARPDECK.CFG is gone
+    MainMenu,  // the configuration loaded: the menu of the one game
+    Trap,      // status 1 and the reason, naming `named`, on standard error
+};
+
+// A tmpfs mounted for one test (we may run as root), or why it could not be.
+class ScopedTmpfs {
+  public:
+    ScopedTmpfs(const std::string& dir, const char* options, unsigned long flags = 0) : dir_(dir) {
+        if (mount("tmpfs", dir.c_str(), "tmpfs", flags, options) == 0) {
+            mounted_ = true;
+        } else {
+            why_ = std::strerror(errno);
+        }
+    }
+    ~ScopedTmpfs() {
+        if (mounted_) umount2(dir_.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+    const std::string& why() const { return why_; }
+
+  private:
+    std::string dir_;
+    bool mounted_ = false;
+    std::string why_;
+};
+
+class BadFiles : public harness::ProgramTest {
+  protected:
+    bool OnDialog() { return harness::Text(4, 4, 34) == "Enter the DRIVE and directory that"; }
+    // The main menu of the one installed game: its first item runs it.
+    bool OnMainMenu() {
+        const std::string item = harness::Text(10, 4, 20);
+        return item.starts_with("Run ") && item.find(" now.") != std::string::npos;
+    }
+
+    void Expect(const harness::RunOutcome& outcome, Outcome expected, const std::string& named) {
+        switch (expected) {
+            case Outcome::Dialog:
+                EXPECT_FALSE(outcome.ended) << outcome.message;
+                EXPECT_TRUE(OnDialog()) << harness::Dump();
+                EXPECT_FALSE(StartFileExists("WARPDECK.CFG"));
+                break;
+            case Outcome::MainMenu:
+                EXPECT_FALSE(outcome.ended) << outcome.message;
+                EXPECT_TRUE(OnMainMenu()) << harness::Dump();
+                break;
+            case Outcome::Trap:
+                EXPECT_TRUE(outcome.ended);
+                EXPECT_EQ(outcome.status, 1);
+                EXPECT_NE(outcome.message.find(named), std::string::npos) << outcome.message;
+                break;
+        }
+    }
+};
+
+TEST_F(BadFiles, EachCaseHasItsDefinedOutcome) {
+    std::string binary;
+    for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 7919) & 0xff);
+    const std::string megabyteLine(1 << 20, 'A');
+    std::string lfOnly = kDoomGroup;
+    for (size_t at; (at = lfOnly.find("\r\n")) != std::string::npos;) lfOnly.erase(at, 1);
+
+    const struct {
+        const char* name;
+        std::function<void()> make;  // on top of an installed Doom at C:\GAMES\DOOM
+        Script script;
+        Outcome outcome;
+        std::string named;
+    } cases[] = {
+        {"binary bytes", [&] { tree.WriteFile("c/WARPDECK/WARPDECK.CFG", binary); },
+         Script().Key("x"), Outcome::Dialog, ""},
+        {"NUL bytes in the version line",
+         [&] {
+             std::string content = kDoomGroup;
+             content[3] = '\0';
+             tree.WriteFile("c/WARPDECK/WARPDECK.CFG", content);
+         },
+         Script().Key("x"), Outcome::Dialog, ""},
+        {"a NUL byte in the game's directory",
+         [&] {
+             std::string content = kDoomGroup;
+             content.replace(content.find("DOOM\\"), 4, std::string("DO\0M", 4));
+             tree.WriteFile("c/WARPDECK/WARPDECK.CFG", content);
+         },
+         Script().Key("x"), Outcome::Trap, "C:\\GAMES\\DO\\x00M\\PARMS.BAT"},
+        {"a line of a megabyte",
+         [&] { tree.WriteFile("c/WARPDECK/WARPDECK.CFG", megabyteLine + "\r\n" + kDoomGroup); },
+         Script().Key("x"), Outcome::Dialog, ""},
+        {"a megabyte group before a good one",
+         [&] {
+             tree.WriteFile("c/WARPDECK/WARPDECK.CFG",
+                            kVersion + "\r\nNOULTIMATE\r\nC\r\n" + megabyteLine +
+                                "\r\n\r\n\r\n\r\n\r\n\r\n\r\n" + kDoomGroup);
+         },
+         Script().Key("x"), Outcome::MainMenu, ""},
+        {"LF-only lines", [&] { tree.WriteFile("c/WARPDECK/WARPDECK.CFG", lfOnly); },
+         Script().Key("x"), Outcome::MainMenu, ""},
+        {"a last line without its end (Hexen's directory)",
+         [&] {
+             tree.WriteFile(
+                 "c/WARPDECK/WARPDECK.CFG",
+                 kVersion + "\r\nNOULTIMATE\r\n\r\n\r\n\r\n\r\n\r\n\r\nC\r\nGAMES\\DOOM\\");
+         },
+         Script().Key("x"), Outcome::MainMenu, ""},
+        {"a truncated group",
+         [&] { tree.WriteFile("c/WARPDECK/WARPDECK.CFG", kDoomGroup + kVersion + "\r\nNOULT"); },
+         Script().Key("x"), Outcome::Dialog, ""},
+        {"the game's directory missing",
+         [&] {
+             tree.WriteFile("c/WARPDECK/WARPDECK.CFG",
+                            kVersion + "\r\nNOULTIMATE\r\nC\r\nGAMES\\GONE\\\r\n" +
+                                "\r\n\r\n\r\n\r\n\r\n\r\n");
+         },
+         Script().Key("x"), Outcome::Trap, "C:\\GAMES\\GONE\\PARMS.BAT"},
+        {"the game's directory a file",
+         [&] {
+             tree.WriteFile("c/GAMES/FILE", "not a directory");
+             tree.WriteFile("c/WARPDECK/WARPDECK.CFG",
+                            kVersion + "\r\nNOULTIMATE\r\nC\r\nGAMES\\FILE\\\r\n" +
+                                "\r\n\r\n\r\n\r\n\r\n\r\n");
+         },
+         Script().Key("x"), Outcome::Trap, "C:\\GAMES\\FILE\\PARMS.BAT"},
+        {"WARPDECK.CFG cannot be written (a directory of that name)",
+         [&] { tree.MakeDir("c/WARPDECK/WARPDECK.CFG"); }, Script().Key("x"), Outcome::Trap,
+         "C:\\WARPDECK\\WARPDECK.CFG"},
+        {"PARMS.BAT cannot be written in the start directory",
+         [&] {
+             tree.WriteFile("c/WARPDECK/WARPDECK.CFG", kDoomGroup);
+             tree.MakeDir("c/WARPDECK/PARMS.BAT");
+         },
+         Script().Key("x").Enter(), Outcome::Trap, "C:\\WARPDECK\\PARMS.BAT"},
+    };
+    InstallGame("C:\\GAMES\\DOOM", "DOOM");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(startDir);
+        tree.MakeDir("c/WARPDECK");
+        c.make();
+        Expect(Run(c.script), c.outcome, c.named);
+    }
+}
+
+// Directories on a read-only file system: the game's, where the stale PARMS.BAT removal
+// must create the file, and the start directory, where WARPDECK.CFG is opened to write.
+TEST_F(BadFiles, ReadOnlyDirectoriesEndInTheTrap) {
+    InstallGame("C:\\GAMES\\DOOM", "DOOM");
+    {
+        const ScopedTmpfs readOnly(HostPath("C:\\GAMES\\DOOM"), "size=64k", MS_RDONLY);
+        if (!readOnly.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << readOnly.why();
+        WriteConfig({kVersion, "NOULTIMATE", "C", "GAMES\\DOOM\\", "", "", "", "", "", ""});
+        Expect(Run(Script().Key("x")), Outcome::Trap, "C:\\GAMES\\DOOM\\PARMS.BAT");
+    }
+    {
+        const ScopedTmpfs readOnly(startDir, "size=64k", MS_RDONLY);
+        ASSERT_TRUE(readOnly.mounted()) << readOnly.why();
+        Expect(Run(Script().Key("x")), Outcome::Trap, "C:\\WARPDECK\\WARPDECK.CFG");
+    }
+}
+
+// A disk that fills while WARPDECK.CFG is saved: the trap reports it with status 1, and
+// the next start finds the file cut short (here before its first line, as the disk fills
+// a page at a time) and asks anew. A file cut short inside a group is in the table above.
+TEST_F(BadFiles, ADiskThatFillsWhileTheConfigurationIsSaved) {
+    InstallGame("C:\\GAMES\\DOOM", "DOOM");
+    // A first start on a disk of one page, which a file of the user's fills.
+    const ScopedTmpfs small(startDir, "size=4k");
+    if (!small.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << small.why();
+    tree.WriteFile("c/WARPDECK/FILLER", std::string(4096, 'x'));
+
+    Script configure;
+    configure.Key("x").Line("C:\\GAMES\\DOOM").Key("n").Key("y").Enter().Enter().Enter().Key(" ");
+    const auto outcome = Run(configure);
+    ASSERT_TRUE(outcome.ended) << harness::Dump();
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.message, "warpdeck: write C:\\WARPDECK\\WARPDECK.CFG: disk full");
+
+    std::filesystem::remove(tree.Host("c/WARPDECK/FILLER"));
+    Expect(Run(Script().Key("x")), Outcome::Dialog, "");
+}
+
+}  // namespace
