@@ -330,6 +330,48 @@ void MainMenuFigures() {
     Stop(child);
 }
 
+// The options screen of Doom II: a highlight move there, and a toggle, which redraws only
+// its check mark and the item.
+void OptionsMenuFigures() {
+    PtyChild child;
+    std::string output;
+    if (!AtMainMenu(child, output)) {
+        Note("options menu figures", "did not start");
+        Stop(child);
+        return;
+    }
+    Drain(child.master, 50ms);
+    for (int i = 0; i < 8; ++i) {
+        if (write(child.master, "\x1b[B", 3) != 3) return;
+        Drain(child.master, 20ms);
+    }
+    std::string shown;
+    if (write(child.master, "\r", 1) != 1 ||
+        !ReadUntil(child.master, shown, "without monsters.", 5s)) {
+        Note("options menu figures", "did not show the options menu");
+        Stop(child);
+        return;
+    }
+    Drain(child.master, 50ms);
+    size_t move = 0;
+    for (const char* key : {"\x1b[B", "\x1b[A"}) {
+        if (write(child.master, key, 3) != 3) return;
+        move = std::max(move, Drain(child.master, 50ms));
+    }
+    Report("options menu, highlight moves one row", static_cast<double>(move), "bytes", "<= 88",
+           move > 0 && move <= 88);
+    // The highlight is back on "Play ... with fast monsters."; Enter sets the mark and a
+    // second Enter clears it.
+    size_t toggle = 0;
+    for (int i = 0; i < 2; ++i) {
+        if (write(child.master, "\r", 1) != 1) return;
+        toggle = std::max(toggle, Drain(child.master, 50ms));
+    }
+    Report("options menu, a check mark toggles", static_cast<double>(toggle), "bytes", "<= 60",
+           toggle > 0 && toggle <= 60);
+    Stop(child);
+}
+
 // Enter on "Run Doom II now." to the stand-in's start, and the peak memory of the whole
 // run at the exit screen, beside a bare posix_spawn of the same stand-in.
 void LaunchFigures() {
@@ -403,6 +445,7 @@ int main(int, char** argv) {
     RendererFigures();
     StartFigures();
     MainMenuFigures();
+    OptionsMenuFigures();
     LaunchFigures();
     std::filesystem::remove_all(Drive().root);
     return 0;
