@@ -358,8 +358,10 @@ void OptionsMenuFigures() {
         if (write(child.master, key, 3) != 3) return;
         move = std::max(move, Drain(child.master, 50ms));
     }
-    Report("options menu, highlight moves one row", static_cast<double>(move), "bytes", "<= 88",
-           move > 0 && move <= 88);
+    // Its items are 38 columns against the main menu's 29, so the same two rows rewritten
+    // cost 18 glyphs more than the main menu's move.
+    Report("options menu, highlight moves one row", static_cast<double>(move), "bytes", "<= 106",
+           move > 0 && move <= 106);
     // The highlight is back on "Play ... with fast monsters."; Enter sets the mark and a
     // second Enter clears it.
     size_t toggle = 0;
