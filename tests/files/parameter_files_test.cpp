@@ -211,6 +211,32 @@ TEST_F(ParameterFiles, TheViewerScrollsALongFile) {
     EXPECT_TRUE(harness::SpanIs(25, 1, 80, ' ', 0, 7));
 }
 
+// Files no parameter file should be: a line of a megabyte, twenty thousand lines, binary
+// bytes. The page shows the end of what it read and waits; nothing ends the run.
+TEST_F(ParameterFiles, TheViewerCopesWithHugeAndBinaryFiles) {
+    std::string many;
+    for (int k = 1; k <= 20000; ++k) many += "-P" + std::to_string(k) + "\r\n";
+    std::string binary;
+    for (int k = 0; k < 4096; ++k) binary += static_cast<char>(k * 37 % 256);
+    const struct {
+        const char* name;
+        std::string content;
+        std::string lastRowStart;
+    } cases[] = {
+        {"WIDE.PAR", std::string(1 << 20, 'W') + "\r\n", "WWWWWWWW"},
+        {"MANY.PAR", many, "-P20000 "},
+        {"BINARY.PAR", binary, ""},
+    };
+    for (const auto& c : cases) {
+        WriteGameFile(c.name, c.content);
+        LaunchSettings.parameterFile = c.name;
+        const auto outcome = RunFrom(ScreenId::ParameterFileViewer, Script());
+        EXPECT_FALSE(outcome.ended) << c.name << ": " << outcome.message;
+        EXPECT_EQ(harness::Row(24).substr(0, c.lastRowStart.size()), c.lastRowStart) << c.name;
+        EXPECT_EQ(platform::Screen().offScreenLocates, 0u) << c.name;
+    }
+}
+
 TEST_F(ParameterFiles, AFileRemovedSinceItWasChosenIsReportedAndTheMainMenuFollows) {
     LaunchSettings.useParameterFile = 1;
     LaunchSettings.parameterFile = "GONE.PAR";

@@ -102,12 +102,16 @@ TEST_F(EpisodeMap, KeysOutsideTheRangeAreIgnoredAndOnlyTheEpisodeIsEchoed) {
     const Script episodeNoise = Script().Type("0459aZ").Enter().Key(key::kDown).Key(key::kF1);
     Warp(GameKind::Doom, episodeNoise);
     EXPECT_FALSE(OnMapPrompt()) << harness::Dump();
+    // A refused key is never held, not even while the prompt waits for the next one.
+    EXPECT_EQ(LaunchSettings.warpEpisode, "1");
+    EXPECT_EQ(LaunchSettings.warpMap, "1");
     EXPECT_EQ(harness::Text(9, 60, 10), "to exit.  ");
     EXPECT_EQ(harness::Text(8, 60, 18), "(1 - 3), or ESCAPE");
 
     const Script mapNoise = Script().Key("0").Type("xQ").Enter();
     Warp(GameKind::Doom, Script().Then(episodeNoise).Key("3").Then(mapNoise));
     ASSERT_TRUE(OnMapPrompt()) << harness::Dump();
+    EXPECT_EQ(LaunchSettings.warpMap, "1");
     EXPECT_EQ(harness::Text(9, 60, 10), "to exit. 3");
     EXPECT_EQ(harness::Fg(9, 69), 0);
     EXPECT_EQ(harness::Bg(9, 69), 7);
