@@ -65,12 +65,12 @@ TEST_F(OtherOptionsTest, ComingBackRedrawsTheWholeScreenWithTheHighlightOnItemOn
          Downs(6).Enter().Click(X(4), Y(15)), 18, 18},
         {"Hexen, class by ESC", GameKind::Hexen, Downs(6).Enter().Esc(), 18, 18},
         {"Hexen, difficulty by ESC", GameKind::Hexen, Downs(5).Enter().Esc(), 18, 18},
-        {"Doom, an empty answer to the create prompt", GameKind::Doom, Downs(6).Enter().Enter(),
-         20, 19},
-        {"Heretic, an empty answer to the read prompt", GameKind::Heretic,
-         Downs(5).Enter().Enter(), 18, 18},
-        {"Hexen, an empty answer to the create prompt", GameKind::Hexen,
-         Downs(3).Enter().Enter(), 18, 18},
+        {"Doom, an empty answer to the create prompt", GameKind::Doom, Downs(6).Enter().Enter(), 20,
+         19},
+        {"Heretic, an empty answer to the read prompt", GameKind::Heretic, Downs(5).Enter().Enter(),
+         18, 18},
+        {"Hexen, an empty answer to the create prompt", GameKind::Hexen, Downs(3).Enter().Enter(),
+         18, 18},
     };
     for (const auto& c : cases) {
         Show(c.kind, ScreenId::OtherOptions, c.script);
