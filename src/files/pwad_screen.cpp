@@ -111,14 +111,12 @@ void DrawListBox() {
 ScreenId PwadScreen() {
     if (PwadList[1].empty()) return ScreenId::PwadFilePrompt;
 
-    Menu menu;
-    menu.items = {"Add a PWAD.           ", "Remove a PWAD.        ", "Return to main menu.  "};
-    menu.firstRow = 10;
-    menu.itemColumn = 4;
-    menu.clickXAbove = 23;
-    menu.clickXBelow = 200;
-    menu.act = Act;
-    menu.escape = Escape;
+    // Rows 10 to 12 at column 4; clicks count from x = 24 to 199.
+    const Menu menu{
+        .items = {"Add a PWAD.           ", "Remove a PWAD.        ", "Return to main menu.  "},
+        .clickXBelow = 200,
+        .act = Act,
+        .escape = Escape};
 
     MouseHidePointer();
     DrawBackground();
