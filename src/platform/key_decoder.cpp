@@ -1,5 +1,6 @@
 #include "platform/key_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <map>
@@ -315,8 +316,11 @@ void KeyDecoder::EmitMouse(int buttonCode, int column, int row, bool release,
     }
     DecodedInput event;
     event.kind = DecodedInput::Kind::Mouse;
-    event.mouse.x = 8 * (std::max(column, 1) - 1);
-    event.mouse.y = 8 * (std::max(row, 1) - 1);
+    // A terminal reports cells from 1; anything past any real window is held to a bound
+    // so that the pixel value cannot overflow (the driver's limits clamp it further).
+    constexpr int kLargestCell = 4096;
+    event.mouse.x = 8 * (std::clamp(column, 1, kLargestCell) - 1);
+    event.mouse.y = 8 * (std::clamp(row, 1, kLargestCell) - 1);
     event.mouse.left = left_;
     event.mouse.right = right_;
     event.mouse.middle = middle_;

@@ -165,6 +165,8 @@ const Case kCases[] = {
     {"modifier bits do not matter", {"\x1b[<16;5;5M"}, false, {Mouse(32, 32, kLeft)}},
     {"wheel ignored", {"\x1b[<64;5;5M\x1b[<65;5;5M"}, false, {}},
     {"report split across reads", {"\x1b[<0;1", "0;5", "M"}, false, {Mouse(72, 32, kLeft)}},
+    {"cells past any window are held to a bound", {"\x1b[<0;555555555;2000000000M"}, false,
+     {Mouse(8 * 4095, 8 * 4095, kLeft)}},
     {"report past the screen is not clamped here", {"\x1b[<35;100;40M"}, false,
      {Mouse(792, 312, kNone)}},
     {"malformed report dropped", {"\x1b[<0;10Mx\x1b[<0;1;2;3My"}, false, {Key("x"), Key("y")}},
