@@ -69,7 +69,7 @@ TEST_F(Launch, TheGameGetsExactlyTheBuiltArgumentsInItsDirectory) {
 
 // The source port wrapper of the examples, as DOOM2 in the game's directory, with a
 // stand-in engine on PATH: every argument arrives unchanged after the IWAD, found in
-// whatever case, and the engine runs in the game's directory.
+// whatever case, and the save directory, and the engine runs in the game's directory.
 TEST_F(Launch, TheExampleWrapperHandsEveryArgumentToTheEngine) {
     const std::string bin = tree.MakeDir("bin");
     harness::MakeStandInGame(bin, "chocolate-doom", records);
@@ -80,9 +80,8 @@ TEST_F(Launch, TheExampleWrapperHandsEveryArgumentToTheEngine) {
         GameKind::DoomII, "C:\\GAMES\\DOOM2",
         [&] {
             const std::string wrapper = HostPath("C:\\GAMES\\DOOM2\\DOOM2");
-            std::filesystem::copy_file(
-                std::string(WARPDECK_SOURCE_DIR) + "/examples/chocolate-wrapper", wrapper,
-                std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::copy_file(std::string(WARPDECK_SOURCE_DIR) + "/examples/source-port",
+                                       wrapper, std::filesystem::copy_options::overwrite_existing);
             tree.WriteFile("c/GAMES/DOOM2/doom2.wad", "IWAD");
             PwadList[1] = "A.WAD";
             PwadList[2] = "B.WAD";
@@ -93,8 +92,8 @@ TEST_F(Launch, TheExampleWrapperHandsEveryArgumentToTheEngine) {
     const auto engine = Game("chocolate-doom");
     ASSERT_TRUE(engine.ran) << harness::Dump();
     EXPECT_EQ(engine.args,
-              (std::vector<std::string>{"-iwad", "doom2.wad", "-DEVPARM", "-WARP", "07", "-FILE",
-                                        "A.WAD", "B.WAD", "-SKILL", "3"}));
+              (std::vector<std::string>{"-iwad", "doom2.wad", "-savedir", ".", "-DEVPARM", "-WARP",
+                                        "07", "-FILE", "A.WAD", "B.WAD", "-SKILL", "3"}));
     EXPECT_EQ(engine.cwd, HostPath("C:\\GAMES\\DOOM2"));
     EXPECT_EQ(engine.stdinText, "ECHO is off.\r\n");
 }
