@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ranges>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,12 @@ namespace {
 using Args = std::vector<std::string>;
 
 const std::string kWrapper = std::string(WARPDECK_SOURCE_DIR) + "/examples/source-port";
+
+// What the wrapper said, its lines (folded at blanks to fit the screen) joined again.
+std::string Unfolded(std::string text) {
+    std::erase(text, '\n');
+    return text;
+}
 
 std::string ReadHostFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -191,28 +198,35 @@ TEST_F(SourcePort, WhatIsMissingIsSaidAndTheStatusIsNotZero) {
     const std::string dir = Game("HERETIC", "HERETIC.WAD");
     auto run = Run(dir, "HERETIC", {"-SKILL", "3"});
     EXPECT_EQ(run.status, 127);
-    EXPECT_NE(run.output.find("no source port for Heretic is installed; install chocolate-doom, "
-                              "crispy-doom or dsda-doom"),
-              std::string::npos)
-        << run.output;
+    // Below the two rows that Warpdeck's exit screen blanks, in lines that fit its screen.
+    EXPECT_EQ(run.output.substr(0, 2), "\n\n");
+    for (std::string_view line :
+         std::views::split(run.output, '\n') |
+             std::views::transform([](auto r) { return std::string_view(r.begin(), r.end()); })) {
+        EXPECT_LE(line.size(), 79u) << line;
+    }
+    EXPECT_EQ(Unfolded(run.output),
+              "HERETIC: no source port for Heretic is installed. Install one of the packages "
+              "chocolate-doom, crispy-doom or dsda-doom (sudo apt-get install chocolate-doom), "
+              "or name an engine in WARPDECK_PORT.");
 
     run = Run(dir, "HERETIC", {}, "gone-port");
     EXPECT_EQ(run.status, 127);
-    EXPECT_NE(run.output.find("WARPDECK_PORT names gone-port, which is not installed"),
-              std::string::npos)
-        << run.output;
+    EXPECT_EQ(Unfolded(run.output),
+              "HERETIC: WARPDECK_PORT names gone-port, which is not installed.");
 
     Engine("chocolate-heretic");
     const std::string empty = Game("DOOM2", "");
     run = Run(empty, "DOOM2", {}, "chocolate-heretic");
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.output.find("no DOOM2.WAD in " + empty), std::string::npos) << run.output;
+    EXPECT_EQ(Unfolded(run.output),
+              "DOOM2: no DOOM2.WAD in " + empty + ". Link the game's IWAD there under that name.");
     EXPECT_TRUE(Received("chocolate-heretic").empty());
 
     std::filesystem::copy_file(wrapper, dir + "/HTIC");
     run = Run(dir, "HTIC", {});
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.output.find("copy this file under a game's name"), std::string::npos);
+    EXPECT_NE(Unfolded(run.output).find("copy this file under a game's name"), std::string::npos);
 }
 
 TEST_F(SourcePort, InstallSetsAGameDirectoryUp) {
