@@ -118,14 +118,6 @@ std::string FindIgnoringCase(const std::string& dir, const std::string& name) {
     return "";
 }
 
-bool Alive(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return false;
-    const size_t close = line.rfind(')');
-    return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
-}
-
 Args CommandLine(pid_t pid) {
     const std::string raw = ReadHostFile("/proc/" + std::to_string(pid) + "/cmdline");
     Args args;
@@ -288,7 +280,7 @@ class SourcePortE2e : public ::testing::Test {
     // a moment into its game.
     void WaitUntilEngineCatchesSigterm() {
         const unsigned long long term = 1ull << (SIGTERM - 1);
-        for (int i = 0; i < 1000 && Alive(engine); ++i) {
+        for (int i = 0; i < 1000 && e2e::ProcessRunning(engine); ++i) {
             std::istringstream status(ReadHostFile("/proc/" + std::to_string(engine) + "/status"));
             for (std::string line; std::getline(status, line);) {
                 if (line.rfind("SigCgt:", 0) == 0 &&
@@ -306,18 +298,19 @@ class SourcePortE2e : public ::testing::Test {
     // Crispy, whose SDL turns it into a window's close, ask first and quit at the next one.
     void StopEngine() {
         WaitUntilEngineCatchesSigterm();
-        for (int attempt = 0; attempt < 10 && Alive(engine); ++attempt) {
+        for (int attempt = 0; attempt < 10 && e2e::ProcessRunning(engine); ++attempt) {
             kill(engine, SIGTERM);
-            for (int i = 0; i < 50 && Alive(engine); ++i) std::this_thread::sleep_for(20ms);
+            for (int i = 0; i < 50 && e2e::ProcessRunning(engine); ++i)
+                std::this_thread::sleep_for(20ms);
         }
-        EXPECT_FALSE(Alive(engine)) << "the engine did not quit";
+        EXPECT_FALSE(e2e::ProcessRunning(engine)) << "the engine did not quit";
     }
     void AtExitScreen() {
         ASSERT_TRUE(session->WaitForText("distribute Warpdeck!", 20s)) << session->Capture();
     }
 
     void TearDown() override {
-        if (engine > 0 && Alive(engine)) kill(engine, SIGKILL);
+        if (engine > 0 && e2e::ProcessRunning(engine)) kill(engine, SIGKILL);
     }
 
     harness::TempTree tree;
@@ -446,7 +439,7 @@ TEST_F(ChocolateE2e, ADemoSavedInLowerCaseIsPlayedBack) {
     EXPECT_EQ(received, (Args{engineBinary, "-iwad", "DOOM2.WAD", "-savedir", ".", "-DEVPARM",
                               "-WARP", "01", "-PLAYDEMO", "lcdemo", "-SKILL", "3"}));
     AtExitScreen();
-    EXPECT_FALSE(Alive(engine));
+    EXPECT_FALSE(e2e::ProcessRunning(engine));
     EXPECT_TRUE(Contains(EngineLog(), "Playing demo lcdemo.lmp.")) << EngineLog();
     EXPECT_FALSE(Contains(EngineLog(), "not found")) << EngineLog();
 }
