@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "core/records.h"
@@ -25,6 +26,10 @@ struct CommandCase {
     std::function<void()> choose;
     const char* parameters;
 };
+
+void PrintTo(const CommandCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const CommandCase kCases[] = {
     {"DoomIINothingChosen", GameKind::DoomII, [] {}, " -DEVPARM -WARP 01 -SKILL 3"},
