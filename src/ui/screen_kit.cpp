@@ -85,7 +85,7 @@ void ShowCannotFindFile() {
     ShowMessageBox(" Cannot find file. ");
 }
 
-ScreenId ShowDirectoryListing(std::string_view mask) {
+ScreenId ShowDirectoryListing(std::string_view mask, ScreenId back) {
     MouseHidePointer();
     SetItemColours();
     platform::ClearScreen();
@@ -96,10 +96,7 @@ ScreenId ShowDirectoryListing(std::string_view mask) {
     WaitForKey();
     SetNormalColours();
     platform::ClearScreen();
-    // Each file prompt that offers a listing comes back to itself from here.
-    if (mask == "*.WAD") return ScreenId::PwadFilePrompt;
-    if (mask == "*.LMP") return ScreenId::DemoPlayScreen;
-    return ScreenId::ReadParameterFileScreen;
+    return back;
 }
 
 std::string ReadKey() {
