@@ -23,7 +23,7 @@ std::array<GameKind, 4> gListed{};
 
 MenuOutcome ChooseGame(int item) {
     WaitForButtonRelease();
-    ActiveGame.kind = gListed[static_cast<size_t>(item - 1)];
+    ChooseActiveGame(gListed[static_cast<size_t>(item - 1)]);
     MouseHidePointer();
     ClearAllSettings(true);
     return GoTo(ScreenId::MainMenu);
@@ -52,16 +52,17 @@ std::optional<GameKind> GameNamedBy(const std::string& commandTail) {
 
 ScreenId GameSelection() {
     ResetLaunchSettings();
-    ActiveGame.kind.reset();
+    // No game until one is chosen below: nothing of the previous one stays.
+    ActiveGame = ActiveGameRecord{};
 
     if (InstalledGameCount() == 1) {
         for (GameKind kind : kGameKinds) {
-            if (GameConfig.installed[Index(kind)] == 1) ActiveGame.kind = kind;
+            if (GameConfig.installed[Index(kind)] == 1) ChooseActiveGame(kind);
         }
         return ScreenId::MainMenu;
     }
     if (auto named = GameNamedBy(platform::CommandTail())) {
-        ActiveGame.kind = *named;
+        ChooseActiveGame(*named);
         return ScreenId::MainMenu;
     }
 

@@ -16,8 +16,7 @@ namespace {
 void SelectGame(GameKind kind) {
     CreateRecords();
     ResetLaunchSettings();
-    ActiveGame.kind = kind;
-    ActiveGame.exeName = kGameNames[Index(kind)].exeName;
+    ChooseActiveGame(kind);
 }
 
 struct CommandCase {
