@@ -22,9 +22,10 @@
 
 #include "harness/harness.h"
 #include "platform/dos_files.h"
+#include "platform/dosbox.h"
 #include "platform/drives.h"
 #include "platform/input.h"
-#include "platform/programs.h"
+#include "platform/process.h"
 #include "platform/screen.h"
 #include "platform/script_host.h"
 
