@@ -152,8 +152,9 @@ void WideLines(const std::vector<DirectoryEntry>& entries, std::vector<std::stri
 // size or <DIR>, and the time of the last change.
 std::string LongLine(const DirectoryEntry& entry) {
     std::string line;
+    // "." and ".." are names without an extension, as is a name that starts with its dot.
     const size_t dot = entry.name.find_last_of('.');
-    const bool hasExtension = dot != std::string::npos && dot != 0;
+    const bool hasExtension = dot != std::string::npos && dot != 0 && entry.name != "..";
     const std::string base = hasExtension ? entry.name.substr(0, dot) : entry.name;
     const std::string ext = hasExtension ? entry.name.substr(dot + 1) : "";
     if (base.size() <= 8 && ext.size() <= 3) {
