@@ -1,11 +1,13 @@
 // DIR in four steps: the arguments are parsed, the directory is read (each entry stat-ed
-// once, by ListDirectory), the lines are formatted, and they are paged onto the screen.
+// once, by ListDirectory), the lines are formatted, and the pager puts them on the screen
+// as they come, so a long listing is never held as text.
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -129,23 +131,26 @@ std::string WithoutTrailingBlanks(const std::string& text) {
     return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
+// Where formatted lines go, one at a time.
+using LineSink = std::function<void(const std::string&)>;
+
 // Five 16-column fields to a row; a longer host name takes as many fields as it needs, so
 // the columns stay aligned.
-void WideLines(const std::vector<DirectoryEntry>& entries, std::vector<std::string>& lines) {
+void WideLines(const std::vector<DirectoryEntry>& entries, const LineSink& emit) {
     std::string row;
     int used = 0;
     for (const DirectoryEntry& entry : entries) {
         const std::string name = entry.isDirectory ? "[" + entry.name + "]" : entry.name;
         const int fields = static_cast<int>(name.size()) / kWideField + 1;
         if (used > 0 && used + fields > kWideFields) {
-            lines.push_back(WithoutTrailingBlanks(row));
+            emit(WithoutTrailingBlanks(row));
             row.clear();
             used = 0;
         }
         row += PadRight(name, static_cast<size_t>(fields * kWideField));
         used += fields;
     }
-    if (used > 0) lines.push_back(WithoutTrailingBlanks(row));
+    if (used > 0) emit(WithoutTrailingBlanks(row));
 }
 
 // A line of the long listing: name and extension in their columns when they fit 8.3, the
@@ -177,13 +182,14 @@ std::string LongLine(const DirectoryEntry& entry) {
     return line;
 }
 
-std::vector<std::string> FormatListing(const Listing& listing, bool wide) {
-    std::vector<std::string> lines = {
-        "", std::string(" Volume in drive ") + listing.drive + " has no label",
-        " Directory of " + listing.shownDir, ""};
+void FormatListing(const Listing& listing, bool wide, const LineSink& emit) {
+    emit("");
+    emit(std::string(" Volume in drive ") + listing.drive + " has no label");
+    emit(" Directory of " + listing.shownDir);
+    emit("");
     if (listing.entries.empty()) {
-        lines.push_back("File not found");
-        return lines;
+        emit("File not found");
+        return;
     }
     long long files = 0;
     long long bytes = 0;
@@ -194,33 +200,37 @@ std::vector<std::string> FormatListing(const Listing& listing, bool wide) {
         }
     }
     if (wide) {
-        WideLines(listing.entries, lines);
+        WideLines(listing.entries, emit);
     } else {
-        for (const DirectoryEntry& entry : listing.entries) lines.push_back(LongLine(entry));
+        for (const DirectoryEntry& entry : listing.entries) emit(LongLine(entry));
     }
-    lines.push_back(PadLeft(WithThousands(files), 9) + " file(s) " +
-                    PadLeft(WithThousands(bytes), 14) + " bytes");
-    lines.push_back(std::string(18, ' ') + PadLeft(WithThousands(listing.freeBytes), 14) +
-                    " bytes free");
-    return lines;
+    emit(PadLeft(WithThousands(files), 9) + " file(s) " + PadLeft(WithThousands(bytes), 14) +
+         " bytes");
+    emit(std::string(18, ' ') + PadLeft(WithThousands(listing.freeBytes), 14) + " bytes free");
 }
 
-// Writes the lines; with /P it stops each time a screenful has gone by.
-void PageLines(const std::vector<std::string>& lines, bool pause) {
-    int shown = 0;
-    for (const std::string& text : lines) {
+// Writes lines at the cursor; with /P it stops each time a screenful has gone by.
+class Pager {
+  public:
+    explicit Pager(bool pause) : pause_(pause) {}
+
+    void Line(const std::string& text) {
         const int rows =
             std::max<int>(1, static_cast<int>((text.size() + kScreenColumns - 1) / kScreenColumns));
-        if (pause && shown + rows > kPageLines) {
+        if (pause_ && shown_ + rows > kPageLines) {
             PrintText("Press any key to continue . . .");
             if (ReadKeyChar() == '\0') ReadKeyChar();  // an extended key is one key
             PrintLine("");
-            shown = 0;
+            shown_ = 0;
         }
         PrintLine(text);
-        shown += rows;
+        shown_ += rows;
     }
-}
+
+  private:
+    bool pause_;
+    int shown_ = 0;  // rows written since the last pause
+};
 
 }  // namespace
 
@@ -236,7 +246,8 @@ void DirCommand(std::string_view args) {
         PrintLine(failure);
         return;
     }
-    PageLines(FormatListing(listing, request.wide), request.pause);
+    Pager pager(request.pause);
+    FormatListing(listing, request.wide, [&pager](const std::string& line) { pager.Line(line); });
 }
 
 }  // namespace platform
