@@ -10,8 +10,10 @@
 #include <cerrno>
 #include <optional>
 
+#include "platform/dos_text.h"
 #include "platform/drives.h"
 #include "platform/errors.h"
+#include "platform/host_io.h"
 
 namespace platform {
 
@@ -30,10 +32,6 @@ struct OpenFile {
 };
 
 std::array<OpenFile, kLastNumber + 1> gFiles{};
-
-char Upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 std::string NumberText(int number) {
     return "#" + std::to_string(number);
@@ -61,46 +59,16 @@ bool Fill(OpenFile& file) {
         file.bufferPos = 0;
     }
     char chunk[kReadChunk];
-    for (;;) {
-        const ssize_t n = read(file.fd, chunk, sizeof chunk);
-        if (n > 0) {
-            file.buffer.append(chunk, static_cast<size_t>(n));
-            return true;
-        }
-        if (n == 0) return false;
-        if (errno != EINTR) throw DosError("read", file.dosPath, DosReason(errno));
-    }
+    const ssize_t n = ReadSome(file.fd, chunk, sizeof chunk);
+    if (n < 0) throw DosError("read", file.dosPath, DosReason(errno));
+    file.buffer.append(chunk, static_cast<size_t>(n));
+    return n > 0;
 }
 
 OpenFile& ReadableNumber(int number) {
     OpenFile& file = OpenNumber(number, "read");
     if (!CanRead(file.mode)) throw DosError("read", file.dosPath, "bad file mode");
     return file;
-}
-
-void WriteAll(const OpenFile& file, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = write(file.fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw DosError("write", file.dosPath, DosReason(errno));
-        }
-        if (n == 0) throw DosError("write", file.dosPath, "disk full");
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-}
-
-// The name part and the mask part of "C:\GAMES\DOOM\*.WAD"; the directory part keeps its
-// drive and separator so that "C:\*.WAD" and "C:*.WAD" stay what they were.
-std::pair<std::string, std::string> SplitMask(std::string_view dosPathWithMask) {
-    size_t cut = dosPathWithMask.find_last_of("\\/");
-    if (cut == std::string_view::npos) {
-        cut =
-            (dosPathWithMask.size() >= 2 && dosPathWithMask[1] == ':') ? 1 : std::string_view::npos;
-    }
-    if (cut == std::string_view::npos) return {std::string(), std::string(dosPathWithMask)};
-    return {std::string(dosPathWithMask.substr(0, cut + 1)),
-            std::string(dosPathWithMask.substr(cut + 1))};
 }
 
 // Glob matching with DOS's wildcards: '*' any run of characters, '?' exactly one.
@@ -110,7 +78,7 @@ bool Glob(std::string_view name, std::string_view mask) {
     size_t starMask = std::string_view::npos;
     size_t starName = 0;
     while (n < name.size()) {
-        if (m < mask.size() && (mask[m] == '?' || Upper(mask[m]) == Upper(name[n]))) {
+        if (m < mask.size() && (mask[m] == '?' || UpperChar(mask[m]) == UpperChar(name[n]))) {
             ++n;
             ++m;
         } else if (m < mask.size() && mask[m] == '*') {
@@ -151,10 +119,7 @@ void FileOpen(int number, std::string_view dosPath, FileMode mode) {
             flags |= O_RDWR | O_CREAT;
             break;
     }
-    int fd;
-    do {
-        fd = open(host.c_str(), flags, 0666);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = OpenHostFile(host, flags, 0666);
     if (fd < 0) throw DosError("open", shown, DosReason(errno));
     // Linux opens a directory for reading; DOS refuses it.
     struct stat st {};
@@ -252,7 +217,9 @@ void FileWriteLine(int number, std::string_view line) {
     file.bufferPos = 0;
     std::string bytes(line);
     bytes += "\r\n";
-    WriteAll(file, bytes);
+    if (const int error = WriteAll(file.fd, bytes); error != 0) {
+        throw DosError("write", file.dosPath, DosReason(error));
+    }
 }
 
 void FileDelete(std::string_view dosPath) {
@@ -290,7 +257,7 @@ int64_t FileSize(std::string_view dosPath) {
 }
 
 std::vector<DirectoryEntry> ListDirectory(std::string_view dosPathWithMask) {
-    const auto [directory, mask] = SplitMask(dosPathWithMask);
+    const auto [directory, mask] = SplitDirectoryAndMask(dosPathWithMask);
     const std::string host = ResolveDosDirectory(directory, "list");
     DIR* dir = opendir(host.c_str());
     if (dir == nullptr) throw DosError("list", AbsoluteDosPath(directory), DosReason(errno));
@@ -307,10 +274,9 @@ std::vector<DirectoryEntry> ListDirectory(std::string_view dosPathWithMask) {
         if (fstatat(dirfd(dir), name.c_str(), &st, 0) == 0) {
             item.isDirectory = S_ISDIR(st.st_mode);
             item.size = item.isDirectory ? 0 : static_cast<int64_t>(st.st_size);
+            item.modified = static_cast<int64_t>(st.st_mtime);
         }
-        std::string key = name;
-        for (char& c : key) c = Upper(c);
-        keyed.emplace_back(std::move(key), std::move(item));
+        keyed.emplace_back(UpperCase(name), std::move(item));
     }
     closedir(dir);
     std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {

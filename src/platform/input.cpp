@@ -27,6 +27,15 @@ bool SameButtons(const MouseReport& a, const MouseReport& b) {
     return a.left == b.left && a.right == b.right && a.middle == b.middle;
 }
 
+// The queue must not be empty: callers test for waiting input first.
+template <typename T>
+T TakeFirst(std::deque<T>& queue) {
+    assert(!queue.empty());
+    T first = queue.front();
+    queue.pop_front();
+    return first;
+}
+
 void NoFlush() {}
 bool NoInput(int) {
     return false;
@@ -71,10 +80,7 @@ bool KeyWaiting() {
 }
 
 char TakeKeyChar() {
-    assert(!gInput.keys.empty());
-    const char c = gInput.keys.front();
-    gInput.keys.pop_front();
-    return c;
+    return TakeFirst(gInput.keys);
 }
 
 bool MouseReportWaiting() {
@@ -82,9 +88,7 @@ bool MouseReportWaiting() {
 }
 
 MouseReport TakeMouseReport() {
-    assert(!gInput.mouse.empty());
-    const MouseReport report = gInput.mouse.front();
-    gInput.mouse.pop_front();
+    const MouseReport report = TakeFirst(gInput.mouse);
     if (gInput.mouse.empty()) gInput.tailIsMotion = false;
     return report;
 }
