@@ -191,19 +191,8 @@ std::string Utf8ToCp437(std::string_view utf8, char replacement) {
 }
 
 std::string Cp437ToPrintableUtf8(std::string_view cp437) {
-    std::string out;
-    out.reserve(cp437.size());
-    for (char c : cp437) {
-        const auto byte = static_cast<uint8_t>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            AppendEscaped(out, byte);
-        } else if (byte < 0x80) {
-            out += c;
-        } else {
-            out += Cp437Utf8(byte);
-        }
-    }
-    return out;
+    // The glyphs of 128-255 are all printable, so only ASCII's control bytes are escaped.
+    return Utf8ToPrintable(Cp437NameToUtf8(cp437));
 }
 
 std::string Cp437NameToUtf8(std::string_view cp437) {
