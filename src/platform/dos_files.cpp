@@ -27,6 +27,7 @@ struct OpenFile {
     int fd = -1;                      // host descriptor, -1 when the number is free
     FileMode mode = FileMode::Input;  // how it was opened
     std::string dosPath;              // absolute DOS path, for error reports
+    std::string hostPath;             // and the host path beside it
     std::string buffer;               // bytes read ahead and not yet handed out
     size_t bufferPos = 0;             // first byte of `buffer` not yet handed out
 };
@@ -60,14 +61,14 @@ bool Fill(OpenFile& file) {
     }
     char chunk[kReadChunk];
     const ssize_t n = ReadSome(file.fd, chunk, sizeof chunk);
-    if (n < 0) throw DosError("read", file.dosPath, DosReason(errno));
+    if (n < 0) throw DosError("read", file.dosPath, DosReason(errno), file.hostPath);
     file.buffer.append(chunk, static_cast<size_t>(n));
     return n > 0;
 }
 
 OpenFile& ReadableNumber(int number) {
     OpenFile& file = OpenNumber(number, "read");
-    if (!CanRead(file.mode)) throw DosError("read", file.dosPath, "bad file mode");
+    if (!CanRead(file.mode)) throw DosError("read", file.dosPath, "bad file mode", file.hostPath);
     return file;
 }
 
@@ -100,9 +101,11 @@ bool Glob(std::string_view name, std::string_view mask) {
 void FileOpen(int number, std::string_view dosPath, FileMode mode) {
     const std::string shown = AbsoluteDosPath(dosPath);
     if (number < kFirstNumber || number > kLastNumber) {
-        throw DosError("open", shown, "bad file number");
+        throw DosError("open", shown, "bad file number", HostPathForReport(dosPath));
     }
-    if (gFiles[number].fd >= 0) throw DosError("open", shown, "file already open");
+    if (gFiles[number].fd >= 0) {
+        throw DosError("open", shown, "file already open", HostPathForReport(dosPath));
+    }
     const std::string host = ResolveDosPath(dosPath, "open");
     int flags = O_CLOEXEC;
     switch (mode) {
@@ -120,14 +123,14 @@ void FileOpen(int number, std::string_view dosPath, FileMode mode) {
             break;
     }
     const int fd = OpenHostFile(host, flags, 0666);
-    if (fd < 0) throw DosError("open", shown, DosReason(errno));
+    if (fd < 0) throw DosError("open", shown, DosReason(errno), host);
     // Linux opens a directory for reading; DOS refuses it.
     struct stat st {};
     if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         close(fd);
-        throw DosError("open", shown, "permission denied");
+        throw DosError("open", shown, "permission denied", host);
     }
-    gFiles[number] = OpenFile{fd, mode, shown, {}, 0};
+    gFiles[number] = OpenFile{fd, mode, shown, host, {}, 0};
 }
 
 void FileClose(int number) {
@@ -137,7 +140,7 @@ void FileClose(int number) {
     // Writes go straight to the file, but a network or fuse file system may still report a
     // failed write only now.
     if (close(file.fd) != 0 && errno != EINTR) {
-        throw DosError("close", file.dosPath, DosReason(errno));
+        throw DosError("close", file.dosPath, DosReason(errno), file.hostPath);
     }
 }
 
@@ -161,7 +164,9 @@ bool FileIsOpen(int number) {
 int64_t FileLength(int number) {
     const OpenFile& file = OpenNumber(number, "length");
     struct stat st {};
-    if (fstat(file.fd, &st) != 0) throw DosError("length", file.dosPath, DosReason(errno));
+    if (fstat(file.fd, &st) != 0) {
+        throw DosError("length", file.dosPath, DosReason(errno), file.hostPath);
+    }
     return static_cast<int64_t>(st.st_size);
 }
 
@@ -173,7 +178,7 @@ bool FileAtEnd(int number) {
 
 std::string FileReadLine(int number) {
     OpenFile& file = ReadableNumber(number);
-    if (Buffered(file) == 0 && !Fill(file)) throw ReadPastEndError(file.dosPath);
+    if (Buffered(file) == 0 && !Fill(file)) throw ReadPastEndError(file.dosPath, file.hostPath);
     std::string line;
     for (;;) {
         const size_t lf = file.buffer.find('\n', file.bufferPos);
@@ -193,7 +198,7 @@ std::string FileReadLine(int number) {
 std::string FileReadBytes(int number, size_t count) {
     OpenFile& file = ReadableNumber(number);
     if (count == 0) return {};
-    if (Buffered(file) == 0 && !Fill(file)) throw ReadPastEndError(file.dosPath);
+    if (Buffered(file) == 0 && !Fill(file)) throw ReadPastEndError(file.dosPath, file.hostPath);
     std::string bytes;
     while (bytes.size() < count) {
         if (Buffered(file) == 0 && !Fill(file)) break;
@@ -206,11 +211,13 @@ std::string FileReadBytes(int number, size_t count) {
 
 void FileWriteLine(int number, std::string_view line) {
     OpenFile& file = OpenNumber(number, "write");
-    if (file.mode == FileMode::Input) throw DosError("write", file.dosPath, "bad file mode");
+    if (file.mode == FileMode::Input) {
+        throw DosError("write", file.dosPath, "bad file mode", file.hostPath);
+    }
     if (Buffered(file) > 0) {
         // The write belongs where the reader stands, not after what was read ahead.
         if (lseek(file.fd, -static_cast<off_t>(Buffered(file)), SEEK_CUR) < 0) {
-            throw DosError("write", file.dosPath, DosReason(errno));
+            throw DosError("write", file.dosPath, DosReason(errno), file.hostPath);
         }
     }
     file.buffer.clear();
@@ -218,7 +225,7 @@ void FileWriteLine(int number, std::string_view line) {
     std::string bytes(line);
     bytes += "\r\n";
     if (const int error = WriteAll(file.fd, bytes); error != 0) {
-        throw DosError("write", file.dosPath, DosReason(error));
+        throw DosError("write", file.dosPath, DosReason(error), file.hostPath);
     }
 }
 
@@ -226,12 +233,13 @@ void FileDelete(std::string_view dosPath) {
     const std::string host = ResolveDosPath(dosPath, "delete");
     struct stat st {};
     if (lstat(host.c_str(), &st) != 0) {
-        throw DosError("delete", AbsoluteDosPath(dosPath), DosReason(errno));
+        throw DosError("delete", AbsoluteDosPath(dosPath), DosReason(errno), host);
     }
-    if (S_ISDIR(st.st_mode))
-        throw DosError("delete", AbsoluteDosPath(dosPath), "permission denied");
+    if (S_ISDIR(st.st_mode)) {
+        throw DosError("delete", AbsoluteDosPath(dosPath), "permission denied", host);
+    }
     if (unlink(host.c_str()) != 0) {
-        throw DosError("delete", AbsoluteDosPath(dosPath), DosReason(errno));
+        throw DosError("delete", AbsoluteDosPath(dosPath), DosReason(errno), host);
     }
 }
 
@@ -260,7 +268,9 @@ std::vector<DirectoryEntry> ListDirectory(std::string_view dosPathWithMask) {
     const auto [directory, mask] = SplitDirectoryAndMask(dosPathWithMask);
     const std::string host = ResolveDosDirectory(directory, "list");
     DIR* dir = opendir(host.c_str());
-    if (dir == nullptr) throw DosError("list", AbsoluteDosPath(directory), DosReason(errno));
+    if (dir == nullptr) {
+        throw DosError("list", AbsoluteDosPath(directory), DosReason(errno), host);
+    }
     // Each name's sort key is made once: a large directory is sorted in a blink.
     std::vector<std::pair<std::string, DirectoryEntry>> keyed;
     while (const dirent* entry = readdir(dir)) {

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/dos_text.h"
 #include "platform/errors.h"
 #include "platform/host_paths.h"
@@ -98,6 +99,21 @@ void WalkComponents(std::string_view rest, std::vector<std::string>& parts, size
     }
 }
 
+// The host side of a failed path for its report: `host`, the host path as far as it was
+// resolved, then the parts from `from` on as they were typed (a DOS name is CP437, its
+// host name UTF-8).
+std::string HostAsTyped(std::string host, const std::vector<std::string>& parts, size_t from) {
+    for (size_t i = from; i < parts.size(); ++i)
+        host = JoinHostPath(host, Cp437NameToUtf8(parts[i]));
+    return host;
+}
+
+// The same for a path of which only the parts from a current directory are known.
+std::string HostAsTyped(const Located& where) {
+    return HostAsTyped(JoinComponents(where.base, where.parts, where.knownParts), where.parts,
+                       where.knownParts);
+}
+
 Located Locate(std::string_view dosPath, std::string_view operation) {
     Located where;
     std::string_view rest = dosPath;
@@ -109,17 +125,11 @@ Located Locate(std::string_view dosPath, std::string_view operation) {
     } else {
         where.drive = gDrives.current;
     }
-    if (rest.find('\0') != std::string_view::npos) {
-        throw DosError(std::string(operation), AbsoluteDosPath(dosPath), "path not found");
-    }
     const bool absolute = !rest.empty() && IsPathSeparator(rest.front());
     if (!absolute && !explicitDrive && gDrives.floating) {
         where.floating = true;
         where.base = gDrives.floatingDir;
     } else {
-        if (!DriveReady(where.drive)) {
-            throw DosError(std::string(operation), AbsoluteDosPath(dosPath), "drive not ready");
-        }
         where.base = gDrives.roots[Index(where.drive)];
         if (!absolute) {
             where.parts = gDrives.currentDirs[Index(where.drive)];
@@ -127,6 +137,17 @@ Located Locate(std::string_view dosPath, std::string_view operation) {
         }
     }
     WalkComponents(rest, where.parts, where.knownParts);
+    if (!where.floating && !DriveReady(where.drive)) {
+        // An unmapped letter has no host side; what would map it is what the user needs.
+        const std::string host = where.base.empty()
+                                     ? std::string("WARPDECK_DRIVE_") + where.drive + " is not set"
+                                     : HostAsTyped(where);
+        throw DosError(std::string(operation), AbsoluteDosPath(dosPath), "drive not ready", host);
+    }
+    if (rest.find('\0') != std::string_view::npos) {
+        throw DosError(std::string(operation), AbsoluteDosPath(dosPath), "path not found",
+                       HostAsTyped(where));
+    }
     return where;
 }
 
@@ -154,14 +175,18 @@ std::string Resolve(const Located& where, std::string_view dosPath, std::string_
                     bool lastMustBeDirectory) {
     std::string host = JoinComponents(where.base, where.parts, where.knownParts);
     if (where.knownParts > 0 && !IsHostDirectory(host)) {
-        throw DosError(std::string(operation), AbsoluteDosPath(dosPath), "path not found");
+        throw DosError(std::string(operation), AbsoluteDosPath(dosPath), "path not found",
+                       HostAsTyped(where));
     }
     for (size_t i = where.knownParts; i < where.parts.size(); ++i) {
         const bool last = i + 1 == where.parts.size();
         const std::string found = FindEntry(host, where.parts[i]);
         const std::string next = JoinHostPath(host, found.empty() ? where.parts[i] : found);
         if ((!last || lastMustBeDirectory) && (found.empty() || !IsHostDirectory(next))) {
-            throw DosError(std::string(operation), AbsoluteDosPath(dosPath), "path not found");
+            const std::string reported = found.empty() ? HostAsTyped(host, where.parts, i)
+                                                       : HostAsTyped(next, where.parts, i + 1);
+            throw DosError(std::string(operation), AbsoluteDosPath(dosPath), "path not found",
+                           reported);
         }
         host = next;
     }
@@ -217,8 +242,6 @@ void InitDrivesFromEnvironment() {
             MapDrive(letter, "/");
         }
     }
-    char cwd[PATH_MAX];
-    if (getcwd(cwd, sizeof cwd) != nullptr) SetStartDirectory(cwd);
 }
 
 void ResetDrives() {
@@ -322,6 +345,14 @@ std::string ResolveDosPath(std::string_view dosPath, std::string_view operation)
 
 std::string ResolveDosDirectory(std::string_view dosPath, std::string_view operation) {
     return Resolve(Locate(dosPath, operation), dosPath, operation, true);
+}
+
+std::string HostPathForReport(std::string_view dosPath) {
+    try {
+        return ResolveDosPath(dosPath, "find");
+    } catch (const DosError& error) {
+        return error.host();
+    }
 }
 
 std::string AbsoluteDosPath(std::string_view dosPath) {

@@ -121,9 +121,8 @@ void Flush() {
 }
 
 void EndProgram(int status, const std::string& message) {
-    // The message holds DOS texts (paths typed or read from files): readable in the
-    // user's terminal, never raw bytes that would act on it.
-    gBackend.endProgram(status, Cp437ToPrintableUtf8(message));
+    // Whatever the message holds, no byte of it may act on the user's terminal.
+    gBackend.endProgram(status, Utf8ToPrintable(message));
     std::abort();  // a backend's end never comes back
 }
 

@@ -368,6 +368,21 @@ void RestoreAtExit() {
 
 }  // namespace
 
+std::optional<std::string> WhyNoTerminal() {
+    constexpr std::string_view kNeed = ": Warpdeck is a full-screen program and needs a terminal";
+    if (isatty(STDIN_FILENO) == 0)
+        return "warpdeck: standard input is not a terminal" + std::string(kNeed);
+    if (isatty(STDOUT_FILENO) == 0)
+        return "warpdeck: standard output is not a terminal" + std::string(kNeed);
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0') return "warpdeck: TERM is not set" + std::string(kNeed);
+    if (std::string_view(term) == "dumb") {
+        return "warpdeck: TERM is 'dumb'" + std::string(kNeed) +
+               " that can move its cursor and show colours";
+    }
+    return std::nullopt;
+}
+
 void UseTerminalHost() {
     auto env = [](const char* name) {
         const char* value = std::getenv(name);
