@@ -19,10 +19,3 @@ std::string GameDirectory() {
 bool FileFound(std::string_view name) {
     return platform::FileSize(GameDirectory() + std::string(name)) > 0;
 }
-
-std::string UpperCase(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return text;
-}

@@ -28,7 +28,7 @@ class Launch : public harness::ProgramTest {
         GameConfig.drive[Index(kind)] = "C";
         GameConfig.directory[Index(kind)] = directory;
         ResetLaunchSettings();
-        ActiveGame.kind = kind;
+        ChooseActiveGame(kind);
         choose();
         return RunFrom(ScreenId::MainMenu, script);
     }
@@ -68,8 +68,8 @@ TEST_F(Launch, TheGameGetsExactlyTheBuiltArgumentsInItsDirectory) {
 }
 
 // The source port wrapper of the examples, as DOOM2 in the game's directory, with a
-// stand-in engine on PATH: every argument arrives unchanged after the IWAD, found in
-// whatever case, and the save directory, and the engine runs in the game's directory.
+// stand-in engine on PATH: every argument arrives unchanged after the IWAD (found in
+// whatever case) and the save directory, and the engine runs in the game's directory.
 TEST_F(Launch, TheExampleWrapperHandsEveryArgumentToTheEngine) {
     const std::string bin = tree.MakeDir("bin");
     harness::MakeStandInGame(bin, "chocolate-doom", records);
