@@ -15,20 +15,23 @@ std::string GameDirectory(GameKind kind) {
 
 // A run that was cut short leaves PARMS.BAT in the game's directory. Opening every one
 // first (created when absent) makes an unreachable directory fail before anything is
-// deleted; games that share a directory share the file, which goes once.
+// deleted; games that share a directory share the file, which goes once. A link of that
+// name is not opened, so that a dangling one never creates what it points to, and only the
+// link itself is deleted.
 void RemoveStaleLaunchBatches() {
     int opened = 0;
     for (GameKind kind : kGameKinds) {
         if (GameConfig.installed[Index(kind)] != 1) continue;
+        const std::string path = GameDirectory(kind) + kLaunchBatchName;
+        if (platform::FileIsLink(path)) continue;
         ++opened;
-        platform::FileOpen(opened, GameDirectory(kind) + kLaunchBatchName,
-                           platform::FileMode::ReadWrite);
+        platform::FileOpen(opened, path, platform::FileMode::ReadWrite);
     }
     for (int number = 1; number <= opened + 1; ++number) platform::FileClose(number);
     for (GameKind kind : kGameKinds) {
         if (GameConfig.installed[Index(kind)] != 1) continue;
         const std::string path = GameDirectory(kind) + kLaunchBatchName;
-        if (platform::FileExists(path)) platform::FileDelete(path);
+        if (platform::FileIsLink(path) || platform::FileExists(path)) platform::FileDelete(path);
     }
 }
 
