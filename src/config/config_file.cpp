@@ -35,6 +35,17 @@ void RemoveStaleLaunchBatches() {
     }
 }
 
+// A WARPDECK.CFG that is a link (a file kept in a dotfile repository) stays one: it is
+// emptied rather than deleted, so that the save after the dialog writes through it.
+void DiscardConfigurationFile() {
+    if (platform::FileIsLink(kConfigFileName)) {
+        platform::FileOpen(kConfigFile, kConfigFileName, platform::FileMode::Output);
+        platform::FileClose(kConfigFile);
+    } else {
+        platform::FileDelete(kConfigFileName);
+    }
+}
+
 }  // namespace
 
 ScreenId LoadConfiguration() {
@@ -44,7 +55,7 @@ ScreenId LoadConfiguration() {
     platform::FileOpen(kConfigFile, kConfigFileName, platform::FileMode::ReadWrite);
     if (platform::FileLength(kConfigFile) == 0) {
         platform::FileClose(kConfigFile);
-        platform::FileDelete(kConfigFileName);
+        DiscardConfigurationFile();
         return ScreenId::ConfigurationDialog;
     }
     platform::FileClose(kConfigFile);
@@ -74,7 +85,7 @@ ScreenId ResetConfiguration() {
     platform::FileClose(kConfigFile);
     platform::FileOpen(kConfigFile, kConfigFileName, platform::FileMode::ReadWrite);
     platform::FileClose(kConfigFile);
-    platform::FileDelete(kConfigFileName);
+    DiscardConfigurationFile();
     return ScreenId::ConfigurationDialog;
 }
 
