@@ -8,6 +8,7 @@
 #include "core/records.h"
 #include "platform/clock.h"
 #include "platform/dos_files.h"
+#include "platform/dos_text.h"
 #include "platform/input.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
@@ -78,11 +79,11 @@ ScreenId LaunchGame() {
     SetHiddenColours();
     platform::ClearScreen();
     // The move's report stays invisible, black on black.
-    platform::ShellRun(std::string("MOVE ") + kLaunchBatchName + " " + ActiveGame.drive + ":\\" +
-                       ActiveGame.directory);
+    platform::ShellRun(std::string("MOVE ") + kLaunchBatchName + " " +
+                       platform::QuotedIfNeeded(ActiveGame.drive + ":\\" + ActiveGame.directory));
     SetNormalColours();
     platform::ShellRun(ActiveGame.drive + ":");
-    platform::ShellRun("CD \\" + ActiveGame.directory);
+    platform::ShellRun("CD " + platform::QuotedIfNeeded("\\" + ActiveGame.directory));
     platform::ClearScreen();
     LaunchSettings.gameWasRun = 1;
     platform::ShellRun(kLaunchBatchName);

@@ -253,6 +253,16 @@ bool FileExists(std::string_view dosPath) {
     }
 }
 
+bool FileIsLink(std::string_view dosPath) {
+    try {
+        const std::string host = ResolveDosPath(dosPath, "find");
+        struct stat st {};
+        return lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    } catch (const DosError&) {
+        return false;
+    }
+}
+
 int64_t FileSize(std::string_view dosPath) {
     try {
         const std::string host = ResolveDosPath(dosPath, "find");

@@ -35,6 +35,9 @@ void FileWriteLine(int number, std::string_view line);
 
 void FileDelete(std::string_view dosPath);
 bool FileExists(std::string_view dosPath);
+// True when the name is a symbolic link, whether or not what it points to exists; false
+// when there is no such name or it cannot be resolved.
+bool FileIsLink(std::string_view dosPath);
 // The length of a file, looked up without opening it; -1 when there is no such file or
 // the name cannot be resolved (a missing folder, a name the file system refuses).
 int64_t FileSize(std::string_view dosPath);

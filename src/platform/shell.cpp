@@ -44,7 +44,11 @@ std::string EchoStateText() {
 // ---- CD, ECHO, REM and the command table --------------------------------------------
 
 void Cd(std::string_view args) {
-    const std::string_view path = Trim(args);
+    // CD takes the rest of the line as one path, blanks and all; quotes only group it.
+    std::string path;
+    for (char c : Trim(args)) {
+        if (c != '"') path += c;
+    }
     if (path.empty()) {
         PrintLine(CurrentDosDirectory());
         return;
@@ -125,9 +129,35 @@ void RunDos(const std::string& name, const std::string& host, std::string_view t
     }
 }
 
+// What a host program is given for an argument that names a file through the DOS lookup:
+// the file's name as it is on disk ("mywad.wad" for MYWAD.WAD, the long name for its
+// alias), relative when it lies in or below the current directory. An option ("-FILE"),
+// a word that names no file and one that cannot be resolved stay as typed. A demo to play
+// names no file here (its engine adds ".lmp"); the source-port wrapper translates that one,
+// as it knows its engine's parameters.
+std::string HostArgument(const std::string& word) {
+    if (word.empty() || word.front() == '-') return word;
+    // A response file, "@SETUP.PAR": the name after the '@'.
+    const size_t at = word.front() == '@' ? 1 : 0;
+    const std::string dosName = word.substr(at);
+    if (dosName.empty()) return word;
+    std::string host;
+    try {
+        host = ResolveDosPath(dosName, "find");
+    } catch (const DosError&) {
+        return word;
+    }
+    if (!IsRegularFile(host)) return word;
+    const std::string here = CurrentHostDirectory();
+    if (LiesUnder(host, here)) host = host.substr(here == "/" ? 1 : here.size() + 1);
+    return word.substr(0, at) + host;
+}
+
 void RunHost(const std::string& name, const std::string& host, std::string_view tail,
              const Context& context) {
-    const HostProgram program{host, SplitAtBlanks(tail), CurrentHostDirectory(),
+    std::vector<std::string> arguments = SplitAtBlanks(tail);
+    for (std::string& argument : arguments) argument = HostArgument(argument);
+    const HostProgram program{host, std::move(arguments), CurrentHostDirectory(),
                               context.standardInput};
     const std::string failure = RunHostProgram(program);
     if (!failure.empty()) {

@@ -23,6 +23,7 @@
 
 #include "harness/harness.h"
 #include "platform/dos_files.h"
+#include "platform/dos_text.h"
 #include "platform/dosbox.h"
 #include "platform/drives.h"
 #include "platform/input.h"
@@ -217,6 +218,27 @@ TEST_F(ShellTest, CdChangesAndPrintsTheCurrentDirectory) {
         }
     }
     EXPECT_EQ(platform::CurrentDrive(), 'C');
+}
+
+// The paths Warpdeck puts on its own command lines come quoted when they hold a blank, and
+// each command takes the quoted path as one.
+TEST_F(ShellTest, QuotedPathsWithBlanksAreOneArgumentToMoveCdAndDir) {
+    tree.MakeDir("c/games/doom2 backup");
+    tree.WriteFile("c/games/DOOM2", "unrelated");
+    tree.WriteFile("c/PARMS.BAT", "@echo off\r\n");
+    Start();
+    EXPECT_EQ(platform::QuotedIfNeeded("C:\\GAMES\\DOOM2 BACKUP\\"),
+              "\"C:\\GAMES\\DOOM2 BACKUP\\\"");
+    EXPECT_EQ(platform::QuotedIfNeeded("C:\\GAMES\\DOOM2\\"), "C:\\GAMES\\DOOM2\\");
+    platform::ShellRun("MOVE PARMS.BAT \"C:\\GAMES\\DOOM2 BACKUP\\\"");
+    EXPECT_EQ(Line(1), "C:\\PARMS.BAT => C:\\GAMES\\DOOM2 BACKUP\\PARMS.BAT [ok]");
+    EXPECT_TRUE(tree.Exists("c/games/doom2 backup/PARMS.BAT"));
+    EXPECT_EQ(tree.ReadFile("c/games/DOOM2"), "unrelated");
+    platform::ShellRun("CD \"\\GAMES\\DOOM2 BACKUP\\\"");
+    EXPECT_EQ(platform::CurrentDosDirectory(), "C:\\GAMES\\DOOM2 BACKUP");
+    platform::ShellRun("CD \\");
+    platform::ShellRun("DIR /W /P \"C:\\GAMES\\DOOM2 BACKUP\\*.BAT\"");
+    EXPECT_EQ(Line(6), "PARMS.BAT") << harness::Dump();
 }
 
 TEST_F(ShellTest, DirWideListsFiveNamesToARowInSixteenColumnFields) {
@@ -420,6 +442,26 @@ TEST_F(ShellTest, MetacharactersArriveLiterallyAndCreateNothing) {
         EXPECT_FALSE(Contains(names, made)) << made;
 }
 
+// A host program is given the names of files as they are on the disk, since it looks them
+// up on a file system that tells case; options and words that name no file stay as typed.
+TEST_F(ShellTest, AHostProgramGetsHostNamesAndQuotedWordsWhole) {
+    const std::string game = tree.MakeDir("c/games/g");
+    harness::MakeStandInGame(game, "prog", records);
+    tree.WriteFile("c/games/g/mywad.wad", "PWAD");
+    tree.WriteFile("c/games/g/setup.par", "-FILE MYWAD.WAD\r\n");
+    tree.WriteFile("c/games/g/wads/Other.wad", "PWAD");
+    tree.WriteFile("c/shared.wad", "PWAD");
+    Start({}, "games/g");
+    platform::ShellRun(
+        "prog -FILE MYWAD.WAD @SETUP.PAR WADS\\OTHER.WAD C:\\SHARED.WAD -SKILL 3 NOFILE.WAD @ "
+        "\"a b\" \"\"");
+    const harness::GameRecord record = harness::ReadGameRecord(records, "prog");
+    ASSERT_TRUE(record.ran);
+    EXPECT_EQ(record.args, (std::vector<std::string>{"-FILE", "mywad.wad", "@setup.par",
+                                                     "wads/Other.wad", driveC + "/shared.wad",
+                                                     "-SKILL", "3", "NOFILE.WAD", "@", "a b", ""}));
+}
+
 TEST_F(ShellTest, AFileTheKernelWillNotRunIsNeverHandedToAShell) {
     WriteScript("games/g", "noshebang", "touch SHOULDNOT\n");
     Start({}, "games/g");
@@ -550,6 +592,9 @@ TEST(DosBoxTailTest, OrdinaryTailsStayAsTheyAreAndRedirectionsBecomeQuoted) {
         {" 100% %PATH%", " 100%% %%PATH%%"},
         {" a>b <c |d", " a\">\"b \"<\"c \"|\"d"},
         {" \"a>b\" c>d", " \"a>b\" c\">\"d"},
+        // A DOS tail ends at its CR; a line feed would start another DOSBox command.
+        {" -WARP 1\r\nDEL *.*", " -WARP 1"},
+        {" A\nB", " A"},
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(platform::DosBoxTail(c.tail), c.written) << c.tail;
@@ -628,6 +673,51 @@ TEST_F(DosBoxChoiceTest, UsesDosBoxOnPathOrTheOneNamedAndTheUsersSettings) {
         EXPECT_EQ(Line(1), "This DOS program needs DOSBox, which is not installed.");
         EXPECT_EQ(Line(2),
                   "WARPDECK_DOSBOX names no-such-dosbox, which is not a program that can be run.");
+    }
+}
+
+// A DOS program keeps its DOS names: its tail goes to DOSBox as it stands.
+TEST_F(DosBoxChoiceTest, ADosProgramKeepsDosNamesInItsTail) {
+    const ScopedEnv path("PATH", bin + ":/usr/bin:/bin");
+    const ScopedEnv unset("WARPDECK_DOSBOX", "");
+    tree.WriteFile("c/games/g/mywad.wad", "PWAD");
+    tree.WriteFile("c/games/g/setup.par", "-FILE MYWAD.WAD\r\n");
+    Start({}, "games/g");
+    platform::ShellRun("GAME -FILE MYWAD.WAD @SETUP.PAR");
+    EXPECT_NE(tree.ReadFile("records/dosbox.args").find("-c GAME.EXE -FILE MYWAD.WAD @SETUP.PAR"),
+              std::string::npos)
+        << tree.ReadFile("records/dosbox.args");
+}
+
+// DOSBox enters a directory only by a DOS name; a directory on the way that has none makes
+// the program's own directory the root of its drive.
+TEST(DosBoxPlaceTest, TheDriveRootWhenEveryDirectoryHasADosNameElseTheProgramsDirectory) {
+    const struct {
+        const char* root;
+        const char* directory;
+        const char* mounted;
+        const char* cd;
+    } cases[] = {
+        {"/d", "/d/games/doom2", "/d", "\\GAMES\\DOOM2"},
+        {"/", "/games/Doom2", "/", "\\GAMES\\DOOM2"},
+        {"/d", "/d", "/d", "\\"},
+        {"/d", "/d/g/doom2 backup", "/d/g/doom2 backup", "\\"},
+        {"/d", "/d/a>b/doom", "/d/a>b/doom", "\\"},
+        {"/d", "/d/games/eviternity", "/d/games/eviternity", "\\"},
+        {"/d", "/d/games/d.o.s", "/d/games/d.o.s", "\\"},
+        {"/d", "/d/games/doom.long", "/d/games/doom.long", "\\"},
+        {"/d", "/d/G_1-$~#@/!(){}'&+.^`%", "/d", "\\G_1-$~#@\\!(){}'&+.^`%"},
+        {"/d", "/d/games/d\xc3\xb6\xc3\xb6m", "/d/games/d\xc3\xb6\xc3\xb6m", "\\"},
+        {"/d", "/d/games/a;b", "/d/games/a;b", "\\"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.directory);
+        platform::DosProgram program;
+        program.driveRoot = c.root;
+        program.hostDirectory = c.directory;
+        const platform::DosBoxPlace place = platform::DosBoxPlaceOf(program);
+        EXPECT_EQ(place.mountTarget, c.mounted);
+        EXPECT_EQ(place.directory, c.cd);
     }
 }
 
@@ -784,6 +874,26 @@ TEST_F(DosBoxTest, RedirectionsInATailCreateNothing) {
     EXPECT_EQ(tree.ReadFile("c/games/tail/TAIL.TXT"), " A \">\"OUT.TXT \"|\" B");
     EXPECT_FALSE(tree.Exists("c/games/tail/OUT.TXT"));
     EXPECT_FALSE(tree.Exists("c/games/tail/STDIN.TXT"));  // the keyboard was standard input
+}
+
+// Game directories that DOSBox cannot enter by name: the program still runs in its own
+// directory, and a '>' in the name redirects nothing.
+TEST_F(DosBoxTest, AProgramInADirectoryWithABlankOrAGreaterThanRunsThere) {
+    for (const std::string dir : {"games/doom2 backup", "games/a>b", "games/eviternity"}) {
+        SCOPED_TRACE(dir);
+        const std::string hostDir = tree.MakeDir("c/" + dir);
+        fs::copy_file(game + "/TAILPROG.COM", hostDir + "/TAILPROG.COM");
+        Start({}, dir);
+        {
+            Watchdog watchdog(std::chrono::seconds(60));
+            platform::ShellRun("TAILPROG -FILE A.WAD");
+            EXPECT_FALSE(watchdog.fired()) << "DOSBox did not close";
+        }
+        EXPECT_EQ(tree.ReadFile("c/" + dir + "/TAIL.TXT"), " -FILE A.WAD");
+        EXPECT_FALSE(tree.Exists("c/games/b"));
+        EXPECT_FALSE(tree.Exists("c/games/B"));
+    }
+    EXPECT_FALSE(tree.Exists("c/TAIL.TXT"));
 }
 
 }  // namespace
