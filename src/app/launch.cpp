@@ -7,7 +7,11 @@
 #include "core/command_line.h"
 #include "core/records.h"
 #include "platform/clock.h"
+#include "platform/cp437.h"
 #include "platform/dos_files.h"
+#include "platform/dos_text.h"
+#include "platform/drives.h"
+#include "platform/errors.h"
 #include "platform/input.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
@@ -69,6 +73,35 @@ void EmptyLines(int count) {
     }
 }
 
+
+// A batch file that will not run: removed where it lies, whatever else went wrong.
+void RemoveBatch(const std::string& dosPath) {
+    try {
+        platform::FileDelete(dosPath);
+    } catch (const platform::DosError&) {
+    }
+}
+
+// Why nothing could be moved into the game's directory: the reason DOS gives for the
+// directory, or the refusal of an existing one.
+platform::DosError MoveFailure(const std::string& source, const std::string& directory) {
+    const std::string operation = "move " + platform::Cp437NameToUtf8(source) + " to";
+    try {
+        platform::ResolveDosDirectory(directory, "move");
+    } catch (const platform::DosError& error) {
+        return platform::DosError(operation, directory, error.reason(), error.host());
+    }
+    return platform::DosError(operation, directory, "access denied",
+                              platform::HostPathForReport(directory));
+}
+
+// The game's drive and directory as CurrentDosDirectory shows them.
+std::string GameDirectoryShown() {
+    std::string directory = ActiveGame.drive + ":\\" + ActiveGame.directory;
+    if (directory.size() > 3 && directory.back() == '\\') directory.pop_back();
+    return platform::UpperCase(directory);
+}
+
 }  // namespace
 
 ScreenId LaunchGame() {
@@ -77,17 +110,32 @@ ScreenId LaunchGame() {
     BuildCommandLine(true);
     SetHiddenColours();
     platform::ClearScreen();
+    const std::string gameDirectory = ActiveGame.drive + ":\\" + ActiveGame.directory;
+    const std::string source = platform::AbsoluteDosPath(kLaunchBatchName);
+    const std::string moved = platform::AbsoluteDosPath(gameDirectory + kLaunchBatchName);
     // The move's report stays invisible, black on black.
-    platform::ShellRun(std::string("MOVE ") + kLaunchBatchName + " " + ActiveGame.drive + ":\\" +
-                       ActiveGame.directory);
+    platform::ShellRun(std::string("MOVE ") + kLaunchBatchName + " " + gameDirectory);
+    // A launch that cannot happen in the game's directory does not happen at all: the
+    // trap ends the run and says why.
+    if (!platform::FileExists(moved) ||
+        (source != moved && platform::FileExists(kLaunchBatchName))) {
+        RemoveBatch(kLaunchBatchName);
+        throw MoveFailure(source, gameDirectory);
+    }
     SetNormalColours();
     platform::ShellRun(ActiveGame.drive + ":");
     platform::ShellRun("CD \\" + ActiveGame.directory);
+    if (platform::UpperCase(platform::CurrentDosDirectory()) != GameDirectoryShown()) {
+        RemoveBatch(moved);
+        throw platform::DosError("change directory to", gameDirectory, "path not found",
+                                 platform::HostPathForReport(gameDirectory));
+    }
     platform::ClearScreen();
     LaunchSettings.gameWasRun = 1;
     platform::ShellRun(kLaunchBatchName);
     platform::FileDelete(kLaunchBatchName);
-    return ScreenId::ExitScreen;
+    return platform::LastProgramOutcome().EndedWell() ? ScreenId::ExitScreen
+                                                      : ScreenId::FailedGameScreen;
 }
 
 ScreenId ExitScreen() {

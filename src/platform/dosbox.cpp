@@ -157,23 +157,28 @@ std::vector<std::string> DosBoxCommands(const DosProgram& program, char spareDri
     return commands;
 }
 
-std::string RunDosProgram(const std::string& dosboxPath, const DosProgram& program) {
+ProgramOutcome RunDosProgram(const std::string& dosboxPath, const DosProgram& program) {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern =
         std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/warpdeck-dosbox-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) return DosReason(errno);
+    ProgramOutcome outcome;
+    if (mkdtemp(pattern.data()) == nullptr) {
+        outcome.kind = ProgramOutcome::Kind::CouldNotStart;
+        outcome.reason = DosReason(errno);
+        return outcome;
+    }
     const std::string workDir = pattern;
     const std::string configPath = workDir + "/dosbox.conf";
     const std::string inputPath = workDir + "/STDIN.TXT";
     const char spare = program.drive == 'Y' ? 'X' : 'Y';
 
-    std::string failure;
     int error =
         WriteWholeFile(configPath, DosBoxConfiguration(UserDosBoxConfiguration(dosboxPath)));
     if (error == 0 && program.standardInput)
         error = WriteWholeFile(inputPath, *program.standardInput);
     if (error != 0) {
-        failure = DosReason(error);
+        outcome.kind = ProgramOutcome::Kind::CouldNotStart;
+        outcome.reason = DosReason(error);
     } else {
         HostProgram dosbox{
             dosboxPath, {"-conf", configPath}, program.workingDirectory, program.standardInput};
@@ -183,12 +188,17 @@ std::string RunDosProgram(const std::string& dosboxPath, const DosProgram& progr
             dosbox.arguments.push_back("-c");
             dosbox.arguments.push_back(command);
         }
-        failure = RunHostProgram(dosbox);
+        outcome = RunHostProgram(dosbox);
+        if (outcome.kind == ProgramOutcome::Kind::Exited ||
+            outcome.kind == ProgramOutcome::Kind::Signalled) {
+            outcome.emulator = "DOSBox";
+        }
     }
     unlink(inputPath.c_str());
     unlink(configPath.c_str());
     rmdir(workDir.c_str());
-    return failure;
+    if (outcome.kind == ProgramOutcome::Kind::Exited && outcome.number == 0) outcome = {};
+    return outcome;
 }
 
 }  // namespace platform

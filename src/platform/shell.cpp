@@ -33,6 +33,7 @@ struct BatchCall {
 
 struct ShellState {
     bool echoOn = true;  // ECHO ON/OFF; each command line starts with it on, as COMMAND /C
+    ProgramOutcome lastProgram;  // ERRORLEVEL, and more: how the last program ended
 };
 
 ShellState gShell;
@@ -113,15 +114,18 @@ void RunDos(const std::string& name, const std::string& host, std::string_view t
     if (dosbox.path.empty()) {
         PrintLine("This DOS program needs DOSBox, which is not installed.");
         PrintLine(Utf8ToCp437(dosbox.problem));
+        gShell.lastProgram = {ProgramOutcome::Kind::CouldNotStart, 0,
+                              "it needs DOSBox, which is not installed", {}};
         return;
     }
     DosProgram program = DosProgramAt(host);
     program.commandTail = std::string(tail);
     program.standardInput = context.standardInput;
     program.workingDirectory = CurrentHostDirectory();
-    const std::string failure = RunDosProgram(dosbox.path, program);
-    if (!failure.empty()) {
-        PrintLine("Cannot execute " + UpperCase(name) + " - " + Capitalized(failure));
+    gShell.lastProgram = RunDosProgram(dosbox.path, program);
+    if (gShell.lastProgram.kind == ProgramOutcome::Kind::CouldNotStart) {
+        PrintLine("Cannot execute " + UpperCase(name) + " - " +
+                  Capitalized(gShell.lastProgram.reason));
     }
 }
 
@@ -129,9 +133,10 @@ void RunHost(const std::string& name, const std::string& host, std::string_view 
              const Context& context) {
     const HostProgram program{host, SplitAtBlanks(tail), CurrentHostDirectory(),
                               context.standardInput};
-    const std::string failure = RunHostProgram(program);
-    if (!failure.empty()) {
-        PrintLine("Cannot execute " + UpperCase(name) + " - " + Capitalized(failure));
+    gShell.lastProgram = RunHostProgram(program);
+    if (gShell.lastProgram.kind == ProgramOutcome::Kind::CouldNotStart) {
+        PrintLine("Cannot execute " + UpperCase(name) + " - " +
+                  Capitalized(gShell.lastProgram.reason));
     }
 }
 
@@ -169,6 +174,7 @@ std::optional<BatchCall> RunProgram(const std::string& name, std::string_view ta
         if (auto host = FindFile(name + ".BAT")) return BatchCall{*host, context};
     }
     PrintLine("Bad command or file name");
+    gShell.lastProgram = {ProgramOutcome::Kind::NotFound, 0, {}, {}};
     return std::nullopt;
 }
 
@@ -249,6 +255,10 @@ void RunBatch(BatchCall call) {
 }
 
 }  // namespace
+
+const ProgramOutcome& LastProgramOutcome() {
+    return gShell.lastProgram;
+}
 
 void ShellRun(std::string_view commandLine) {
     gShell = ShellState{};
