@@ -73,7 +73,6 @@ void EmptyLines(int count) {
     }
 }
 
-
 // A batch file that will not run: removed where it lies, whatever else went wrong.
 void RemoveBatch(const std::string& dosPath) {
     try {

@@ -30,8 +30,8 @@ struct ProgramOutcome {
     };
     Kind kind = Kind::Exited;
     int number = 0;
-    std::string reason;      // CouldNotStart: a line of the screen, CP437
-    std::string emulator;    // set when the status or signal is the emulator's, not the game's
+    std::string reason;    // CouldNotStart: a line of the screen, CP437
+    std::string emulator;  // set when the status or signal is the emulator's, not the game's
     bool EndedWell() const { return kind == Kind::Exited && number == 0; }
 };
 

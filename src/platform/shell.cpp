@@ -32,7 +32,7 @@ struct BatchCall {
 };
 
 struct ShellState {
-    bool echoOn = true;  // ECHO ON/OFF; each command line starts with it on, as COMMAND /C
+    bool echoOn = true;          // ECHO ON/OFF; each command line starts with it on, as COMMAND /C
     ProgramOutcome lastProgram;  // ERRORLEVEL, and more: how the last program ended
 };
 
@@ -114,8 +114,8 @@ void RunDos(const std::string& name, const std::string& host, std::string_view t
     if (dosbox.path.empty()) {
         PrintLine("This DOS program needs DOSBox, which is not installed.");
         PrintLine(Utf8ToCp437(dosbox.problem));
-        gShell.lastProgram = {ProgramOutcome::Kind::CouldNotStart, 0,
-                              "it needs DOSBox, which is not installed", {}};
+        gShell.lastProgram = {
+            ProgramOutcome::Kind::CouldNotStart, 0, "it needs DOSBox, which is not installed", {}};
         return;
     }
     DosProgram program = DosProgramAt(host);
