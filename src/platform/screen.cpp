@@ -118,7 +118,7 @@ ScreenState& Screen() {
 
 void ResetScreen() {
     gScreen = ScreenState{};
-    gEscape = EscapeState::None;
+    TeletypeStart();
     gUtf8.Reset();
     Touch();
 }
