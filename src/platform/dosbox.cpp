@@ -202,12 +202,17 @@ std::vector<std::string> DosBoxCommands(const DosProgram& program, const std::st
     return commands;
 }
 
-std::string RunDosProgram(const std::string& dosboxPath, const DosProgram& program) {
+ProgramOutcome RunDosProgram(const std::string& dosboxPath, const DosProgram& program) {
     // The directory goes on DOSBox's command line in quotes, where a quote could not stand.
     const char* tmp = std::getenv("TMPDIR");
     const bool tmpUsable = tmp != nullptr && *tmp != '\0' && std::strchr(tmp, '"') == nullptr;
     std::string pattern = std::string(tmpUsable ? tmp : "/tmp") + "/warpdeck-dosbox-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) return DosReason(errno);
+    ProgramOutcome outcome;
+    if (mkdtemp(pattern.data()) == nullptr) {
+        outcome.kind = ProgramOutcome::Kind::CouldNotStart;
+        outcome.reason = DosReason(errno);
+        return outcome;
+    }
     const std::string workDir = pattern;
     const std::string configPath = workDir + "/dosbox.conf";
     const std::string inputPath = workDir + "/STDIN.TXT";
@@ -216,7 +221,6 @@ std::string RunDosProgram(const std::string& dosboxPath, const DosProgram& progr
     const std::string mountPath = workDir + "/drive";
     const char spare = program.drive == 'Y' ? 'X' : 'Y';
 
-    std::string failure;
     int error =
         WriteWholeFile(configPath, DosBoxConfiguration(UserDosBoxConfiguration(dosboxPath)));
     if (error == 0 && program.standardInput)
@@ -224,7 +228,8 @@ std::string RunDosProgram(const std::string& dosboxPath, const DosProgram& progr
     if (error == 0 && symlink(DosBoxPlaceOf(program).mountTarget.c_str(), mountPath.c_str()) != 0)
         error = errno;
     if (error != 0) {
-        failure = DosReason(error);
+        outcome.kind = ProgramOutcome::Kind::CouldNotStart;
+        outcome.reason = DosReason(error);
     } else {
         HostProgram dosbox{
             dosboxPath, {"-conf", configPath}, program.workingDirectory, program.standardInput};
@@ -235,13 +240,18 @@ std::string RunDosProgram(const std::string& dosboxPath, const DosProgram& progr
             dosbox.arguments.push_back("-c");
             dosbox.arguments.push_back(command);
         }
-        failure = RunHostProgram(dosbox);
+        outcome = RunHostProgram(dosbox);
+        if (outcome.kind == ProgramOutcome::Kind::Exited ||
+            outcome.kind == ProgramOutcome::Kind::Signalled) {
+            outcome.emulator = "DOSBox";
+        }
     }
     unlink(mountPath.c_str());
     unlink(inputPath.c_str());
     unlink(configPath.c_str());
     rmdir(workDir.c_str());
-    return failure;
+    if (outcome.kind == ProgramOutcome::Kind::Exited && outcome.number == 0) outcome = {};
+    return outcome;
 }
 
 }  // namespace platform

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/process.h"
+
 namespace platform {
 
 struct DosProgram {
@@ -76,7 +78,8 @@ std::string ConfigurationPathIn(std::string_view printconfOutput);
 std::string UserDosBoxConfiguration(const std::string& dosboxPath);
 
 // Runs the program in the DOSBox at `dosboxPath` with the configuration above, and waits
-// until DOSBox has closed. Returns "" or why it could not be started.
-std::string RunDosProgram(const std::string& dosboxPath, const DosProgram& program);
+// until DOSBox has closed. DOSBox's own status is not the program's: a program that ran
+// ended well unless DOSBox failed, and then the outcome names DOSBox.
+ProgramOutcome RunDosProgram(const std::string& dosboxPath, const DosProgram& program);
 
 }  // namespace platform

@@ -32,7 +32,8 @@ struct BatchCall {
 };
 
 struct ShellState {
-    bool echoOn = true;  // ECHO ON/OFF; each command line starts with it on, as COMMAND /C
+    bool echoOn = true;          // ECHO ON/OFF; each command line starts with it on, as COMMAND /C
+    ProgramOutcome lastProgram;  // ERRORLEVEL, and more: how the last program ended
 };
 
 ShellState gShell;
@@ -117,15 +118,18 @@ void RunDos(const std::string& name, const std::string& host, std::string_view t
     if (dosbox.path.empty()) {
         PrintLine("This DOS program needs DOSBox, which is not installed.");
         PrintLine(Utf8ToCp437(dosbox.problem));
+        gShell.lastProgram = {
+            ProgramOutcome::Kind::CouldNotStart, 0, "it needs DOSBox, which is not installed", {}};
         return;
     }
     DosProgram program = DosProgramAt(host);
     program.commandTail = std::string(tail);
     program.standardInput = context.standardInput;
     program.workingDirectory = CurrentHostDirectory();
-    const std::string failure = RunDosProgram(dosbox.path, program);
-    if (!failure.empty()) {
-        PrintLine("Cannot execute " + UpperCase(name) + " - " + Capitalized(failure));
+    gShell.lastProgram = RunDosProgram(dosbox.path, program);
+    if (gShell.lastProgram.kind == ProgramOutcome::Kind::CouldNotStart) {
+        PrintLine("Cannot execute " + UpperCase(name) + " - " +
+                  Capitalized(gShell.lastProgram.reason));
     }
 }
 
@@ -159,9 +163,10 @@ void RunHost(const std::string& name, const std::string& host, std::string_view 
     for (std::string& argument : arguments) argument = HostArgument(argument);
     const HostProgram program{host, std::move(arguments), CurrentHostDirectory(),
                               context.standardInput};
-    const std::string failure = RunHostProgram(program);
-    if (!failure.empty()) {
-        PrintLine("Cannot execute " + UpperCase(name) + " - " + Capitalized(failure));
+    gShell.lastProgram = RunHostProgram(program);
+    if (gShell.lastProgram.kind == ProgramOutcome::Kind::CouldNotStart) {
+        PrintLine("Cannot execute " + UpperCase(name) + " - " +
+                  Capitalized(gShell.lastProgram.reason));
     }
 }
 
@@ -199,6 +204,7 @@ std::optional<BatchCall> RunProgram(const std::string& name, std::string_view ta
         if (auto host = FindFile(name + ".BAT")) return BatchCall{*host, context};
     }
     PrintLine("Bad command or file name");
+    gShell.lastProgram = {ProgramOutcome::Kind::NotFound, 0, {}, {}};
     return std::nullopt;
 }
 
@@ -279,6 +285,10 @@ void RunBatch(BatchCall call) {
 }
 
 }  // namespace
+
+const ProgramOutcome& LastProgramOutcome() {
+    return gShell.lastProgram;
+}
 
 void ShellRun(std::string_view commandLine) {
     gShell = ShellState{};

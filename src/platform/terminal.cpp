@@ -4,7 +4,9 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,11 +14,13 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/host_io.h"
 #include "platform/input.h"
 #include "platform/key_decoder.h"
 #include "platform/mouse_driver.h"
+#include "platform/process.h"
 #include "platform/renderer.h"
 #include "platform/screen.h"
 
@@ -35,6 +39,9 @@ constexpr char kSignalRestore[] =
     "\030\033[0m\033[?1006l\033[?1003l\033[?1002l\033[?1000l\033[?25h\033[25H\r\n";
 
 constexpr int kTerminateSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+// How long a running program has to end after SIGTERM or SIGHUP was passed on to it.
+constexpr int kPassOnWaitMs = 2000;
+constexpr int kPassOnStepMs = 10;
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL};
 
 struct TerminalState {
@@ -47,6 +54,8 @@ struct TerminalState {
     Clock::time_point lastByte;  // when the decoder was last fed, for the ESC timeout
     bool active = false;         // the terminal is in our mode and must be put back
     bool released = false;       // a child program has the terminal
+    // Keys and clicks that came while the window was too small, for when it is not.
+    std::vector<DecodedInput> held;
 };
 
 TerminalState gTerminal;
@@ -144,9 +153,36 @@ void NotifyMainLoop(int sig) {
     errno = savedErrno;
 }
 
+// SIGTERM or SIGHUP while a program runs: it gets the signal too, and everything in its
+// process group when that group is Warpdeck's own (not that of a script that started
+// Warpdeck); after two seconds it is killed, so that nothing is left running without
+// the terminal it was given.
+void PassOn(pid_t child, int sig) {
+    if (getpgrp() == getpid()) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(sig, &ignore, nullptr);
+        kill(0, sig);
+    } else {
+        kill(child, sig);
+    }
+    const timespec step{0, kPassOnStepMs * 1000000L};
+    for (int waited = 0; waited < kPassOnWaitMs; waited += kPassOnStepMs) {
+        if (waitpid(child, nullptr, WNOHANG) != 0) return;
+        nanosleep(&step, nullptr);
+    }
+    kill(child, SIGKILL);
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
 void OnTerminate(int sig) {
     // In the saved mode, the keyboard's Ctrl+C and Ctrl+\ are meant for a child.
     if (gInterruptsNotOurs && (sig == SIGINT || sig == SIGQUIT)) return;
+    if (const pid_t child = RunningProgram(); child > 0 && (sig == SIGTERM || sig == SIGHUP)) {
+        PassOn(child, sig);
+    }
     RestoreFromSignal();
     _exit(128 + sig);
 }
@@ -263,10 +299,17 @@ void HandleSignals(bool skipContinue) {
 
 [[noreturn]] void End(int status, const std::string& message);
 
-// Hands decoded input on; true when a key or a mouse report was queued.
+// Hands decoded input on; true when a key or a mouse report was queued. While the notice
+// hides the screen, keys and clicks are held back in order, for when it shows again.
 bool Deliver(const std::vector<DecodedInput>& events) {
     bool queued = false;
     for (const DecodedInput& event : events) {
+        const bool forScreen =
+            event.kind == DecodedInput::Kind::Key || event.kind == DecodedInput::Kind::Mouse;
+        if (forScreen && (gTerminal.renderer.TooSmall() || !gTerminal.held.empty())) {
+            gTerminal.held.push_back(event);
+            continue;
+        }
         switch (event.kind) {
             case DecodedInput::Kind::Key:
                 QueueKey(event.key);
@@ -290,6 +333,14 @@ bool Deliver(const std::vector<DecodedInput>& events) {
     return queued;
 }
 
+// The keys and clicks held back while the window was too small, once it is not.
+bool DeliverHeld() {
+    if (gTerminal.held.empty() || gTerminal.renderer.TooSmall()) return false;
+    std::vector<DecodedInput> held;
+    held.swap(gTerminal.held);
+    return Deliver(held);
+}
+
 int MillisecondsUntil(Clock::time_point when) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(when - Clock::now()).count();
     return left < 0 ? 0 : static_cast<int>(left);
@@ -311,7 +362,10 @@ bool WaitForTerminalInput(int timeoutMs) {
         if (ready < 0 && errno != EINTR) End(1, "warpdeck: cannot wait for input");
 
         bool queued = false;
-        if (ready > 0 && (fds[1].revents & POLLIN)) HandleSignals(false);
+        if (ready > 0 && (fds[1].revents & POLLIN)) {
+            HandleSignals(false);
+            queued |= DeliverHeld();
+        }
         if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
             char bytes[4096];
             const ssize_t n = ReadSome(gTerminal.in, bytes, sizeof bytes);

@@ -560,7 +560,8 @@ TEST_F(ShellTest, AProgramLeavesNoZombieAndInheritsOnlyItsStandardDescriptors) {
     Start({}, "games/g");
     platform::FileOpen(1, "C:\\OPEN.TXT", platform::FileMode::Output);
     const int before = OpenDescriptors();
-    platform::ShellRun("echo | fds -l /proc/self/fd");
+    // -N: on a terminal ls would quote the names.
+    platform::ShellRun("echo | fds -lN /proc/self/fd");
     EXPECT_EQ(OpenDescriptors(), before);
     platform::CloseAllFiles();
     errno = 0;
@@ -571,14 +572,12 @@ TEST_F(ShellTest, AProgramLeavesNoZombieAndInheritsOnlyItsStandardDescriptors) {
     for (int row = 1; row <= platform::kScreenRows; ++row) listing += Line(row) + "\n";
     EXPECT_EQ(listing.find("OPEN.TXT"), std::string::npos) << listing;
     EXPECT_NE(listing.find(" 0 -> /memfd:warpdeck-stdin"), std::string::npos) << listing;
-    // The output pipe is there as 1 and 2 only: its reading end stayed with Warpdeck.
-    const size_t one = listing.find(" 1 -> pipe:[");
+    // Its terminal is there as 1 and 2 only: the master side stayed with Warpdeck.
+    const size_t one = listing.find(" 1 -> /dev/pts/");
     ASSERT_NE(one, std::string::npos) << listing;
-    const std::string pipe = listing.substr(one + 6, listing.find(']', one) - one - 5);
-    size_t seen = 0;
-    for (size_t at = listing.find(pipe); at != std::string::npos; at = listing.find(pipe, at + 1))
-        ++seen;
-    EXPECT_EQ(seen, 2u) << listing;
+    const std::string terminal = listing.substr(one + 6, listing.find('\n', one) - one - 6);
+    EXPECT_NE(listing.find(" 2 -> " + terminal + "\n"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("ptmx"), std::string::npos) << listing;
 }
 
 TEST(DosBoxTailTest, OrdinaryTailsStayAsTheyAreAndRedirectionsBecomeQuoted) {
@@ -894,6 +893,93 @@ TEST_F(DosBoxTest, AProgramInADirectoryWithABlankOrAGreaterThanRunsThere) {
         EXPECT_FALSE(tree.Exists("c/games/B"));
     }
     EXPECT_FALSE(tree.Exists("c/TAIL.TXT"));
+}
+
+}  // namespace
+
+namespace {
+
+// How the last program ended, for each way a program can end.
+TEST_F(ShellTest, TheShellKeepsHowTheLastProgramEnded) {
+    using Kind = platform::ProgramOutcome::Kind;
+    WriteScript("games/g", "ok", "#!/bin/sh\nexit 0\n");
+    WriteScript("games/g", "fails", "#!/bin/sh\nexit 255\n");
+    WriteScript("games/g", "crashes", "#!/bin/sh\nkill -SEGV $$\n");
+    WriteScript("games/g", "noshebang", "exit 0\n");
+    tree.WriteFile("c/games/g/DOSPROG.EXE", "MZ");
+    struct Case {
+        const char* line;
+        Kind kind;
+        int number;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"ok", Kind::Exited, 0, "ended with status 0"},
+        {"fails", Kind::Exited, 255, "ended with status 255"},
+        {"crashes", Kind::Signalled, SIGSEGV, "was ended by signal 11 (Segmentation fault)"},
+        {"missing", Kind::NotFound, 0, "was not found"},
+        {"noshebang", Kind::CouldNotStart, 0, "could not start: exec format error"},
+        {"dosprog", Kind::CouldNotStart, 0,
+         "could not start: it needs DOSBox, which is not installed"},
+        {"echo | fails", Kind::Exited, 255, "ended with status 255"},
+        {"CD \\", Kind::Exited, 0, "ended with status 0"},  // a command line without a program
+    };
+    const TempTree emptyPath;
+    const ScopedEnv path("PATH", emptyPath.path());
+    const ScopedEnv dosbox("WARPDECK_DOSBOX", "");
+    for (const Case& c : cases) {
+        Start({}, "games/g");
+        platform::ShellRun(c.line);
+        const platform::ProgramOutcome& outcome = platform::LastProgramOutcome();
+        EXPECT_EQ(outcome.kind, c.kind) << c.line;
+        EXPECT_EQ(outcome.number, c.number) << c.line;
+        EXPECT_EQ(platform::OutcomeText(outcome), c.text) << c.line;
+    }
+}
+
+// A terminal of 80 x 25 on standard output and error, so that output comes line by line
+// and in the order it was written, whichever stream it went to.
+TEST_F(ShellTest, AProgramWritesToATerminalOfTheScreensSize) {
+    WriteScript("games/g", "tty",
+                "#!/bin/sh\n"
+                "[ -t 1 ] && [ -t 2 ] && echo 'both are terminals'\n"
+                "echo 'to standard error' >&2\n"
+                "echo 'to standard output'\n");
+    Start({}, "games/g");
+    platform::ShellRun("tty");
+    EXPECT_EQ(Line(1), "both are terminals");
+    EXPECT_EQ(Line(2), "to standard error");
+    EXPECT_EQ(Line(3), "to standard output");
+    EXPECT_TRUE(platform::LastProgramOutcome().EndedWell());
+}
+
+TEST_F(ShellTest, TheWindowSizeOfTheProgramsTerminalIsTheScreens) {
+    WriteScript("games/g", "size", "#!/bin/sh\nstty size <&1\n");
+    Start({}, "games/g");
+    platform::ShellRun("size");
+    EXPECT_EQ(Line(1), "25 80");
+}
+
+// SGR colours as ANSI.SYS shows them; other sequences leave no trace.
+TEST_F(ShellTest, ColourSequencesColourTheOutputAndOthersAreDropped) {
+    WriteScript("games/g", "colours",
+                "#!/bin/sh\n"
+                "printf '\\033[31mR\\033[1mB\\033[0mN\\033[44;93mY\\033[39;49mD\\033[2J\\033(Bx"
+                "\\033]0;title\\007\\033[?25lz\\033[34;1m!\\n'\n");
+    Start({}, "games/g");
+    platform::SetColours(7, 0);
+    platform::ShellRun("colours");
+    EXPECT_EQ(Line(1), "RBNYDxz!");
+    struct Expected {
+        int column, fg, bg;
+    };
+    for (const Expected& e : {Expected{1, 4, 0}, Expected{2, 12, 0}, Expected{3, 7, 0},
+                              Expected{4, 14, 1}, Expected{5, 7, 0}, Expected{8, 9, 0}}) {
+        EXPECT_EQ(harness::Fg(1, e.column), e.fg) << e.column;
+        EXPECT_EQ(harness::Bg(1, e.column), e.bg) << e.column;
+    }
+    // The shell's own colours are back once the program has ended.
+    EXPECT_EQ(platform::Screen().attr, platform::MakeAttr(7, 0));
 }
 
 }  // namespace

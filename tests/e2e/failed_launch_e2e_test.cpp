@@ -1,0 +1,176 @@
+// Launches that go wrong, in a real terminal: the game's directory gone, a game that fails
+// after a page of output, one that checks for a terminal, one a signal ends, SIGTERM to
+// Warpdeck while a game runs, and keys typed while the window is too small.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "e2e/tmux_session.h"
+#include "harness/harness.h"
+
+namespace {
+
+using e2e::TmuxSession;
+using namespace std::chrono_literals;
+
+class FailedLaunchE2e : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!e2e::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+        tree.MakeDir("c/START");
+        tree.MakeDir("c/GAMES/DOOM2");
+        tree.WriteFile("c/START/WARPDECK.CFG",
+                       "VERSION 3.7 CONFIGURATION FILE\r\nNOULTIMATE\r\n\r\n\r\nC\r\n"
+                       "GAMES\\DOOM2\\\r\n\r\n\r\n\r\n\r\n");
+    }
+
+    void WriteGame(const std::string& body) {
+        const std::string path = tree.WriteFile("c/GAMES/DOOM2/DOOM2", "#!/bin/sh\n" + body);
+        chmod(path.c_str(), 0755);
+    }
+
+    // Warpdeck in the start directory; afterwards its status, and its standard error in
+    // a file of its own.
+    std::string Command() const {
+        return "cd " + e2e::ShellQuote(tree.Host("c/START")) + " && env LANG=C.UTF-8 " +
+               "WARPDECK_DRIVE_C=" + e2e::ShellQuote(tree.Host("c")) + " " +
+               e2e::ShellQuote(WARPDECK_BINARY) + " 2>" + e2e::ShellQuote(tree.Host("stderr")) +
+               "; echo \"exit=$?\"; echo finished; exec sleep 600";
+    }
+
+    // To the main menu, then the first item.
+    void RunTheGame(TmuxSession& session) {
+        ASSERT_TRUE(session.WaitForText("to configure.")) << session.Capture();
+        session.SendText(" ");
+        ASSERT_TRUE(session.WaitForText("Run Doom II now.")) << session.Capture();
+        session.SendKeys({"Enter"});
+    }
+
+    void ExpectEnd(TmuxSession& session, int status) {
+        ASSERT_TRUE(session.WaitForText("finished")) << session.Capture();
+        EXPECT_NE(session.Capture().find("exit=" + std::to_string(status)), std::string::npos)
+            << session.Capture();
+    }
+
+    harness::TempTree tree;
+};
+
+TEST_F(FailedLaunchE2e, AGameDirectoryThatIsGoneEndsTheRunAndRunsNothing) {
+    // A program of the game's name in the start directory must not run in its place.
+    tree.WriteFile("c/START/DOOM2", "#!/bin/sh\ntouch RAN\n");
+    chmod(tree.Host("c/START/DOOM2").c_str(), 0755);
+    TmuxSession session(Command());
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.WaitForText("to configure.")) << session.Capture();
+    session.SendText(" ");
+    ASSERT_TRUE(session.WaitForText("Run Doom II now.")) << session.Capture();
+    std::filesystem::remove_all(tree.Host("c/GAMES/DOOM2"));
+    session.SendKeys({"Enter"});
+    ExpectEnd(session, 1);
+    EXPECT_NE(tree.ReadFile("stderr").find("move C:\\START\\PARMS.BAT to C:\\GAMES\\DOOM2\\ ("),
+              std::string::npos)
+        << tree.ReadFile("stderr");
+    EXPECT_NE(tree.ReadFile("stderr").find("): path not found"), std::string::npos);
+    EXPECT_FALSE(tree.Exists("c/START/PARMS.BAT"));
+    EXPECT_FALSE(tree.Exists("c/START/RAN"));
+}
+
+TEST_F(FailedLaunchE2e, AGameThatFailsAfterAPageOfOutputKeepsItsFatalLineInSight) {
+    WriteGame(
+        "i=1\nwhile [ $i -le 40 ]; do echo \"start-up line $i\"; i=$((i+1)); done\n"
+        "echo 'W_GetNumForName: LCDEMO not found!' >&2\nexit 255\n");
+    TmuxSession session(Command());
+    ASSERT_TRUE(session.started());
+    RunTheGame(session);
+    ASSERT_TRUE(session.WaitForText("DOOM2 ended with status 255. Press a key."))
+        << session.Capture();
+    const std::string screen = session.Capture();
+    EXPECT_NE(screen.find("start-up line 40\nW_GetNumForName: LCDEMO not found!\nDOOM2 ended"),
+              std::string::npos)
+        << screen;
+    session.SendText("x");
+    ExpectEnd(session, 3);
+    const std::string stderrText = tree.ReadFile("stderr");
+    EXPECT_NE(stderrText.find("warpdeck: DOOM2 ended with status 255; its last lines:\n"),
+              std::string::npos)
+        << stderrText;
+    EXPECT_NE(stderrText.find("start-up line 40\nW_GetNumForName: LCDEMO not found!\n"),
+              std::string::npos)
+        << stderrText;
+}
+
+TEST_F(FailedLaunchE2e, TheGamesOutputIsATerminal) {
+    WriteGame("if [ -t 1 ]; then echo 'output is a terminal'; else exit 9; fi\n");
+    TmuxSession session(Command());
+    ASSERT_TRUE(session.started());
+    RunTheGame(session);
+    ASSERT_TRUE(session.WaitForText("distribute Warpdeck!")) << session.Capture();
+    session.SendText("q");
+    ExpectEnd(session, 0);
+}
+
+TEST_F(FailedLaunchE2e, AGameEndedByASignalIsShownFailing) {
+    WriteGame("echo 'about to crash'\nkill -SEGV $$\n");
+    TmuxSession session(Command());
+    ASSERT_TRUE(session.started());
+    RunTheGame(session);
+    ASSERT_TRUE(
+        session.WaitForText("DOOM2 was ended by signal 11 (Segmentation fault). Press a key."))
+        << session.Capture();
+    EXPECT_NE(session.Capture().find("about to crash"), std::string::npos);
+    session.SendText("x");
+    ExpectEnd(session, 3);
+}
+
+TEST_F(FailedLaunchE2e, SigtermWhileAGameRunsLeavesNoGameBehind) {
+    const std::string pidFile = tree.Host("game.pid");
+    WriteGame("echo $$ > " + e2e::ShellQuote(pidFile) + "\nsleep 30\n");
+    TmuxSession session(Command());
+    ASSERT_TRUE(session.started());
+    RunTheGame(session);
+    pid_t game = 0;
+    for (int i = 0; i < 200 && game == 0; ++i) {
+        std::ifstream in(pidFile);
+        if (!(in >> game)) game = 0;
+        std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_GT(game, 0);
+    const auto children = e2e::ChildProcesses(session.PanePid());
+    ASSERT_EQ(children.size(), 1u);
+    kill(children[0], SIGTERM);
+    const auto start = std::chrono::steady_clock::now();
+    while (kill(game, 0) == 0 && std::chrono::steady_clock::now() - start < 3s) {
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_NE(kill(game, 0), 0) << "the game outlived Warpdeck";
+    ExpectEnd(session, 143);
+}
+
+TEST_F(FailedLaunchE2e, KeysTypedWhileTheWindowIsTooSmallWaitForTheScreen) {
+    WriteGame("exit 0\n");
+    TmuxSession session(Command());
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.WaitForText("to configure.")) << session.Capture();
+    session.SendText(" ");
+    ASSERT_TRUE(session.WaitForText("Run Doom II now.")) << session.Capture();
+    session.Resize(60, 20);
+    ASSERT_TRUE(session.WaitForText("Please make the window")) << session.Capture();
+    // Down and Enter would open the warp list unseen.
+    session.SendKeys({"Down", "Enter"});
+    std::this_thread::sleep_for(300ms);
+    EXPECT_NE(session.Capture().find("Please make the window"), std::string::npos);
+    session.Resize(80, 25);
+    ASSERT_TRUE(session.WaitForText("Please enter a number, or ENTER to exit:"))
+        << session.Capture();
+    session.SendKeys({"C-c"});
+    ExpectEnd(session, 130);
+}
+
+}  // namespace
