@@ -1,0 +1,225 @@
+#include "platform/dos_directory.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/cp437.h"
+#include "platform/dos_names.h"
+#include "platform/host_paths.h"
+
+namespace platform {
+
+namespace {
+
+// Directories whose names are kept, the least recently used going first.
+constexpr size_t kKeptDirectories = 4;
+// A directory changed this recently may change again within the same tick of its clock
+// (two seconds on FAT), unseen in its time stamp: its names are not kept.
+constexpr time_t kSettledSeconds = 2;
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0;
+}
+
+struct KeptDirectory {
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};
+    uint64_t lastUse = 0;
+    std::shared_ptr<const DosDirectory> names;
+};
+
+std::vector<KeptDirectory> gKept;
+uint64_t gUses = 0;
+
+bool SameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+}  // namespace
+
+bool DosDirectory::Read(const std::string& hostDirectory, int& error) {
+    DIR* dir = opendir(hostDirectory.c_str());
+    if (dir == nullptr) {
+        error = errno;
+        return false;
+    }
+    errno = 0;
+    while (const dirent* entry = readdir(dir)) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+        Item item;
+        item.host = static_cast<uint32_t>(hostNames_.size());
+        item.hostLength = static_cast<uint32_t>(std::strlen(name));
+        hostNames_.append(name, item.hostLength);
+        item.type = entry->d_type;
+        if (std::optional<std::string> cp437 = HostNameToCp437({name, item.hostLength})) {
+            item.hasKey = true;
+            item.key = static_cast<uint32_t>(keys_.size());
+            item.keyLength = static_cast<uint32_t>(cp437->size());
+            for (char c : *cp437) keys_.push_back(DosUpperChar(c));
+        }
+        items_.push_back(item);
+    }
+    error = errno;
+    closedir(dir);
+    return error == 0;
+}
+
+std::string_view DosDirectory::HostName(size_t i) const {
+    return std::string_view(hostNames_).substr(items_[i].host, items_[i].hostLength);
+}
+
+std::string_view DosDirectory::Key(const Item& item) const {
+    return item.hasKey ? std::string_view(keys_).substr(item.key, item.keyLength)
+                       : std::string_view();
+}
+
+std::string_view DosDirectory::DosName(size_t i) const {
+    if (dosNames_.empty() && !items_.empty()) WorkOutDosNames();
+    return dosNames_[i];
+}
+
+long DosDirectory::FindByKey(std::string_view key) const {
+    long best = -1;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        if (!items_[i].hasKey || Key(items_[i]) != key) continue;
+        if (best < 0 || HostName(i) < HostName(static_cast<size_t>(best)))
+            best = static_cast<long>(i);
+    }
+    return best;
+}
+
+long DosDirectory::FindByDosName(std::string_view dosName) const {
+    for (size_t i = 0; i < items_.size(); ++i)
+        if (DosName(i) == dosName) return static_cast<long>(i);
+    return -1;
+}
+
+long DosDirectory::FindByHostName(std::string_view hostName) const {
+    for (size_t i = 0; i < items_.size(); ++i)
+        if (HostName(i) == hostName) return static_cast<long>(i);
+    return -1;
+}
+
+void DosDirectory::WorkOutDosNames() const {
+    const size_t count = items_.size();
+    dosNames_.assign(count, std::string());
+    // Of names that fold to one 8.3 name, the one a lookup of that name finds keeps it: the
+    // name as DOS writes it, else in lower case, else the first in byte order.
+    auto rank = [this](size_t i) {
+        const std::string_view key = Key(items_[i]);
+        if (HostName(i) == Cp437NameToUtf8(key)) return 0;
+        if (HostName(i) == Cp437NameToUtf8(DosLowerCase(key))) return 1;
+        return 2;
+    };
+    std::unordered_map<std::string_view, size_t> holder;
+    holder.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        if (!ShortDosName(HostName(i))) continue;
+        const auto [it, added] = holder.emplace(Key(items_[i]), i);
+        if (added) continue;
+        const size_t other = it->second;
+        const int mine = rank(i);
+        const int theirs = rank(other);
+        if (mine < theirs || (mine == theirs && HostName(i) < HostName(other))) it->second = i;
+    }
+    std::vector<size_t> needAlias;
+    for (size_t i = 0; i < count; ++i) {
+        const auto it = items_[i].hasKey ? holder.find(Key(items_[i])) : holder.end();
+        if (it != holder.end() && it->second == i) {
+            dosNames_[i] = std::string(Key(items_[i]));
+        } else {
+            needAlias.push_back(i);
+        }
+    }
+    std::sort(needAlias.begin(), needAlias.end(),
+              [this](size_t a, size_t b) { return HostName(a) < HostName(b); });
+    std::unordered_set<std::string> given;
+    std::unordered_map<std::string, int> nextNumber;  // per stem, the number to try first
+    for (size_t i : needAlias) {
+        const AliasStem stem = AliasStemOf(HostName(i));
+        int& number = nextNumber[stem.base + "." + stem.extension];
+        if (number == 0) number = 1;
+        std::string alias = AliasName(stem, number);
+        while (holder.count(alias) != 0 || given.count(alias) != 0)
+            alias = AliasName(stem, ++number);
+        ++number;
+        given.insert(alias);
+        dosNames_[i] = std::move(alias);
+    }
+}
+
+std::shared_ptr<const DosDirectory> ReadDosDirectory(const std::string& hostDirectory, int& error) {
+    struct stat st {};
+    if (stat(hostDirectory.c_str(), &st) != 0) {
+        error = errno;
+        return nullptr;
+    }
+    ++gUses;
+    for (KeptDirectory& kept : gKept) {
+        if (kept.device == st.st_dev && kept.inode == st.st_ino &&
+            SameTime(kept.modified, st.st_mtim)) {
+            kept.lastUse = gUses;
+            return kept.names;
+        }
+    }
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    auto names = std::make_shared<DosDirectory>();
+    if (!names->Read(hostDirectory, error)) return nullptr;
+    if (now.tv_sec - st.st_mtim.tv_sec <= kSettledSeconds) return names;
+    KeptDirectory kept{st.st_dev, st.st_ino, st.st_mtim, gUses, names};
+    const auto same = std::find_if(gKept.begin(), gKept.end(), [&](const KeptDirectory& k) {
+        return k.device == st.st_dev && k.inode == st.st_ino;
+    });
+    if (same != gKept.end()) {
+        *same = std::move(kept);
+    } else if (gKept.size() < kKeptDirectories) {
+        gKept.push_back(std::move(kept));
+    } else {
+        *std::min_element(gKept.begin(), gKept.end(),
+                          [](const KeptDirectory& a, const KeptDirectory& b) {
+                              return a.lastUse < b.lastUse;
+                          }) = std::move(kept);
+    }
+    return names;
+}
+
+std::string FindHostName(const std::string& hostDirectory, std::string_view dosName) {
+    const std::string asIs = Cp437NameToUtf8(dosName);
+    if (Exists(JoinHostPath(hostDirectory, asIs))) return asIs;
+    const std::string key = DosUpperCase(dosName);
+    const std::string upper = Cp437NameToUtf8(key);
+    if (upper != asIs && Exists(JoinHostPath(hostDirectory, upper))) return upper;
+    const std::string lower = Cp437NameToUtf8(DosLowerCase(dosName));
+    if (lower != asIs && Exists(JoinHostPath(hostDirectory, lower))) return lower;
+    int error = 0;
+    const std::shared_ptr<const DosDirectory> names = ReadDosDirectory(hostDirectory, error);
+    if (!names) return {};
+    long found = names->FindByKey(key);
+    // Only an alias has a tilde; the other names need not be worked out for the rest.
+    if (found < 0 && key.find('~') != std::string::npos) found = names->FindByDosName(key);
+    return found < 0 ? std::string() : std::string(names->HostName(static_cast<size_t>(found)));
+}
+
+std::string DosNameOfHostEntry(const std::string& hostDirectory, const std::string& hostName) {
+    if (const std::optional<std::string> shortName = ShortDosName(hostName)) {
+        if (FindHostName(hostDirectory, *shortName) == hostName) return *shortName;
+    }
+    int error = 0;
+    const std::shared_ptr<const DosDirectory> names = ReadDosDirectory(hostDirectory, error);
+    if (!names) return {};
+    const long found = names->FindByHostName(hostName);
+    return found < 0 ? std::string() : std::string(names->DosName(static_cast<size_t>(found)));
+}
+
+}  // namespace platform
