@@ -1,7 +1,11 @@
 #include "platform/dos_directory.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -20,13 +24,76 @@ namespace {
 
 // Directories whose names are kept, the least recently used going first.
 constexpr size_t kKeptDirectories = 4;
-// A directory changed this recently may change again within the same tick of its clock
-// (two seconds on FAT), unseen in its time stamp: its names are not kept.
-constexpr time_t kSettledSeconds = 2;
+// A directory changed this recently may change again within the same tick of its file
+// system's clock, unseen in its time stamp: its names are not kept. The local Linux file
+// systems stamp to the jiffy or finer; others may stamp to the second or two (FAT, NFS).
+constexpr int64_t kSettledFineNanoseconds = 50'000'000;
+constexpr int64_t kSettledCoarseNanoseconds = 2'100'000'000;
+
+int64_t SettleTime(const std::string& hostDirectory) {
+    struct statfs fs {};
+    if (statfs(hostDirectory.c_str(), &fs) != 0) return kSettledCoarseNanoseconds;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+        case EXT4_SUPER_MAGIC:
+        case TMPFS_MAGIC:
+        case BTRFS_SUPER_MAGIC:
+        case XFS_SUPER_MAGIC:
+        case OVERLAYFS_SUPER_MAGIC:
+            return kSettledFineNanoseconds;
+        default:
+            return kSettledCoarseNanoseconds;
+    }
+}
+
+int64_t Nanoseconds(const timespec& t) {
+    return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// A name not found as it is nor in upper or lower case may still be there in mixed case.
+// With few letters every case of it is looked up (a missing name costs some microseconds
+// even in a large directory); with more, the directory is read.
+constexpr int kMostCaseVariants = 256;
 
 bool Exists(const std::string& path) {
     struct stat st {};
     return lstat(path.c_str(), &st) == 0;
+}
+
+// The number of ways the name can be written in upper and lower case; more than `limit`
+// counts as limit + 1.
+int CaseVariants(std::string_view key, int limit) {
+    int variants = 1;
+    for (char c : key) {
+        if (DosLowerChar(c) == c) continue;
+        variants *= 2;
+        if (variants > limit) return limit + 1;
+    }
+    return variants;
+}
+
+// Every case of `key` looked up in the directory; the first in byte order that exists.
+std::string FindAnyCase(const std::string& hostDirectory, std::string_view key) {
+    const int fd = open(hostDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return {};
+    std::vector<size_t> letters;
+    for (size_t i = 0; i < key.size(); ++i)
+        if (DosLowerChar(key[i]) != key[i]) letters.push_back(i);
+    std::string best;
+    std::string variant(key);
+    for (unsigned mask = 0; mask < (1u << letters.size()); ++mask) {
+        for (size_t bit = 0; bit < letters.size(); ++bit) {
+            const char c = key[letters[bit]];
+            variant[letters[bit]] = (mask >> bit & 1) != 0 ? DosLowerChar(c) : c;
+        }
+        const std::string host = Cp437NameToUtf8(variant);
+        struct stat st {};
+        if (fstatat(fd, host.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            (best.empty() || host < best)) {
+            best = host;
+        }
+    }
+    close(fd);
+    return best;
 }
 
 struct KeptDirectory {
@@ -158,12 +225,10 @@ void DosDirectory::WorkOutDosNames() const {
     }
 }
 
-std::shared_ptr<const DosDirectory> ReadDosDirectory(const std::string& hostDirectory, int& error) {
-    struct stat st {};
-    if (stat(hostDirectory.c_str(), &st) != 0) {
-        error = errno;
-        return nullptr;
-    }
+namespace {
+
+// The names kept for a directory that has not changed since; null when there are none.
+std::shared_ptr<const DosDirectory> KeptNames(const struct stat& st) {
     ++gUses;
     for (KeptDirectory& kept : gKept) {
         if (kept.device == st.st_dev && kept.inode == st.st_ino &&
@@ -172,11 +237,23 @@ std::shared_ptr<const DosDirectory> ReadDosDirectory(const std::string& hostDire
             return kept.names;
         }
     }
+    return nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<const DosDirectory> ReadDosDirectory(const std::string& hostDirectory, int& error) {
+    struct stat st {};
+    if (stat(hostDirectory.c_str(), &st) != 0) {
+        error = errno;
+        return nullptr;
+    }
+    if (std::shared_ptr<const DosDirectory> kept = KeptNames(st)) return kept;
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     auto names = std::make_shared<DosDirectory>();
     if (!names->Read(hostDirectory, error)) return nullptr;
-    if (now.tv_sec - st.st_mtim.tv_sec <= kSettledSeconds) return names;
+    if (Nanoseconds(now) - Nanoseconds(st.st_mtim) <= SettleTime(hostDirectory)) return names;
     KeptDirectory kept{st.st_dev, st.st_ino, st.st_mtim, gUses, names};
     const auto same = std::find_if(gKept.begin(), gKept.end(), [&](const KeptDirectory& k) {
         return k.device == st.st_dev && k.inode == st.st_ino;
@@ -202,12 +279,19 @@ std::string FindHostName(const std::string& hostDirectory, std::string_view dosN
     if (upper != asIs && Exists(JoinHostPath(hostDirectory, upper))) return upper;
     const std::string lower = Cp437NameToUtf8(DosLowerCase(dosName));
     if (lower != asIs && Exists(JoinHostPath(hostDirectory, lower))) return lower;
+    const bool alias = key.find('~') != std::string::npos;
+    struct stat st {};
+    if (stat(hostDirectory.c_str(), &st) != 0) return {};
+    std::shared_ptr<const DosDirectory> names = KeptNames(st);
+    // Only a listing hands out aliases, and it keeps the names it read.
+    if (!names && !alias && CaseVariants(key, kMostCaseVariants) <= kMostCaseVariants)
+        return FindAnyCase(hostDirectory, key);
     int error = 0;
-    const std::shared_ptr<const DosDirectory> names = ReadDosDirectory(hostDirectory, error);
+    if (!names) names = ReadDosDirectory(hostDirectory, error);
     if (!names) return {};
     long found = names->FindByKey(key);
     // Only an alias has a tilde; the other names need not be worked out for the rest.
-    if (found < 0 && key.find('~') != std::string::npos) found = names->FindByDosName(key);
+    if (found < 0 && alias) found = names->FindByDosName(key);
     return found < 0 ? std::string() : std::string(names->HostName(static_cast<size_t>(found)));
 }
 
