@@ -69,7 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     "an entry's DOS name is the one listed");
         fuzz::Check(platform::MatchesMask(entry.name, "*.*"), "*.* matches every name");
     }
-    if (!typed.empty() && typed.find('\0') == std::string::npos) {
+    // One component: no separator, no NUL, not "." or "..".
+    const bool component = !typed.empty() && typed != "." && typed != ".." &&
+                           typed.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+    if (component) {
         for (const std::string& name : seen) platform::MatchesMask(name, typed);
         const std::string found = platform::FindHostName(host, typed);
         if (!found.empty()) {
