@@ -9,8 +9,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
+#include <mutex>
+#include <set>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -104,11 +108,94 @@ struct KeptDirectory {
     std::shared_ptr<const DosDirectory> names;
 };
 
-std::vector<KeptDirectory> gKept;
-uint64_t gUses = 0;
+// The kept names, shared with the readers ahead. Never destroyed, so that a reader still
+// at work when the program ends finds it there.
+struct Kept {
+    std::mutex lock;
+    std::vector<KeptDirectory> directories;
+    uint64_t uses = 0;
+    std::set<std::string> readingAhead;  // host directories a reader ahead is at
+};
+
+Kept& TheKept() {
+    static Kept* const kept = new Kept;
+    return *kept;
+}
+
+// At most this many directories are read ahead at once; a request beyond is dropped.
+constexpr size_t kMostReadersAhead = 4;
 
 bool SameTime(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The names kept for a directory that has not changed since; null when there are none.
+std::shared_ptr<const DosDirectory> KeptNames(const struct stat& st) {
+    Kept& kept = TheKept();
+    const std::lock_guard<std::mutex> guard(kept.lock);
+    ++kept.uses;
+    for (KeptDirectory& directory : kept.directories) {
+        if (directory.device == st.st_dev && directory.inode == st.st_ino &&
+            SameTime(directory.modified, st.st_mtim)) {
+            directory.lastUse = kept.uses;
+            return directory.names;
+        }
+    }
+    return nullptr;
+}
+
+// How much longer the directory must stay unchanged before names read now may be kept.
+int64_t UntilSettled(const std::string& hostDirectory, const struct stat& st) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return SettleTime(hostDirectory) - (Nanoseconds(now) - Nanoseconds(st.st_mtim));
+}
+
+void Keep(const struct stat& st, std::shared_ptr<const DosDirectory> names) {
+    Kept& kept = TheKept();
+    const std::lock_guard<std::mutex> guard(kept.lock);
+    KeptDirectory entry{st.st_dev, st.st_ino, st.st_mtim, ++kept.uses, std::move(names)};
+    std::vector<KeptDirectory>& all = kept.directories;
+    const auto same = std::find_if(all.begin(), all.end(), [&](const KeptDirectory& k) {
+        return k.device == st.st_dev && k.inode == st.st_ino;
+    });
+    if (same != all.end()) {
+        *same = std::move(entry);
+    } else if (all.size() < kKeptDirectories) {
+        all.push_back(std::move(entry));
+    } else {
+        *std::min_element(all.begin(), all.end(),
+                          [](const KeptDirectory& x, const KeptDirectory& y) {
+                              return x.lastUse < y.lastUse;
+                          }) = std::move(entry);
+    }
+}
+
+// The reader ahead: waits for the directory to settle, reads it, and keeps the names if
+// it did not change meanwhile.
+void ReadAhead(const std::string& hostDirectory) {
+    constexpr int kTries = 8;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        struct stat st {};
+        if (stat(hostDirectory.c_str(), &st) != 0 || KeptNames(st)) break;
+        if (const int64_t wait = UntilSettled(hostDirectory, st); wait >= 0) {
+            std::this_thread::sleep_for(std::chrono::nanoseconds(wait + 1'000'000));
+            continue;
+        }
+        auto names = std::make_shared<DosDirectory>();
+        int error = 0;
+        if (!names->Read(hostDirectory, error)) break;
+        // A listing is then ready to sort at once.
+        if (names->Size() > 0) names->DosName(0);
+        struct stat after {};
+        if (stat(hostDirectory.c_str(), &after) == 0 && SameTime(after.st_mtim, st.st_mtim)) {
+            Keep(st, std::move(names));
+            break;
+        }
+    }
+    Kept& kept = TheKept();
+    const std::lock_guard<std::mutex> guard(kept.lock);
+    kept.readingAhead.erase(hostDirectory);
 }
 
 }  // namespace
@@ -128,7 +215,14 @@ bool DosDirectory::Read(const std::string& hostDirectory, int& error) {
         item.hostLength = static_cast<uint32_t>(std::strlen(name));
         hostNames_.append(name, item.hostLength);
         item.type = entry->d_type;
-        if (std::optional<std::string> cp437 = HostNameToCp437({name, item.hostLength})) {
+        const std::string_view host(name, item.hostLength);
+        if (std::all_of(host.begin(), host.end(), [](char c) { return (c & 0x80) == 0; })) {
+            // ASCII is its own CP437 form: most names need no decoding.
+            item.hasKey = true;
+            item.key = static_cast<uint32_t>(keys_.size());
+            item.keyLength = item.hostLength;
+            for (char c : host) keys_.push_back(DosUpperChar(c));
+        } else if (std::optional<std::string> cp437 = HostNameToCp437(host)) {
             item.hasKey = true;
             item.key = static_cast<uint32_t>(keys_.size());
             item.keyLength = static_cast<uint32_t>(cp437->size());
@@ -191,7 +285,7 @@ void DosDirectory::WorkOutDosNames() const {
     std::unordered_map<std::string_view, size_t> holder;
     holder.reserve(count);
     for (size_t i = 0; i < count; ++i) {
-        if (!ShortDosName(HostName(i))) continue;
+        if (!items_[i].hasKey || !FitsShortName(Key(items_[i]))) continue;
         const auto [it, added] = holder.emplace(Key(items_[i]), i);
         if (added) continue;
         const size_t other = it->second;
@@ -211,6 +305,7 @@ void DosDirectory::WorkOutDosNames() const {
     std::sort(needAlias.begin(), needAlias.end(),
               [this](size_t a, size_t b) { return HostName(a) < HostName(b); });
     std::unordered_set<std::string> given;
+    given.reserve(needAlias.size());
     std::unordered_map<std::string, int> nextNumber;  // per stem, the number to try first
     for (size_t i : needAlias) {
         const AliasStem stem = AliasStemOf(HostName(i));
@@ -225,23 +320,6 @@ void DosDirectory::WorkOutDosNames() const {
     }
 }
 
-namespace {
-
-// The names kept for a directory that has not changed since; null when there are none.
-std::shared_ptr<const DosDirectory> KeptNames(const struct stat& st) {
-    ++gUses;
-    for (KeptDirectory& kept : gKept) {
-        if (kept.device == st.st_dev && kept.inode == st.st_ino &&
-            SameTime(kept.modified, st.st_mtim)) {
-            kept.lastUse = gUses;
-            return kept.names;
-        }
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 std::shared_ptr<const DosDirectory> ReadDosDirectory(const std::string& hostDirectory, int& error) {
     struct stat st {};
     if (stat(hostDirectory.c_str(), &st) != 0) {
@@ -249,26 +327,26 @@ std::shared_ptr<const DosDirectory> ReadDosDirectory(const std::string& hostDire
         return nullptr;
     }
     if (std::shared_ptr<const DosDirectory> kept = KeptNames(st)) return kept;
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
+    // Settled before the reading starts, or a change during it could share the stamp.
+    const bool settled = UntilSettled(hostDirectory, st) < 0;
     auto names = std::make_shared<DosDirectory>();
     if (!names->Read(hostDirectory, error)) return nullptr;
-    if (Nanoseconds(now) - Nanoseconds(st.st_mtim) <= SettleTime(hostDirectory)) return names;
-    KeptDirectory kept{st.st_dev, st.st_ino, st.st_mtim, gUses, names};
-    const auto same = std::find_if(gKept.begin(), gKept.end(), [&](const KeptDirectory& k) {
-        return k.device == st.st_dev && k.inode == st.st_ino;
-    });
-    if (same != gKept.end()) {
-        *same = std::move(kept);
-    } else if (gKept.size() < kKeptDirectories) {
-        gKept.push_back(std::move(kept));
-    } else {
-        *std::min_element(gKept.begin(), gKept.end(),
-                          [](const KeptDirectory& a, const KeptDirectory& b) {
-                              return a.lastUse < b.lastUse;
-                          }) = std::move(kept);
-    }
+    if (settled) Keep(st, names);
     return names;
+}
+
+void ReadAheadHostDirectory(const std::string& hostDirectory) {
+    struct stat st {};
+    if (stat(hostDirectory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || KeptNames(st)) return;
+    {
+        Kept& kept = TheKept();
+        const std::lock_guard<std::mutex> guard(kept.lock);
+        if (kept.readingAhead.size() >= kMostReadersAhead ||
+            !kept.readingAhead.insert(hostDirectory).second) {
+            return;
+        }
+    }
+    std::thread(ReadAhead, hostDirectory).detach();
 }
 
 std::string FindHostName(const std::string& hostDirectory, std::string_view dosName) {

@@ -24,6 +24,11 @@ std::string FindHostName(const std::string& hostDirectory, std::string_view dosN
 // the directory does. Empty when the directory holds no such entry.
 std::string DosNameOfHostEntry(const std::string& hostDirectory, const std::string& hostName);
 
+// Reads the directory's names in the background, once it has stayed unchanged long enough
+// for them to be kept, so that the first screen that looks a name up there finds them.
+// Nothing happens when they are kept already or the directory is being read.
+void ReadAheadHostDirectory(const std::string& hostDirectory);
+
 // Every entry of a directory but "." and ".." with its DOS name and its kind as the
 // directory tells it (a dirent type: DT_UNKNOWN and DT_LNK need a stat to know more).
 class DosDirectory {

@@ -269,6 +269,13 @@ int64_t FileSize(std::string_view dosPath) {
     }
 }
 
+void ReadDirectoryAhead(std::string_view dosDirectory) {
+    try {
+        ReadAheadHostDirectory(ResolveDosDirectory(dosDirectory, "list"));
+    } catch (const DosError&) {
+    }
+}
+
 DirectoryListing ListDirectory(std::string_view dosPathWithMask) {
     const auto [directory, mask] = SplitDirectoryAndMask(dosPathWithMask);
     DirectoryListing listing;

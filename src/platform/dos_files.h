@@ -50,6 +50,11 @@ struct DirectoryListing {
     std::string hostDirectory;
     std::vector<DirectoryEntry> entries;
 };
+// Reads a directory's names in the background so that later lookups there cost no reading
+// of it (a game's directory, while the user chooses); a directory that cannot be reached
+// is left alone.
+void ReadDirectoryAhead(std::string_view dosDirectory);
+
 // Entries of a directory whose DOS names match a DOS mask ("*.WAD", "DOOMSAV?.DSG"),
 // ignoring case, sorted by DOS name; names that begin with a dot are hidden. Each entry's
 // kind is known, its size and time not yet, so that a large directory is listed without a

@@ -55,6 +55,10 @@ constexpr CaseTables kCase = MakeCaseTables();
 void AppendAliasChars(std::string_view hostPart, std::string& out) {
     Utf8Decoder decoder;
     for (char c : hostPart) {
+        if ((c & 0x80) == 0 && !decoder.InCharacter()) {
+            if (c != ' ' && c != '.') out.push_back(IsDosNameChar(c) ? DosUpperChar(c) : '_');
+            continue;
+        }
         const Utf8Decoder::Result result = decoder.Feed(static_cast<uint8_t>(c));
         if (result.cutShort) out.push_back('_');
         if (result.status == Utf8Decoder::Status::Invalid) {
@@ -125,8 +129,11 @@ std::optional<std::string> HostNameToCp437(std::string_view hostName) {
 
 std::optional<std::string> ShortDosName(std::string_view hostName) {
     std::optional<std::string> cp437 = HostNameToCp437(hostName);
-    if (!cp437 || cp437->empty()) return std::nullopt;
-    const std::string_view name = *cp437;
+    if (!cp437 || !FitsShortName(*cp437)) return std::nullopt;
+    return DosUpperCase(*cp437);
+}
+
+bool FitsShortName(std::string_view name) {
     const size_t dot = name.find('.');
     const std::string_view base = name.substr(0, dot);
     const std::string_view extension =
@@ -134,13 +141,13 @@ std::optional<std::string> ShortDosName(std::string_view hostName) {
     // "README." is a name of its own on the host; DOS would read it as "README".
     if (base.empty() || base.size() > kBaseLength || extension.size() > kExtensionLength ||
         (dot != std::string_view::npos && extension.empty())) {
-        return std::nullopt;
+        return false;
     }
     for (char c : base)
-        if (!IsDosNameChar(c)) return std::nullopt;
+        if (!IsDosNameChar(c)) return false;
     for (char c : extension)
-        if (!IsDosNameChar(c)) return std::nullopt;
-    return DosUpperCase(name);
+        if (!IsDosNameChar(c)) return false;
+    return true;
 }
 
 AliasStem AliasStemOf(std::string_view hostName) {

@@ -24,6 +24,9 @@ bool IsDosNameChar(char c);
 // (ASCII as it is); none for bytes that are not UTF-8 or characters CP437 lacks.
 std::optional<std::string> HostNameToCp437(std::string_view hostName);
 
+// True when a CP437 name fits 8.3 in characters DOS takes (one dot at most, not last).
+bool FitsShortName(std::string_view cp437);
+
 // The name DOS shows for a host name that fits 8.3 in characters DOS takes: its CP437
 // form upper-cased ("doom2.wad" is "DOOM2.WAD"); none when the name needs an alias.
 std::optional<std::string> ShortDosName(std::string_view hostName);
