@@ -206,8 +206,10 @@ bool DosDirectory::Read(const std::string& hostDirectory, int& error) {
         error = errno;
         return false;
     }
-    errno = 0;
-    while (const dirent* entry = readdir(dir)) {
+    for (;;) {
+        errno = 0;  // readdir's end and its failure differ only in errno
+        const dirent* entry = readdir(dir);
+        if (entry == nullptr) break;
         const char* name = entry->d_name;
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
         Item item;
