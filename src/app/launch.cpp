@@ -98,33 +98,30 @@ platform::DosError MoveFailure(const std::string& source, const std::string& dir
                               platform::HostPathForReport(directory));
 }
 
-// The game's drive and directory as CurrentDosDirectory shows them.
-std::string GameDirectoryShown() {
-    std::string directory = ActiveGame.drive + ":\\" + ActiveGame.directory;
-    if (directory.size() > 3 && directory.back() == '\\') directory.pop_back();
-    return platform::UpperCase(directory);
+// True when the shell's current directory is the game's: compared on the host, since the
+// shell shows a long name under its alias.
+bool InGameDirectory(const std::string& gameDirectory) {
+    try {
+        return platform::ResolveDosDirectory(platform::CurrentDosDirectory(), "find") ==
+               platform::ResolveDosDirectory(gameDirectory, "find");
+    } catch (const platform::DosError&) {
+        return false;
+    }
 }
 
 // What the demo file being recorded looks like on disk: its size and time, none while it
 // does not exist.
-std::optional<std::pair<int64_t, std::optional<int64_t>>> DemoStamp() {
+std::optional<std::pair<int64_t, int64_t>> DemoStamp() {
     if (LaunchSettings.demoToRecord.empty()) return std::nullopt;
-    try {
-        const auto found = platform::ListDirectory(ActiveGame.drive + ":\\" + ActiveGame.directory +
-                                                   LaunchSettings.demoToRecord + ".LMP");
-        if (found.empty() || found.front().isDirectory) return std::nullopt;
-        return std::pair{found.front().size, found.front().modified};
-    } catch (const platform::DosError&) {
-        // A name the game cannot write either (a folder that is not there).
-        return std::nullopt;
-    }
+    return platform::FileStamp(ActiveGame.drive + ":\\" + ActiveGame.directory +
+                               LaunchSettings.demoToRecord + ".LMP");
 }
 
 // The games end every demo recording through their fatal-error exit ("Demo DEMO1.lmp
 // recorded", status 255 from the source ports): a recording that left its file behind
 // ended well whatever the status says.
 bool EndedWell(const platform::ProgramOutcome& outcome,
-               const std::optional<std::pair<int64_t, std::optional<int64_t>>>& demoBefore) {
+               const std::optional<std::pair<int64_t, int64_t>>& demoBefore) {
     if (outcome.EndedWell()) return true;
     if (outcome.kind != platform::ProgramOutcome::Kind::Exited || !outcome.emulator.empty())
         return false;
@@ -156,7 +153,7 @@ ScreenId LaunchGame() {
     SetNormalColours();
     platform::ShellRun(ActiveGame.drive + ":");
     platform::ShellRun("CD " + platform::QuotedIfNeeded("\\" + ActiveGame.directory));
-    if (platform::UpperCase(platform::CurrentDosDirectory()) != GameDirectoryShown()) {
+    if (!InGameDirectory(gameDirectory)) {
         RemoveBatch(moved);
         throw platform::DosError("change directory to", gameDirectory, "path not found",
                                  platform::HostPathForReport(gameDirectory));

@@ -78,6 +78,11 @@ ScreenId LoadConfiguration() {
 
     if (version != kConfigVersionLine) return ScreenId::ResetConfiguration;
     RemoveStaleLaunchBatches();
+    // The savegame list and the file prompts look names up in the games' directories.
+    for (GameKind kind : kGameKinds) {
+        if (GameConfig.installed[Index(kind)] == 1)
+            platform::ReadDirectoryAhead(GameDirectory(kind));
+    }
     return ScreenId::GameSelection;
 }
 

@@ -130,7 +130,7 @@ TEST_F(ShellTest, MoveRenamesAndReportsWhatFails) {
     EXPECT_EQ(Line(2), "Cannot move A.TXT - Path not found");
     EXPECT_EQ(Line(3), "C:\\A.TXT => C:\\B.TXT [ok]");
     EXPECT_EQ(Line(4), "Required parameter missing");
-    EXPECT_EQ(tree.ReadFile("c/b.txt"), "a");
+    EXPECT_EQ(tree.ReadFile("c/B.TXT"), "a");  // a new name is upper-cased
     EXPECT_FALSE(tree.Exists("c/A.TXT"));
 }
 
@@ -235,7 +235,8 @@ TEST_F(ShellTest, QuotedPathsWithBlanksAreOneArgumentToMoveCdAndDir) {
     EXPECT_TRUE(tree.Exists("c/games/doom2 backup/PARMS.BAT"));
     EXPECT_EQ(tree.ReadFile("c/games/DOOM2"), "unrelated");
     platform::ShellRun("CD \"\\GAMES\\DOOM2 BACKUP\\\"");
-    EXPECT_EQ(platform::CurrentDosDirectory(), "C:\\GAMES\\DOOM2 BACKUP");
+    // The long name is found as typed and shown under its alias, as DOS shows it.
+    EXPECT_EQ(platform::CurrentDosDirectory(), "C:\\GAMES\\DOOM2B~1");
     platform::ShellRun("CD \\");
     platform::ShellRun("DIR /W /P \"C:\\GAMES\\DOOM2 BACKUP\\*.BAT\"");
     EXPECT_EQ(Line(6), "PARMS.BAT") << harness::Dump();
@@ -258,9 +259,10 @@ TEST_F(ShellTest, DirWideListsFiveNamesToARowInSixteenColumnFields) {
     EXPECT_EQ(Line(3), " Directory of C:\\GAMES\\DOOM");
     EXPECT_EQ(Line(4), "");
     EXPECT_EQ(harness::Text(5, 1, 16), "A.WAD           ");
-    EXPECT_EQ(harness::Text(5, 17, 32), "A_VERY_LONG_NAME_OF_A_WAD.WAD   ");
-    EXPECT_EQ(Line(5).substr(48), "B.WAD           c.wad");
-    EXPECT_EQ(Line(6), "D.WAD           E.WAD           F.WAD           [PACK.WAD]");
+    // A long name under its alias, every name upper-cased.
+    EXPECT_EQ(harness::Text(5, 17, 16), "A_VERY~1.WAD    ");
+    EXPECT_EQ(Line(5).substr(32), "B.WAD           C.WAD           D.WAD");
+    EXPECT_EQ(Line(6), "E.WAD           F.WAD           [PACK.WAD]");
     EXPECT_EQ(Line(7), "        7 file(s)          1,600 bytes");
     EXPECT_EQ(Line(8).substr(0, 18), std::string(18, ' '));
     EXPECT_EQ(Line(8).substr(Line(8).size() - 11), " bytes free");
@@ -326,7 +328,7 @@ TEST_F(ShellTest, DirWithoutWideShowsSizesAndTheTimeOfTheLastChange) {
     platform::ShellRun("DIR C:\\GAMES\\DOOM");
     EXPECT_EQ(Line(5), ".               <DIR>     01-01-00 12:00a") << harness::Dump();
     EXPECT_EQ(Line(6), "..              <DIR>     01-01-00  1:00p");
-    EXPECT_EQ(Line(7), "a_long_name.wad            1 03-05-21 12:00a");
+    EXPECT_EQ(Line(7), "A_LONG~1 WAD            1 03-05-21 12:00a");
     EXPECT_EQ(Line(8), "DOOM     WAD       12,345 03-04-21  3:05p");
     EXPECT_EQ(Line(9), "GONE     WAD            0");
     EXPECT_EQ(Line(10), "SAVES           <DIR>     09-09-01  1:46a");
