@@ -399,6 +399,26 @@ TEST_F(ChocolateE2e, APwadChosenOnTheMenusIsLoaded) {
     EXPECT_TRUE(Contains(log, "ST_Init")) << log;  // it went on past the WADs
 }
 
+// A PWAD whose name does not fit 8.3 is chosen under its alias; the engine is handed the
+// name on disk.
+TEST_F(ChocolateE2e, APwadWithALongNameIsChosenByItsAliasAndLoaded) {
+    tree.WriteFile("c/GAMES/DOOM2/tinylongname.wad", TinyPwad());
+    Start(LoggingPort());
+    Choose(4);
+    Answer("/D to search for *.WAD, or ENTER to exit.", "tinylo~1");
+    ASSERT_TRUE(session->WaitForText("TINYLO~1.WAD")) << session->Capture();
+    Choose(3);  // Return to main menu.
+    AtMainMenu();
+    Run();
+    EXPECT_EQ(received, (Args{engineBinary, "-iwad", "DOOM2.WAD", "-savedir", ".", "-DEVPARM",
+                              "-WARP", "01", "-FILE", "tinylongname.wad", "-SKILL", "3"}));
+    StopEngine();
+    AtExitScreen();
+    const std::string log = EngineLog();
+    EXPECT_TRUE(Contains(log, " adding tinylongname.wad")) << log;
+    EXPECT_TRUE(Contains(log, "ST_Init")) << log;
+}
+
 // Created on the options menu from the warp chosen, then read back: the engine is handed
 // the file, opens it and starts on its level.
 TEST_F(ChocolateE2e, AParameterFileWrittenAndReadOnTheMenusIsOpenedByTheEngine) {
@@ -406,12 +426,12 @@ TEST_F(ChocolateE2e, AParameterFileWrittenAndReadOnTheMenusIsOpenedByTheEngine) 
     WarpTo("7");
     OtherOptions();
     Choose(7);  // Create a command line parameter file.
-    Answer("to create (.PAR extension recommended)", "SETUP");
+    Answer("to create (.PAR extension recommended)", "setup");
     ASSERT_TRUE(session->WaitForText("Press a key...")) << session->Capture();
     session->SendText(" ");
     ASSERT_TRUE(session->WaitForText("Return to main menu.")) << session->Capture();
     Choose(8);  // Read a command line parameter file.
-    Answer("to load (/D to search for *.PAR", "SETUP");
+    Answer("to load (/D to search for *.PAR", "setup");
     ASSERT_TRUE(session->WaitForText("Return to main menu.")) << session->Capture();
     Choose(10);
     AtMainMenu();
@@ -421,6 +441,7 @@ TEST_F(ChocolateE2e, AParameterFileWrittenAndReadOnTheMenusIsOpenedByTheEngine) 
                               "-RECORD", "PARDEMO", "-SKILL", "3"}));
     StopEngine();
     AtExitScreen();
+    EXPECT_TRUE(tree.Exists("c/GAMES/DOOM2/SETUP.PAR")) << "created under its DOS name";
     EXPECT_TRUE(Contains(EngineLog(), "Found response file SETUP.PAR")) << EngineLog();
     const auto header = ParseDemoHeader(ReadHostFile(FindIgnoringCase(gameDir, "PARDEMO.LMP")));
     ASSERT_TRUE(header);
