@@ -62,6 +62,20 @@ class FailedLaunchE2e : public ::testing::Test {
             << session.Capture();
     }
 
+    // A game that ended well: the exit screen, a key, status 0.
+    void ExpectGoodEnd(TmuxSession& session) {
+        ASSERT_TRUE(session.WaitForText("distribute Warpdeck!")) << session.Capture();
+        session.SendText("q");
+        ExpectEnd(session, 0);
+    }
+
+    // A failed game: its line at the bottom, a key, status 3.
+    void ExpectFailedGame(TmuxSession& session, const std::string& line) {
+        ASSERT_TRUE(session.WaitForText(line + " Press a key.")) << session.Capture();
+        session.SendText("x");
+        ExpectEnd(session, 3);
+    }
+
     harness::TempTree tree;
 };
 
@@ -114,9 +128,7 @@ TEST_F(FailedLaunchE2e, TheGamesOutputIsATerminal) {
     TmuxSession session(Command());
     ASSERT_TRUE(session.started());
     RunTheGame(session);
-    ASSERT_TRUE(session.WaitForText("distribute Warpdeck!")) << session.Capture();
-    session.SendText("q");
-    ExpectEnd(session, 0);
+    ExpectGoodEnd(session);
 }
 
 TEST_F(FailedLaunchE2e, AGameEndedByASignalIsShownFailing) {
@@ -181,9 +193,7 @@ TEST_F(FailedLaunchE2e, TheGameLeadsItsOwnProcessGroupInTheTerminalsForeground) 
     ASSERT_TRUE(session.started());
     RunTheGame(session);
     // The key is read by Warpdeck, which a terminal stops unless its foreground came back.
-    ASSERT_TRUE(session.WaitForText("distribute Warpdeck!")) << session.Capture();
-    session.SendText("q");
-    ExpectEnd(session, 0);
+    ExpectGoodEnd(session);
 }
 
 TEST_F(FailedLaunchE2e, CtrlCWhileAGameRunsEndsTheGameAndNotWarpdeck) {
@@ -196,11 +206,8 @@ TEST_F(FailedLaunchE2e, CtrlCWhileAGameRunsEndsTheGameAndNotWarpdeck) {
     RunTheGame(session);
     ASSERT_TRUE(session.WaitForText("game running")) << session.Capture();
     session.SendKeys({"C-c"});
-    ASSERT_TRUE(session.WaitForText("DOOM2 was ended by signal 2 (Interrupt). Press a key."))
-        << session.Capture();
+    ExpectFailedGame(session, "DOOM2 was ended by signal 2 (Interrupt).");
     EXPECT_TRUE(tree.Exists("interrupted"));
-    session.SendText("x");
-    ExpectEnd(session, 3);
 }
 
 TEST_F(FailedLaunchE2e, AGameStoppedByCtrlZGoesOn) {
@@ -210,9 +217,7 @@ TEST_F(FailedLaunchE2e, AGameStoppedByCtrlZGoesOn) {
     RunTheGame(session);
     ASSERT_TRUE(session.WaitForText("game running")) << session.Capture();
     session.SendKeys({"C-z"});
-    ASSERT_TRUE(session.WaitForText("distribute Warpdeck!")) << session.Capture();
-    session.SendText("q");
-    ExpectEnd(session, 0);
+    ExpectGoodEnd(session);
 }
 
 TEST_F(FailedLaunchE2e, KeysTypedWhileTheWindowIsTooSmallWaitForTheScreen) {
