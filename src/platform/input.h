@@ -30,6 +30,9 @@ struct Backend {
     // Ends the run: restores the terminal, writes `message` (if any) as one line to
     // standard error, and exits with `status`. Never returns.
     void (*endProgram)(int status, const std::string& message) = nullptr;
+    // The controlling terminal whose foreground process group is Warpdeck's, for a child
+    // program to be given the foreground of while it runs; -1 when there is none.
+    int (*foregroundTerminal)() = nullptr;
 };
 
 void SetBackend(const Backend& backend);

@@ -41,11 +41,17 @@ std::string OutcomeText(const ProgramOutcome& outcome);
 
 // Runs the program and waits for it to end. Its standard output and error are a
 // pseudo-terminal of 80 x 25 whose output goes to the screen through the teletype as it
-// arrives; its standard input is the terminal, or `standardInput`.
+// arrives; its standard input is the terminal, or `standardInput`. With a terminal whose
+// foreground is Warpdeck's, the program leads a process group of its own that holds the
+// foreground while it runs, as a shell runs a job: Ctrl+C, Ctrl+\ and Ctrl+Z reach that
+// whole group and not Warpdeck. A program stopped by Ctrl+Z is continued at once.
 ProgramOutcome RunHostProgram(const HostProgram& program);
 
-// The process of the program running now, 0 when none. Read by signal handlers.
-pid_t RunningProgram();
+// For the handlers of SIGTERM and SIGHUP, so async-signal-safe: passes `sig` on to the
+// running program's process group (to the program alone when it shares Warpdeck's), waits
+// up to two seconds for the group to end, then kills what is left of it, and takes the
+// terminal's foreground back. Does nothing when no program runs.
+void EndRunningProgram(int sig);
 
 // Runs `argv` (argv[0] the program's path) with no terminal, standard input and error on
 // /dev/null, and returns up to `limitBytes` of its standard output. One that takes longer

@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -39,9 +38,6 @@ constexpr char kSignalRestore[] =
     "\030\033[0m\033[?1006l\033[?1003l\033[?1002l\033[?1000l\033[?25h\033[25H\r\n";
 
 constexpr int kTerminateSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-// How long a running program has to end after SIGTERM or SIGHUP was passed on to it.
-constexpr int kPassOnWaitMs = 2000;
-constexpr int kPassOnStepMs = 10;
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL};
 
 struct TerminalState {
@@ -153,36 +149,12 @@ void NotifyMainLoop(int sig) {
     errno = savedErrno;
 }
 
-// SIGTERM or SIGHUP while a program runs: it gets the signal too, and everything in its
-// process group when that group is Warpdeck's own (not that of a script that started
-// Warpdeck); after two seconds it is killed, so that nothing is left running without
-// the terminal it was given.
-void PassOn(pid_t child, int sig) {
-    if (getpgrp() == getpid()) {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        sigaction(sig, &ignore, nullptr);
-        kill(0, sig);
-    } else {
-        kill(child, sig);
-    }
-    const timespec step{0, kPassOnStepMs * 1000000L};
-    for (int waited = 0; waited < kPassOnWaitMs; waited += kPassOnStepMs) {
-        if (waitpid(child, nullptr, WNOHANG) != 0) return;
-        nanosleep(&step, nullptr);
-    }
-    kill(child, SIGKILL);
-    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-    }
-}
-
 void OnTerminate(int sig) {
     // In the saved mode, the keyboard's Ctrl+C and Ctrl+\ are meant for a child.
     if (gInterruptsNotOurs && (sig == SIGINT || sig == SIGQUIT)) return;
-    if (const pid_t child = RunningProgram(); child > 0 && (sig == SIGTERM || sig == SIGHUP)) {
-        PassOn(child, sig);
-    }
+    // A running program and everything it started go first, so that nothing is left
+    // running without the terminal it was given.
+    if (sig == SIGTERM || sig == SIGHUP) EndRunningProgram(sig);
     RestoreFromSignal();
     _exit(128 + sig);
 }
@@ -204,7 +176,7 @@ void OnStop(int sig) {
         NotifyMainLoop(sig);
         return;
     }
-    // The terminal is the child's: stop at once along with it, as without a handler.
+    // The terminal is the child's: stop at once, as without a handler.
     const int savedErrno = errno;
     signal(SIGTSTP, SIG_DFL);
     sigset_t stop;
@@ -414,6 +386,11 @@ void ReclaimTerminal() {
     std::exit(status);
 }
 
+// Warpdeck's terminal, when its foreground is Warpdeck's process group.
+int ForegroundTerminal() {
+    return gTerminal.haveTermios && tcgetpgrp(gTerminal.in) == getpgrp() ? gTerminal.in : -1;
+}
+
 // A return from main, or exit() from anywhere.
 void RestoreAtExit() {
     if (gTerminal.active) LeaveRawMode();
@@ -467,7 +444,8 @@ void UseTerminalHost() {
     EnterRawMode();
     gTerminal.active = true;
     UpdateSize();
-    SetBackend(Backend{WaitForTerminalInput, FlushFrame, ReleaseTerminal, ReclaimTerminal, End});
+    SetBackend(Backend{WaitForTerminalInput, FlushFrame, ReleaseTerminal, ReclaimTerminal, End,
+                       ForegroundTerminal});
 }
 
 }  // namespace platform

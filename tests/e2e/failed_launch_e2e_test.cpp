@@ -1,12 +1,15 @@
 // Launches that go wrong, in a real terminal: the game's directory gone, a game that fails
-// after a page of output, one that checks for a terminal, one a signal ends, SIGTERM to
-// Warpdeck while a game runs, and keys typed while the window is too small.
+// after a page of output, one that checks for a terminal, one a signal ends, SIGTERM and
+// SIGHUP to Warpdeck while a game runs, and keys typed while the window is too small. And
+// the game as a job of its own: its process group holds the terminal's foreground, so
+// Ctrl+C and Ctrl+Z typed while it runs are its own.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -57,6 +60,20 @@ class FailedLaunchE2e : public ::testing::Test {
         ASSERT_TRUE(session.WaitForText("finished")) << session.Capture();
         EXPECT_NE(session.Capture().find("exit=" + std::to_string(status)), std::string::npos)
             << session.Capture();
+    }
+
+    // A game that ended well: the exit screen, a key, status 0.
+    void ExpectGoodEnd(TmuxSession& session) {
+        ASSERT_TRUE(session.WaitForText("distribute Warpdeck!")) << session.Capture();
+        session.SendText("q");
+        ExpectEnd(session, 0);
+    }
+
+    // A failed game: its line at the bottom, a key, status 3.
+    void ExpectFailedGame(TmuxSession& session, const std::string& line) {
+        ASSERT_TRUE(session.WaitForText(line + " Press a key.")) << session.Capture();
+        session.SendText("x");
+        ExpectEnd(session, 3);
     }
 
     harness::TempTree tree;
@@ -111,9 +128,7 @@ TEST_F(FailedLaunchE2e, TheGamesOutputIsATerminal) {
     TmuxSession session(Command());
     ASSERT_TRUE(session.started());
     RunTheGame(session);
-    ASSERT_TRUE(session.WaitForText("distribute Warpdeck!")) << session.Capture();
-    session.SendText("q");
-    ExpectEnd(session, 0);
+    ExpectGoodEnd(session);
 }
 
 TEST_F(FailedLaunchE2e, AGameEndedByASignalIsShownFailing) {
@@ -129,28 +144,80 @@ TEST_F(FailedLaunchE2e, AGameEndedByASignalIsShownFailing) {
     ExpectEnd(session, 3);
 }
 
-TEST_F(FailedLaunchE2e, SigtermWhileAGameRunsLeavesNoGameBehind) {
-    const std::string pidFile = tree.Host("game.pid");
-    WriteGame("echo $$ > " + e2e::ShellQuote(pidFile) + "\nsleep 30\n");
+// Warpdeck is not its group's leader here (the pane's shell is), so only a game in a group
+// of its own takes what it started along when it is ended.
+TEST_F(FailedLaunchE2e, SigtermOrSighupWhileAGameRunsLeavesNothingOfItBehind) {
+    const struct {
+        int signal;
+        int status;
+    } kEndings[] = {{SIGTERM, 143}, {SIGHUP, 129}};
+    for (const auto& ending : kEndings) {
+        SCOPED_TRACE(strsignal(ending.signal));
+        const std::string pidFile = tree.Host("game.pid");
+        std::filesystem::remove(pidFile);
+        // A child that is not exec'd, as a wrapper or an emulator's helper would leave.
+        WriteGame("sleep 300 &\necho $$ $! > " + e2e::ShellQuote(pidFile) + "\nwait\n");
+        TmuxSession session(Command());
+        ASSERT_TRUE(session.started());
+        RunTheGame(session);
+        pid_t game = 0;
+        pid_t child = 0;
+        for (int i = 0; i < 200 && child == 0; ++i) {
+            std::ifstream in(pidFile);
+            if (!(in >> game >> child)) child = 0;
+            std::this_thread::sleep_for(20ms);
+        }
+        ASSERT_GT(child, 0);
+        const auto warpdeck = e2e::ChildProcesses(session.PanePid());
+        ASSERT_EQ(warpdeck.size(), 1u);
+        kill(warpdeck[0], ending.signal);
+        const auto start = std::chrono::steady_clock::now();
+        while ((e2e::ProcessRunning(game) || e2e::ProcessRunning(child)) &&
+               std::chrono::steady_clock::now() - start < 3s) {
+            std::this_thread::sleep_for(20ms);
+        }
+        EXPECT_FALSE(e2e::ProcessRunning(game)) << "the game outlived Warpdeck";
+        EXPECT_FALSE(e2e::ProcessRunning(child)) << "the game's child outlived Warpdeck";
+        ExpectEnd(session, ending.status);
+        if (e2e::ProcessRunning(child)) kill(child, SIGKILL);
+    }
+}
+
+TEST_F(FailedLaunchE2e, TheGameLeadsItsOwnProcessGroupInTheTerminalsForeground) {
+    // Fields 5, 7 and 8 of its stat: its process group, its controlling terminal and that
+    // terminal's foreground group.
+    WriteGame(
+        "set -- $(cat /proc/$$/stat)\n"
+        "[ \"$5\" = $$ ] && [ \"$7\" != 0 ] && [ \"$8\" = $$ ] || exit 7\n");
     TmuxSession session(Command());
     ASSERT_TRUE(session.started());
     RunTheGame(session);
-    pid_t game = 0;
-    for (int i = 0; i < 200 && game == 0; ++i) {
-        std::ifstream in(pidFile);
-        if (!(in >> game)) game = 0;
-        std::this_thread::sleep_for(20ms);
-    }
-    ASSERT_GT(game, 0);
-    const auto children = e2e::ChildProcesses(session.PanePid());
-    ASSERT_EQ(children.size(), 1u);
-    kill(children[0], SIGTERM);
-    const auto start = std::chrono::steady_clock::now();
-    while (kill(game, 0) == 0 && std::chrono::steady_clock::now() - start < 3s) {
-        std::this_thread::sleep_for(20ms);
-    }
-    EXPECT_NE(kill(game, 0), 0) << "the game outlived Warpdeck";
-    ExpectEnd(session, 143);
+    // The key is read by Warpdeck, which a terminal stops unless its foreground came back.
+    ExpectGoodEnd(session);
+}
+
+TEST_F(FailedLaunchE2e, CtrlCWhileAGameRunsEndsTheGameAndNotWarpdeck) {
+    const std::string mark = tree.Host("interrupted");
+    WriteGame("trap 'echo yes > " + e2e::ShellQuote(mark) +
+              "; trap - INT; kill -INT $$' INT\n"
+              "echo 'game running'\nwhile :; do sleep 0.1; done\n");
+    TmuxSession session(Command());
+    ASSERT_TRUE(session.started());
+    RunTheGame(session);
+    ASSERT_TRUE(session.WaitForText("game running")) << session.Capture();
+    session.SendKeys({"C-c"});
+    ExpectFailedGame(session, "DOOM2 was ended by signal 2 (Interrupt).");
+    EXPECT_TRUE(tree.Exists("interrupted"));
+}
+
+TEST_F(FailedLaunchE2e, AGameStoppedByCtrlZGoesOn) {
+    WriteGame("echo 'game running'\ni=0\nwhile [ $i -lt 10 ]; do sleep 0.1; i=$((i+1)); done\n");
+    TmuxSession session(Command());
+    ASSERT_TRUE(session.started());
+    RunTheGame(session);
+    ASSERT_TRUE(session.WaitForText("game running")) << session.Capture();
+    session.SendKeys({"C-z"});
+    ExpectGoodEnd(session);
 }
 
 TEST_F(FailedLaunchE2e, KeysTypedWhileTheWindowIsTooSmallWaitForTheScreen) {
