@@ -135,6 +135,29 @@ TEST_F(WarpdeckE2e, AWarpChosenOnTheListReachesTheGame) {
     EXPECT_NE(session.Capture().find("exit=0"), std::string::npos) << session.Capture();
 }
 
+// A click on row 10, where the main menu's "Run Doom II now." stands, made while the level
+// prompt reads keys: the menu that follows never acts on it.
+TEST_F(WarpdeckE2e, AClickDuringTheLevelPromptDoesNotRunTheGameLater) {
+    const auto started = StartPastTitle({"VERSION 3.7 CONFIGURATION FILE", "NOULTIMATE", "", "",
+                                         "C", "GAMES\\DOOM2\\", "", "", "", ""});
+    TmuxSession& session = *started;
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.WaitForText("Run Doom II now.")) << session.Capture();
+
+    session.SendKeys({"Down", "Enter"});
+    ASSERT_TRUE(session.WaitForText("Please enter a number, or ENTER to exit:"))
+        << session.Capture();
+    session.SendBytes("\x1b[<0;6;10M\x1b[<0;6;10m");
+    session.SendText("8");
+    session.SendKeys({"Enter"});
+    ASSERT_TRUE(session.WaitForText("Warping to level 08.")) << session.Capture();
+    // Time for a stale click to act, had it been kept.
+    EXPECT_FALSE(session.WaitForText("distribute Warpdeck!", std::chrono::milliseconds(500)))
+        << session.Capture();
+    EXPECT_FALSE(harness::ReadGameRecord(records, "DOOM2").ran);
+    EXPECT_NE(session.Capture().find("Please choose an option."), std::string::npos);
+}
+
 TEST_F(WarpdeckE2e, AFileErrorClearsTheScreenAndSaysWhyOnStandardError) {
     const auto started = StartPastTitle({"VERSION 3.7 CONFIGURATION FILE", "NOULTIMATE", "C",
                                          "GAMES\\GONE\\", "", "", "", "", "", ""});
