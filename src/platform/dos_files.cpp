@@ -176,6 +176,13 @@ void FileClose(int number) {
     }
 }
 
+int FreeFileNumber() {
+    for (int number = kFirstNumber; number <= kLastNumber; ++number) {
+        if (gFiles[number].fd < 0) return number;
+    }
+    throw DosError("open", "", "too many open files");
+}
+
 void CloseAllFiles() {
     // Every number is closed even when one fails; the first failure is reported after.
     std::optional<DosError> firstError;
@@ -273,6 +280,16 @@ bool FileExists(std::string_view dosPath) {
         const std::string host = ResolveDosPath(dosPath, "find");
         struct stat st {};
         return stat(host.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    } catch (const DosError&) {
+        return false;
+    }
+}
+
+bool NameExists(std::string_view dosPath) {
+    try {
+        const std::string host = ResolveDosPath(dosPath, "find");
+        struct stat st {};
+        return lstat(host.c_str(), &st) == 0;
     } catch (const DosError&) {
         return false;
     }

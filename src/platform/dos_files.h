@@ -20,6 +20,8 @@ enum class FileMode {
 void FileOpen(int number, std::string_view dosPath, FileMode mode);
 // Closing a number that is not open is no error.
 void FileClose(int number);
+// The lowest number that is not open (BASIC's FREEFILE); DosError when all are.
+int FreeFileNumber();
 void CloseAllFiles();
 bool FileIsOpen(int number);
 int64_t FileLength(int number);
@@ -34,6 +36,9 @@ void FileWriteLine(int number, std::string_view line);
 
 void FileDelete(std::string_view dosPath);
 bool FileExists(std::string_view dosPath);
+// True when the name stands in its directory in any form: a file, a directory, a link,
+// also one that leads nowhere.
+bool NameExists(std::string_view dosPath);
 // The length of a file, looked up without opening it; -1 when there is no such file or
 // the name cannot be resolved (a missing folder, a name the file system refuses).
 int64_t FileSize(std::string_view dosPath);
