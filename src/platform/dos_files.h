@@ -29,6 +29,10 @@ int64_t FileLength(int number);
 bool FileAtEnd(int number);
 // A line up to CR LF (a lone LF also ends a line; a last line without an end is a line).
 std::string FileReadLine(int number);
+// The same read with a bound: at most `limit` bytes of the line, into `text` (its room is
+// reused). False when the line is longer: the next read goes on with the rest of it, so a
+// line of any length is read in pieces that fit in memory.
+bool FileReadLinePart(int number, size_t limit, std::string& text);
 // Up to `count` raw bytes (fewer at the end; none left raises ReadPastEndError).
 std::string FileReadBytes(int number, size_t count);
 // Writes the line and CR LF.
