@@ -85,6 +85,11 @@ TEST_F(BadFiles, EachCaseHasItsDefinedOutcome) {
     std::string binary;
     for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 7919) & 0xff);
     const std::string megabyteLine(1 << 20, 'A');
+    // A group whose Doom directory is a line of `length` bytes, then a good group.
+    const auto longLineFirst = [](size_t length) {
+        return kVersion + "\r\nNOULTIMATE\r\nC\r\n" + std::string(length, 'D') +
+               "\r\n\r\n\r\n\r\n\r\n\r\n\r\n" + kDoomGroup;
+    };
     std::string lfOnly = kDoomGroup;
     for (size_t at; (at = lfOnly.find("\r\n")) != std::string::npos;) lfOnly.erase(at, 1);
 
@@ -115,26 +120,14 @@ TEST_F(BadFiles, EachCaseHasItsDefinedOutcome) {
          [&] { tree.WriteFile("c/WARPDECK/WARPDECK.CFG", megabyteLine + "\r\n" + kDoomGroup); },
          Script().Key("x"), Outcome::Dialog, ""},
         // Lines up to 4096 bytes are read; a longer one makes the file broken.
-        {"a group with a line of 4096 bytes before a good one",
-         [&] {
-             tree.WriteFile("c/WARPDECK/WARPDECK.CFG",
-                            kVersion + "\r\nNOULTIMATE\r\nC\r\n" + std::string(4096, 'D') +
-                                "\r\n\r\n\r\n\r\n\r\n\r\n\r\n" + kDoomGroup);
-         },
-         Script().Key("x"), Outcome::MainMenu, ""},
-        {"a group with a line of 4097 bytes before a good one",
-         [&] {
-             tree.WriteFile("c/WARPDECK/WARPDECK.CFG",
-                            kVersion + "\r\nNOULTIMATE\r\nC\r\n" + std::string(4097, 'D') +
-                                "\r\n\r\n\r\n\r\n\r\n\r\n\r\n" + kDoomGroup);
-         },
-         Script().Key("x"), Outcome::Dialog, ""},
-        {"a megabyte group before a good one",
-         [&] {
-             tree.WriteFile("c/WARPDECK/WARPDECK.CFG",
-                            kVersion + "\r\nNOULTIMATE\r\nC\r\n" + megabyteLine +
-                                "\r\n\r\n\r\n\r\n\r\n\r\n\r\n" + kDoomGroup);
-         },
+        {"a line of 4096 bytes before a good group",
+         [&] { tree.WriteFile("c/WARPDECK/WARPDECK.CFG", longLineFirst(4096)); }, Script().Key("x"),
+         Outcome::MainMenu, ""},
+        {"a line of 4097 bytes before a good group",
+         [&] { tree.WriteFile("c/WARPDECK/WARPDECK.CFG", longLineFirst(4097)); }, Script().Key("x"),
+         Outcome::Dialog, ""},
+        {"a line of a megabyte before a good group",
+         [&] { tree.WriteFile("c/WARPDECK/WARPDECK.CFG", longLineFirst(1 << 20)); },
          Script().Key("x"), Outcome::Dialog, ""},
         {"LF-only lines", [&] { tree.WriteFile("c/WARPDECK/WARPDECK.CFG", lfOnly); },
          Script().Key("x"), Outcome::MainMenu, ""},

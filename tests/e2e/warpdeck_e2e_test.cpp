@@ -48,9 +48,21 @@ class WarpdeckE2e : public ::testing::Test {
         return session;
     }
 
+    // Doom II alone installed, its level prompt shown from the main menu, in `session`.
+    void OpenDoomIILevelPrompt() {
+        session = StartPastTitle({"VERSION 3.7 CONFIGURATION FILE", "NOULTIMATE", "", "", "C",
+                                  "GAMES\\DOOM2\\", "", "", "", ""});
+        ASSERT_TRUE(session->started());
+        ASSERT_TRUE(session->WaitForText("Run Doom II now.")) << session->Capture();
+        session->SendKeys({"Down", "Enter"});
+        ASSERT_TRUE(session->WaitForText("Please enter a number, or ENTER to exit:"))
+            << session->Capture();
+    }
+
     harness::TempTree tree;
     std::string drive;
     std::string records;
+    std::unique_ptr<TmuxSession> session;
 };
 
 TEST_F(WarpdeckE2e, FirstRunConfiguresSelectsAndLaunches) {
@@ -107,15 +119,8 @@ TEST_F(WarpdeckE2e, FirstRunConfiguresSelectsAndLaunches) {
 }
 
 TEST_F(WarpdeckE2e, AWarpChosenOnTheListReachesTheGame) {
-    const auto started = StartPastTitle({"VERSION 3.7 CONFIGURATION FILE", "NOULTIMATE", "", "",
-                                         "C", "GAMES\\DOOM2\\", "", "", "", ""});
-    TmuxSession& session = *started;
-    ASSERT_TRUE(session.started());
-    ASSERT_TRUE(session.WaitForText("Run Doom II now.")) << session.Capture();
-
-    session.SendKeys({"Down", "Enter"});
-    ASSERT_TRUE(session.WaitForText("Please enter a number, or ENTER to exit:"))
-        << session.Capture();
+    ASSERT_NO_FATAL_FAILURE(OpenDoomIILevelPrompt());
+    TmuxSession& session = *this->session;
     EXPECT_EQ(session.Row(13).substr(0, 46), "11) \"O\" of Destruction             32) Grosse");
     session.SendText("7");
     ASSERT_TRUE(session.WaitFor([](const std::string& screen) {
@@ -138,15 +143,8 @@ TEST_F(WarpdeckE2e, AWarpChosenOnTheListReachesTheGame) {
 // A click on row 10, where the main menu's "Run Doom II now." stands, made while the level
 // prompt reads keys: the menu that follows never acts on it.
 TEST_F(WarpdeckE2e, AClickDuringTheLevelPromptDoesNotRunTheGameLater) {
-    const auto started = StartPastTitle({"VERSION 3.7 CONFIGURATION FILE", "NOULTIMATE", "", "",
-                                         "C", "GAMES\\DOOM2\\", "", "", "", ""});
-    TmuxSession& session = *started;
-    ASSERT_TRUE(session.started());
-    ASSERT_TRUE(session.WaitForText("Run Doom II now.")) << session.Capture();
-
-    session.SendKeys({"Down", "Enter"});
-    ASSERT_TRUE(session.WaitForText("Please enter a number, or ENTER to exit:"))
-        << session.Capture();
+    ASSERT_NO_FATAL_FAILURE(OpenDoomIILevelPrompt());
+    TmuxSession& session = *this->session;
     session.SendBytes("\x1b[<0;6;10M\x1b[<0;6;10m");
     session.SendText("8");
     session.SendKeys({"Enter"});
