@@ -202,6 +202,8 @@ PtyChild StartOnPty() {
         dup2(fd, 2);
         setenv("LANG", "C.UTF-8", 1);
         setenv("WARPDECK_DRIVE_C", Drive().root.c_str(), 1);
+        setenv("WARPDECK_HOME", Drive().start.c_str(), 1);
+        setenv("TERM", "xterm", 1);
         if (chdir(Drive().start.c_str()) != 0) _exit(127);
         execl(WARPDECK_BINARY, WARPDECK_BINARY, static_cast<char*>(nullptr));
         _exit(127);

@@ -7,7 +7,6 @@
 #include "core/records.h"
 #include "files/savegame_browser.h"
 #include "fuzz_host.h"
-#include "menus/main_menu.h"
 #include "platform/dos_files.h"
 #include "platform/screen.h"
 #include "platform/script_host.h"
@@ -28,8 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GameConfig.installed[Index(kind)] = 1;
     GameConfig.drive[Index(kind)] = "C";
     GameConfig.directory[Index(kind)] = "G\\";
-    ActiveGame.kind = kind;
-    DeriveActiveGame();
+    ChooseActiveGame(kind);
     try {
         SavegameBrowser();
     } catch (const platform::ScriptEnded&) {
@@ -45,6 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     fuzz::Check(platform::CellAt(12, 1).ch == 178, "the line of slot 0 stays on its row");
     fuzz::Check(!platform::FileIsOpen(1) && !platform::FileIsOpen(15), "no file is left open");
-    fuzz::Check(LaunchSettings.saveSlot == 9, "nothing is chosen without a key");
+    fuzz::Check(LaunchSettings.saveSlot == kNoSaveSlot, "nothing is chosen without a key");
     return 0;
 }

@@ -9,10 +9,6 @@ namespace {
 
 bool gEntered = false;  // an error has been trapped in this run
 
-std::string Describe(const platform::DosError& error) {
-    return error.operation() + " " + error.path() + ": " + error.reason();
-}
-
 }  // namespace
 
 void ResetErrorTrap() {
@@ -22,19 +18,21 @@ void ResetErrorTrap() {
 
 ScreenId TrapError(const platform::DosError& error) {
     if (!ErrorTrapInstalled()) {
-        platform::EndProgram(1, "warpdeck: error before start-up finished: " + Describe(error));
+        platform::EndProgram(
+            1, "warpdeck: error before start-up finished: " + platform::DescribeError(error));
     }
     if (gEntered) {
-        platform::EndProgram(1, "warpdeck: second error in this run: " + Describe(error));
+        platform::EndProgram(
+            1, "warpdeck: second error in this run: " + platform::DescribeError(error));
     }
     gEntered = true;
     if (dynamic_cast<const platform::ReadPastEndError*>(&error) != nullptr) {
         return ScreenId::ResetConfiguration;
     }
     // The last frame stays in the terminal, so it is cleared in grey on black rather than
-    // in whatever colours a screen left current; the reason goes to standard error once
-    // the terminal is restored.
+    // in whatever colours a screen left current; the reason, with the host path beside the
+    // DOS one, goes to standard error once the terminal is restored.
     platform::SetColours(7, 0);
     platform::ClearScreen();
-    platform::EndProgram(1, "warpdeck: " + Describe(error));
+    platform::EndProgram(1, "warpdeck: " + platform::DescribeError(error));
 }

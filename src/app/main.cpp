@@ -1,19 +1,47 @@
-// Warpdeck's entry on Linux: the host conveniences, the command tail, the drives and the
-// terminal, then the program as it ran on DOS.
+// Warpdeck's entry on Linux: the host conventions (options, a terminal, the home for the
+// configuration), the command tail, the drives and the terminal, then the program as it
+// ran on DOS.
 #include <iostream>
 
 #include "app/startup.h"
 #include "platform/command_tail.h"
 #include "platform/drives.h"
+#include "platform/start_directory.h"
 #include "platform/terminal.h"
 
+namespace {
+
+// Usage errors and a setup Warpdeck cannot run in end with 2, as a refused option does.
+constexpr int kUsageStatus = 2;
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (const auto output = platform::HostOptionOutput(argc, argv)) {
-        std::cout << *output;
-        return 0;
+    const platform::HostOptions options = platform::ReadHostOptions(argc, argv);
+    switch (options.action) {
+        case platform::HostOptions::Action::Print:
+            if (const auto failure = platform::WriteStandardOutput(options.text)) {
+                std::cerr << *failure << '\n';
+                return 1;
+            }
+            return 0;
+        case platform::HostOptions::Action::Refuse:
+            std::cerr << options.text;
+            return kUsageStatus;
+        case platform::HostOptions::Action::Run:
+            break;
+    }
+    // Checked before anything touches the terminal, so that it is left as it was.
+    if (const auto reason = platform::WhyNoTerminal()) {
+        std::cerr << *reason << '\n';
+        return kUsageStatus;
     }
     platform::SetCommandTail(platform::MakeCommandTail(argc, argv));
     platform::InitDrivesFromEnvironment();
+    if (const auto failure = platform::EnterStartDirectory()) {
+        std::cerr << failure->message << '\n';
+        return failure->status;
+    }
     platform::UseTerminalHost();
     RunWarpdeck();
 }

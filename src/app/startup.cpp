@@ -53,6 +53,7 @@ constexpr ScreenEntry kScreens[] = {
     {ScreenId::HexenClassMenu, HexenClassMenu},
     {ScreenId::PwadScreen, PwadScreen},
     {ScreenId::PwadFilePrompt, PwadFilePrompt},
+    {ScreenId::RemovePwad, RemovePwad},
     {ScreenId::DemoRecordScreen, DemoRecordScreen},
     {ScreenId::DemoPlayScreen, DemoPlayScreen},
     {ScreenId::SavegameBrowser, SavegameBrowser},

@@ -1,11 +1,11 @@
 #include "config/config_dialog.h"
 
 #include <array>
-#include <cctype>
 #include <string>
 
 #include "config/config_file.h"
 #include "core/records.h"
+#include "platform/dos_text.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "ui/mouse.h"
@@ -71,11 +71,6 @@ struct DialogState {
 };
 DialogState gDialog;
 
-std::string UpperCase(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // A box of rows r1..r2 and columns c1..c2 casts its shadow below and, when it has more
 // than one row, to its right.
 void BoxShadow(int r1, int r2, int c1, int c2) {
@@ -91,7 +86,7 @@ void PrintLineBox(int row, int column, std::string_view text) {
 
 // A whole key, upper-cased.
 std::string ReadAnswerKey() {
-    return UpperCase(ReadKey());
+    return platform::UpperCase(ReadKey());
 }
 
 void PrintSummary(const GamePage& page, const std::string& entry) {
@@ -128,7 +123,7 @@ bool AskForGame(GameKind kind) {
         SetItemColours();
         platform::Locate(page.inputRow + 1, kEntryColumn);
         std::string& entry = gDialog.entry[Index(kind)];
-        entry = UpperCase(platform::ReadLine());
+        entry = platform::UpperCase(platform::ReadLine());
         if (entry.empty()) return false;
 
         if (page.ultimateRow != 0) {

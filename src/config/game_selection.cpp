@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string_view>
 
 #include "files/clear_settings.h"
 #include "platform/command_tail.h"
+#include "platform/dos_text.h"
 #include "ui/menu.h"
 #include "ui/mouse.h"
 #include "ui/screen_kit.h"
@@ -23,7 +23,7 @@ std::array<GameKind, 4> gListed{};
 
 MenuOutcome ChooseGame(int item) {
     WaitForButtonRelease();
-    ActiveGame.kind = gListed[static_cast<size_t>(item - 1)];
+    ChooseActiveGame(gListed[static_cast<size_t>(item - 1)]);
     MouseHidePointer();
     ClearAllSettings(true);
     return GoTo(ScreenId::MainMenu);
@@ -37,11 +37,8 @@ MenuOutcome LeaveWithoutGame() {
 }  // namespace
 
 std::optional<GameKind> GameNamedBy(const std::string& commandTail) {
-    std::string name =
-        commandTail.substr(std::min(commandTail.find_first_not_of(' '), commandTail.size()));
-    for (char& c : name) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
+    const std::string name = platform::UpperCase(
+        commandTail.substr(std::min(commandTail.find_first_not_of(' '), commandTail.size())));
     for (GameKind kind : kGameKinds) {
         if (GameConfig.installed[Index(kind)] == 1 && name == kGameNames[Index(kind)].exeName) {
             return kind;
@@ -52,16 +49,17 @@ std::optional<GameKind> GameNamedBy(const std::string& commandTail) {
 
 ScreenId GameSelection() {
     ResetLaunchSettings();
-    ActiveGame.kind.reset();
+    // No game until one is chosen below: nothing of the previous one stays.
+    ActiveGame = ActiveGameRecord{};
 
     if (InstalledGameCount() == 1) {
         for (GameKind kind : kGameKinds) {
-            if (GameConfig.installed[Index(kind)] == 1) ActiveGame.kind = kind;
+            if (GameConfig.installed[Index(kind)] == 1) ChooseActiveGame(kind);
         }
         return ScreenId::MainMenu;
     }
     if (auto named = GameNamedBy(platform::CommandTail())) {
-        ActiveGame.kind = *named;
+        ChooseActiveGame(*named);
         return ScreenId::MainMenu;
     }
 

@@ -39,7 +39,7 @@ std::string BatchPrefix() {
 
 void BuildCommandLine(bool writeBatch) {
     const LaunchSettingsRecord& s = LaunchSettings;
-    std::string text = " -DEVPARM";
+    std::string text(kParameterStringStart);
     if (!s.manualParameters.empty()) text += " " + s.manualParameters;
     if (Is(GameKind::DoomII) || Is(GameKind::Hexen)) text += " -WARP " + s.warpLevel;
     if (Is(GameKind::Heretic) || Is(GameKind::Doom)) {
@@ -52,6 +52,7 @@ void BuildCommandLine(bool writeBatch) {
     // A parameter file stands in for everything above.
     if (s.useParameterFile == 1) text = " @" + s.parameterFile;
     if (Is(GameKind::Hexen)) text += " -CLASS " + s.hexenClass;
+    // A slot below 7 is passed on; kNoSaveSlot adds nothing.
     if (s.saveSlot < 7) {
         const std::string slot = std::to_string(s.saveSlot);
         text += " -LOADGAME " + slot.substr(slot.size() - 1);

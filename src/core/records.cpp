@@ -15,14 +15,26 @@ void CreateRecords() {
 }
 
 void ResetLaunchSettings() {
-    LaunchSettings.gameWasRun = 0;
-    LaunchSettings.hexenClass = "0";
-    LaunchSettings.saveSlot = 9;
-    ParameterString = " -DEVPARM";
-    LaunchSettings.warpLevel = "01";
-    LaunchSettings.warpEpisode = "1";
-    LaunchSettings.warpMap = "1";
-    LaunchSettings.skill = 3;
+    const LaunchSettingsRecord& d = kDefaultLaunchSettings;
+    LaunchSettingsRecord& s = LaunchSettings;
+    s.gameWasRun = d.gameWasRun;
+    s.hexenClass = d.hexenClass;
+    s.saveSlot = d.saveSlot;
+    ParameterString = kParameterStringStart;
+    s.warpLevel = d.warpLevel;
+    s.warpEpisode = d.warpEpisode;
+    s.warpMap = d.warpMap;
+    s.skill = d.skill;
+}
+
+void ChooseActiveGame(GameKind kind) {
+    const size_t k = Index(kind);
+    ActiveGame.kind = kind;
+    ActiveGame.exeName = kGameNames[k].exeName;
+    ActiveGame.displayName = kGameNames[k].displayName;
+    ActiveGame.namePad = kGameNames[k].namePad;
+    ActiveGame.drive = GameConfig.drive[k];
+    ActiveGame.directory = GameConfig.directory[k];
 }
 
 int InstalledGameCount() {

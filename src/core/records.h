@@ -38,37 +38,60 @@ struct GameConfigRecord {
     std::string ultimateDoom;                // "ULTIMATE" or "NOULTIMATE"
 };
 
-// The game the user is working with; all but `kind` are derived by the main menu.
+// The game the user is working with. Only game selection writes it: it empties the record,
+// then ChooseActiveGame fills every field at once from the chosen kind.
 struct ActiveGameRecord {
     std::optional<GameKind> kind;  // none until the first game selection
     std::string exeName;           // "DOOM", "DOOM2", "HERETIC", "HEXEN"
     std::string displayName;       // "Doom", "Doom II", "Heretic", "Hexen"
     std::string namePad;           // blanks that bring displayName to 7 characters
-    std::string drive;
-    std::string directory;
+    std::string drive;             // the game's drive letter, from GameConfig
+    std::string directory;         // the game's directory below the root, from GameConfig
 };
 
-// Every launch choice, held as the exact text or number the command line carries.
+// The default launch choices: what a chosen game starts with and what clearing returns to.
+inline constexpr std::string_view kDefaultWarpEpisode = "1";
+inline constexpr std::string_view kDefaultWarpMap = "1";
+inline constexpr std::string_view kDefaultWarpLevel = "01";
+inline constexpr int kDefaultSkill = 3;                      // the middle difficulty
+inline constexpr std::string_view kDefaultHexenClass = "0";  // the fighter
+inline constexpr int kNoSaveSlot = 9;                        // no savegame to load
+// The start of every command line, and ParameterString until one is built.
+inline constexpr std::string_view kParameterStringStart = " -DEVPARM";
+
+// Every launch choice, held as the exact text or number the command line carries. A
+// record made with {} holds the values before the first game selection (0 or empty);
+// kDefaultLaunchSettings holds those a chosen game starts with.
 struct LaunchSettingsRecord {
-    int gameWasRun = 0;       // 1 from the moment the launch batch file runs
-    std::string warpEpisode;  // one digit (Doom, Heretic)
-    std::string warpMap;      // one digit (Doom, Heretic)
-    std::string warpLevel;    // two digits (Doom II, Hexen)
-    int skill = 0;            // 1 to 5
-    std::string hexenClass;   // "0" fighter, "1" cleric, "2" mage
-    int fast = 0;
-    int noMonsters = 0;
-    int noMusic = 0;
-    int noSfx = 0;
-    int respawn = 0;
-    int turbo = 0;
-    int saveSlot = 0;                   // 9 means none
-    std::string demoToRecord;           // base name without ".LMP"
-    std::string demoToPlay;             // base name without ".LMP"
-    std::string manualParameters;       // upper case, passed as typed
-    std::string manualParametersLabel;  // what the main menu shows for them
-    std::string parameterFile;          // name of the parameter file in the game directory
-    int useParameterFile = 0;
+    int gameWasRun = 0;                   // 1 from the moment the launch batch file runs
+    std::string warpEpisode{};            // one digit (Doom, Heretic)
+    std::string warpMap{};                // one digit (Doom, Heretic)
+    std::string warpLevel{};              // two digits (Doom II, Hexen)
+    int skill = 0;                        // 1 to 5
+    std::string hexenClass{};             // "0" fighter, "1" cleric, "2" mage
+    int fast = 0;                         // 1: enemies faster and tougher
+    int noMonsters = 0;                   // 1: no monsters
+    int noMusic = 0;                      // 1: no background music
+    int noSfx = 0;                        // 1: no sound effects
+    int respawn = 0;                      // 1: enemies respawn
+    int turbo = 0;                        // 1: the player runs faster
+    int saveSlot = 0;                     // 0 to 5 the slot to load; kNoSaveSlot for none
+    std::string demoToRecord{};           // base name without ".LMP"; empty for none
+    std::string demoToPlay{};             // base name without ".LMP"; empty for none
+    std::string manualParameters{};       // upper case, passed as typed; empty for none
+    std::string manualParametersLabel{};  // what the main menu shows for them
+    std::string parameterFile{};          // name of the parameter file in the game directory
+    int useParameterFile = 0;             // 1: parameterFile is passed instead of the choices
+};
+
+// The choices a chosen game starts with; clearing returns to them but keeps the Hexen class.
+inline const LaunchSettingsRecord kDefaultLaunchSettings = {
+    .warpEpisode = std::string(kDefaultWarpEpisode),
+    .warpMap = std::string(kDefaultWarpMap),
+    .warpLevel = std::string(kDefaultWarpLevel),
+    .skill = kDefaultSkill,
+    .hexenClass = std::string(kDefaultHexenClass),
+    .saveSlot = kNoSaveSlot,
 };
 
 // Nine PWAD names, entries 1 to 9 (index 0 unused), kept without gaps.
@@ -86,7 +109,10 @@ extern std::string ParameterString;
 
 // Gives every record its value before the first game selection: 0 or empty.
 void CreateRecords();
-// The reset with which game selection begins; leaves every other field alone.
+// The reset with which game selection begins: eight fields back to their defaults; every
+// other field is left alone.
 void ResetLaunchSettings();
+// Makes `kind` the active game: its names, and its drive and directory from GameConfig.
+void ChooseActiveGame(GameKind kind);
 // The number of installed games.
 int InstalledGameCount();

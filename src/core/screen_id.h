@@ -23,6 +23,7 @@ enum class ScreenId {
     // Files and parameters.
     PwadScreen,
     PwadFilePrompt,  // the Add step, where a *.WAD listing comes back to
+    RemovePwad,      // the question which name to remove, or the removal of the only one
     DemoRecordScreen,
     DemoPlayScreen,
     SavegameBrowser,

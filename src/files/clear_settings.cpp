@@ -6,20 +6,15 @@
 
 void ClearAllSettings(bool quiet) {
     SetItemColours();
-    LaunchSettingsRecord& s = LaunchSettings;
-    s.saveSlot = 9;
-    s.demoToRecord.clear();
-    s.demoToPlay.clear();
-    s.parameterFile.clear();
-    s.manualParameters.clear();
-    ParameterString = " -DEVPARM";
-    s.fast = s.noMonsters = s.noMusic = s.noSfx = s.respawn = s.turbo = 0;
-    s.skill = 3;
-    s.warpEpisode = "1";
-    s.warpMap = "1";
-    s.warpLevel = "01";
-    s.useParameterFile = 0;
-    for (int k = 1; k <= 9; ++k) PwadList[k].clear();
+    LaunchSettingsRecord cleared = kDefaultLaunchSettings;
+    // Kept: the Hexen class, the label (read only while parameters are set), and whether
+    // a game ran.
+    cleared.gameWasRun = LaunchSettings.gameWasRun;
+    cleared.hexenClass = LaunchSettings.hexenClass;
+    cleared.manualParametersLabel = LaunchSettings.manualParametersLabel;
+    LaunchSettings = cleared;
+    ParameterString = kParameterStringStart;
+    PwadList = PwadListRecord{};
     if (quiet) return;
 
     // Drawn over the main menu, which stays visible behind it.

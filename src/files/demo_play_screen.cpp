@@ -19,7 +19,7 @@ ScreenId DemoPlayScreen() {
                       "                   search, or ENTER to exit.                      "},
                      PromptVariant::Standard));
     if (answer.empty()) return ScreenId::MainMenu;
-    if (answer == "/D") return ShowDirectoryListing("*.LMP");
+    if (answer == "/D") return ShowDirectoryListing("*.LMP", ScreenId::DemoPlayScreen);
     const auto name = PlayDemoName(answer);
     if (!name) {
         ShowInvalidFilename();

@@ -41,10 +41,3 @@ bool FileFound(std::string_view name) {
     platform::FileClose(number);
     return true;
 }
-
-std::string UpperCase(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return text;
-}

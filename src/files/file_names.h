@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos_text.h"
+
 // The 8.3 length rule: a name without "." has at most 8 characters; a name whose first "."
 // is not its last character has at most 12.
 bool NameFits(std::string_view name);
@@ -21,4 +23,4 @@ bool FileFound(std::string_view name);
 std::string GameDirectory();
 
 // Letters a to z turned to A to Z; every other byte as it is.
-std::string UpperCase(std::string text);
+using platform::UpperCase;

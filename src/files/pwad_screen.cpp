@@ -47,44 +47,12 @@ ScreenId ToMainMenu() {
     return ScreenId::MainMenu;
 }
 
-// One name is removed at once; with more, a numbered list asks which.
-ScreenId RemovePwad() {
-    if (PwadList[2].empty()) {
-        PwadList[1].clear();
-        return ToMainMenu();
-    }
-    MouseHidePointer();
-    DrawBackground();
-    SetItemColours();
-    PrintAt(7, 4, "Remove which PWAD?");
-    PrintShadow(8, 6, 23);
-    for (int k = kFirstEntry; k <= kLastEntry; ++k) {
-        if (PwadList[k].empty()) continue;
-        PrintShadow(k + 6, 56, 57);
-        std::string line = " " + std::to_string(k) + ") " + PwadList[k];
-        // Padding fills a short name up to 12 characters; a longer one is shown whole.
-        if (line.size() < 16) line.resize(16, ' ');
-        SetItemColours();
-        PrintAt(k + 5, kListColumn, line);
-    }
-    PrintShadow(6 + NameCount(), 42, 56);
-    for (;;) {
-        const std::string key = ReadKey();
-        if (key.size() == 1 && key[0] == kEscape) return ScreenId::PwadScreen;
-        const int k = DigitValue(key);
-        if (k >= kFirstEntry && !PwadList[k].empty()) {
-            RemoveEntry(k);
-            return ScreenId::PwadScreen;
-        }
-    }
-}
-
 MenuOutcome Act(int item) {
     switch (item) {
         case kAdd:
             return GoTo(ScreenId::PwadFilePrompt);
         case kRemove:
-            return GoTo(RemovePwad());
+            return GoTo(ScreenId::RemovePwad);
         case kReturn:
             return GoTo(ToMainMenu());
         default:
@@ -133,13 +101,13 @@ ScreenId PwadScreen() {
 
 ScreenId PwadFilePrompt() {
     // A full list makes room first.
-    if (!PwadList[kLastEntry].empty()) return RemovePwad();
+    if (!PwadList[kLastEntry].empty()) return ScreenId::RemovePwad;
     MouseHidePointer();
     std::string name = UpperCase(
         PromptScreen({"   Please enter the file name of the PWAD that you want to load,  ",
                       "            /D to search for *.WAD, or ENTER to exit.             "},
                      PromptVariant::Standard));
-    if (name == "/D") return ShowDirectoryListing("*.WAD");
+    if (name == "/D") return ShowDirectoryListing("*.WAD", ScreenId::PwadFilePrompt);
     if (name.empty()) {
         if (!PwadList[1].empty()) return ScreenId::PwadScreen;
         return ToMainMenu();
@@ -155,4 +123,36 @@ ScreenId PwadFilePrompt() {
     }
     PwadList[NameCount() + 1] = name;
     return ScreenId::PwadScreen;
+}
+
+// One name is removed at once; with more, a numbered list asks which.
+ScreenId RemovePwad() {
+    if (PwadList[2].empty()) {
+        PwadList[1].clear();
+        return ToMainMenu();
+    }
+    MouseHidePointer();
+    DrawBackground();
+    SetItemColours();
+    PrintAt(7, 4, "Remove which PWAD?");
+    PrintShadow(8, 6, 23);
+    for (int k = kFirstEntry; k <= kLastEntry; ++k) {
+        if (PwadList[k].empty()) continue;
+        PrintShadow(k + 6, 56, 57);
+        std::string line = " " + std::to_string(k) + ") " + PwadList[k];
+        // Padding fills a short name up to 12 characters; a longer one is shown whole.
+        if (line.size() < 16) line.resize(16, ' ');
+        SetItemColours();
+        PrintAt(k + 5, kListColumn, line);
+    }
+    PrintShadow(6 + NameCount(), 42, 56);
+    for (;;) {
+        const std::string key = ReadKey();
+        if (key.size() == 1 && key[0] == kEscape) return ScreenId::PwadScreen;
+        const int k = DigitValue(key);
+        if (k >= kFirstEntry && !PwadList[k].empty()) {
+            RemoveEntry(k);
+            return ScreenId::PwadScreen;
+        }
+    }
 }

@@ -26,7 +26,7 @@ ScreenId ReadParameterFileScreen() {
         },
         PromptVariant::ParameterFile));
     if (answer.empty()) return ScreenId::OtherOptions;
-    if (answer == "/D") return ShowDirectoryListing("*.PAR");
+    if (answer == "/D") return ShowDirectoryListing("*.PAR", ScreenId::ReadParameterFileScreen);
     if (!NameFits(answer)) {
         ShowInvalidFilename();
         // A long name with a "." asks for one more key before the prompt returns, and

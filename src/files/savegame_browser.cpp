@@ -85,8 +85,8 @@ std::string SavegameDescription(std::string_view firstLine, std::string_view mar
 ScreenId SavegameBrowser() {
     MouseHidePointer();
     // Chosen again while a savegame is set, the item takes the choice back.
-    if (LaunchSettings.saveSlot != 9) {
-        LaunchSettings.saveSlot = 9;
+    if (LaunchSettings.saveSlot != kNoSaveSlot) {
+        LaunchSettings.saveSlot = kNoSaveSlot;
         return ScreenId::MainMenu;
     }
     DrawBackground();

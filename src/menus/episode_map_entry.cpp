@@ -15,8 +15,8 @@ constexpr int kPromptColumn = 60;
 constexpr char kEscape = 27;
 
 void NoWarp() {
-    LaunchSettings.warpEpisode = "1";
-    LaunchSettings.warpMap = "1";
+    LaunchSettings.warpEpisode = kDefaultWarpEpisode;
+    LaunchSettings.warpMap = kDefaultWarpMap;
 }
 
 // The fourth episode can be chosen only in Ultimate Doom.
@@ -45,7 +45,8 @@ bool AskDigit(std::span<const std::string_view> prompt, int row, char last, std:
 }  // namespace
 
 ScreenId EpisodeMapWarp(const LevelList& levels) {
-    if (LaunchSettings.warpEpisode != "1" || LaunchSettings.warpMap != "1") {
+    if (LaunchSettings.warpEpisode != kDefaultWarpEpisode ||
+        LaunchSettings.warpMap != kDefaultWarpMap) {
         NoWarp();
         return ScreenId::MainMenu;
     }

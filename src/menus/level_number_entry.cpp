@@ -22,8 +22,8 @@ bool IsLevelNumber(const std::string& text) {
 
 ScreenId LevelNumberWarp(const LevelList& levels) {
     std::string& level = LaunchSettings.warpLevel;
-    if (level != "01") {
-        level = "01";
+    if (level != kDefaultWarpLevel) {
+        level = kDefaultWarpLevel;
         return ScreenId::MainMenu;
     }
     for (;;) {

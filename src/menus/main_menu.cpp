@@ -1,6 +1,7 @@
 #include "menus/main_menu.h"
 
 #include <array>
+#include <cctype>
 #include <string>
 #include <string_view>
 
@@ -24,7 +25,6 @@ constexpr std::array<std::string_view, 9> kFixedItems = {
 
 constexpr int kFirstRow = 10;
 constexpr int kPanelColumn = 37;
-constexpr int kPanelClickAbove = 287;  // column 37 on
 
 enum Item {
     kRun = 1,
@@ -84,9 +84,77 @@ MenuOutcome Escape() {
     return GoTo(ScreenId::ExitScreen);
 }
 
-bool WarpChanged() {
+// How far right a click on a status line reaches: across its whole last character, or only
+// onto the first unit of it, as on the episode warp line (x below 409) and the savegame
+// line (x below 417).
+enum class LastCell { Whole, FirstUnit };
+
+// One line of the status panel, shown while its choice differs from the default: its text
+// from column 37 in black on grey, with the letter at `keyAt` in bright white on grey as
+// its hot key; a click counts from column 37 to its end, and it casts a shadow on the next
+// row from column 39 to two columns past its end.
+struct PanelLine {
+    bool shown;
+    StatusLine id;
+    int row;
+    std::string text;
+    size_t keyAt;
+    LastCell lastCell = LastCell::Whole;
+};
+
+// The lines in the order in which they are drawn and clicks are tested.
+std::array<PanelLine, 7> PanelLines() {
     const LaunchSettingsRecord& s = LaunchSettings;
-    return s.warpLevel != "01" || s.warpEpisode != "1" || s.warpMap != "1";
+    const bool levelGame =
+        ActiveGame.kind == GameKind::DoomII || ActiveGame.kind == GameKind::Hexen;
+    return {{
+        {!s.demoToRecord.empty(), StatusLine::Recording, 4, "Recording " + s.demoToRecord + ".LMP",
+         1},
+        {!s.demoToPlay.empty(), StatusLine::Playing, 4, "Playing " + s.demoToPlay + ".LMP", 0},
+        {s.useParameterFile == 1, StatusLine::Reading, 7, "Reading " + s.parameterFile, 0},
+        {s.warpLevel != kDefaultWarpLevel && levelGame, StatusLine::Warp, 10,
+         "Warping to level " + s.warpLevel + ".", 0},
+        {s.warpEpisode != kDefaultWarpEpisode || s.warpMap != kDefaultWarpMap, StatusLine::Warp, 10,
+         "Warping to E" + s.warpEpisode + "M" + s.warpMap + ".", 0, LastCell::FirstUnit},
+        {!s.manualParameters.empty(), StatusLine::OtherParameters, 13,
+         "Other parameters added: " + s.manualParametersLabel, 0},
+        {s.saveSlot != kNoSaveSlot, StatusLine::Loading, 16,
+         "Loading game # " + std::to_string(s.saveSlot) + " ", 0, LastCell::FirstUnit},
+    }};
+}
+
+int LastColumn(const PanelLine& line) {
+    return kPanelColumn + static_cast<int>(line.text.size()) - 1;
+}
+
+// A click counts while x is below this.
+int ClickXBelow(const PanelLine& line) {
+    const int lastCellX = ColumnX(LastColumn(line));
+    return line.lastCell == LastCell::Whole ? lastCellX + 8 : lastCellX + 1;
+}
+
+char HotKeyOf(const PanelLine& line) {
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(line.text[line.keyAt])));
+}
+
+void DrawStatusLine(const PanelLine& line) {
+    const std::string_view text = line.text;
+    const int keyColumn = kPanelColumn + static_cast<int>(line.keyAt);
+    if (line.keyAt > 0) {
+        SetItemColours();
+        PrintAt(line.row, kPanelColumn, text.substr(0, line.keyAt));
+    }
+    platform::SetColours(15, 7);
+    PrintAt(line.row, keyColumn, text.substr(line.keyAt, 1));
+    SetItemColours();
+    PrintAt(line.row, keyColumn + 1, text.substr(line.keyAt + 1));
+    PrintShadow(line.row + 1, 39, LastColumn(line) + 2);
+}
+
+void DrawStatusPanel() {
+    for (const PanelLine& line : PanelLines()) {
+        if (line.shown) DrawStatusLine(line);
+    }
 }
 
 // A status line's key letter and click lead to the screen of its choice; the demo, warp
@@ -123,110 +191,25 @@ std::optional<MenuOutcome> PanelClick(int x, int y) {
     return std::nullopt;
 }
 
-int Length(const std::string& text) {
-    return static_cast<int>(text.size());
-}
-
-// One status line: the key letter in 15 on 7 (after an optional plain lead letter), the
-// rest in 0 on 7, and its shadow on the next row.
-void DrawStatusLine(int row, std::string_view lead, char letter, const std::string& rest,
-                    int shadowEnd) {
-    int column = kPanelColumn;
-    if (!lead.empty()) {
-        SetItemColours();
-        PrintAt(row, column, lead);
-        column += static_cast<int>(lead.size());
-    }
-    platform::SetColours(15, 7);
-    PrintAt(row, column, std::string(1, letter));
-    SetItemColours();
-    PrintAt(row, column + 1, rest);
-    PrintShadow(row + 1, 39, shadowEnd);
-}
-
-void DrawStatusPanel() {
-    const LaunchSettingsRecord& s = LaunchSettings;
-    const bool levelGame =
-        ActiveGame.kind == GameKind::DoomII || ActiveGame.kind == GameKind::Hexen;
-    if (!s.demoToRecord.empty()) {
-        DrawStatusLine(4, "R", 'e', "cording " + s.demoToRecord + ".LMP",
-                       Length(s.demoToRecord) + 52);
-    }
-    if (!s.demoToPlay.empty()) {
-        DrawStatusLine(4, "", 'P', "laying " + s.demoToPlay + ".LMP", Length(s.demoToPlay) + 50);
-    }
-    if (s.useParameterFile == 1) {
-        DrawStatusLine(7, "", 'R', "eading " + s.parameterFile, Length(s.parameterFile) + 46);
-    }
-    if (s.warpLevel != "01" && levelGame) {
-        DrawStatusLine(10, "", 'W', "arping to level " + s.warpLevel + ".", 58);
-    }
-    if (s.warpEpisode != "1" || s.warpMap != "1") {
-        DrawStatusLine(10, "", 'W', "arping to E" + s.warpEpisode + "M" + s.warpMap + ".", 54);
-    }
-    if (!s.manualParameters.empty()) {
-        DrawStatusLine(13, "", 'O', "ther parameters added: " + s.manualParametersLabel,
-                       Length(s.manualParametersLabel) + 62);
-    }
-    if (s.saveSlot != 9) {
-        DrawStatusLine(16, "", 'L', "oading game # " + std::to_string(s.saveSlot) + " ", 55);
-    }
-}
-
 }  // namespace
 
+// Every line's highlighted letter is its hot key, the savegame line's L included.
 std::optional<StatusLine> StatusLineForKey(char key) {
-    const LaunchSettingsRecord& s = LaunchSettings;
-    if (key == 'R' && s.useParameterFile == 1) return StatusLine::Reading;
-    if (key == 'E' && !s.demoToRecord.empty()) return StatusLine::Recording;
-    if (key == 'P' && !s.demoToPlay.empty()) return StatusLine::Playing;
-    if (key == 'W' && WarpChanged()) return StatusLine::Warp;
-    if (key == 'O' && !s.manualParameters.empty()) return StatusLine::OtherParameters;
-    // The savegame line's letter is highlighted like the others, so it works like them.
-    if (key == 'L' && s.saveSlot != 9) return StatusLine::Loading;
+    for (const PanelLine& line : PanelLines()) {
+        if (line.shown && HotKeyOf(line) == key) return line.id;
+    }
     return std::nullopt;
 }
 
 std::optional<StatusLine> StatusLineAt(int x, int y) {
-    if (x <= kPanelClickAbove) return std::nullopt;
-    const LaunchSettingsRecord& s = LaunchSettings;
-    // Each area ends at its line's last character.
-    struct Area {
-        bool shown;
-        int xBelow;
-        int y;
-        StatusLine line;
-    };
-    const std::array<Area, 8> areas = {{
-        {!s.demoToRecord.empty(), 8 * Length(s.demoToRecord) + 400, 24, StatusLine::Recording},
-        {!s.demoToPlay.empty(), 8 * Length(s.demoToPlay) + 384, 24, StatusLine::Playing},
-        {s.useParameterFile == 1, 8 * Length(s.parameterFile) + 352, 48, StatusLine::Reading},
-        {s.warpLevel != "01", 448, 72, StatusLine::Warp},
-        {s.warpEpisode != "1", 409, 72, StatusLine::Warp},
-        {s.warpMap != "1", 409, 72, StatusLine::Warp},
-        {!s.manualParameters.empty(), 8 * Length(s.manualParametersLabel) + 480, 96,
-         StatusLine::OtherParameters},
-        {s.saveSlot != 9, 417, 120, StatusLine::Loading},
-    }};
-    for (const Area& area : areas) {
-        if (area.shown && x < area.xBelow && y == area.y) return area.line;
+    if (x < ColumnX(kPanelColumn)) return std::nullopt;
+    for (const PanelLine& line : PanelLines()) {
+        if (line.shown && x < ClickXBelow(line) && y == RowY(line.row)) return line.id;
     }
     return std::nullopt;
 }
 
-void DeriveActiveGame() {
-    if (!ActiveGame.kind) return;
-    const size_t k = Index(*ActiveGame.kind);
-    ActiveGame.exeName = kGameNames[k].exeName;
-    ActiveGame.displayName = kGameNames[k].displayName;
-    ActiveGame.namePad = kGameNames[k].namePad;
-    ActiveGame.drive = GameConfig.drive[k];
-    ActiveGame.directory = GameConfig.directory[k];
-}
-
 ScreenId MainMenu() {
-    DeriveActiveGame();
-
     Menu menu;
     menu.firstRow = kFirstRow;
     menu.itemColumn = 4;

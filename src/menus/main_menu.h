@@ -16,6 +16,3 @@ enum class StatusLine { Recording, Playing, Reading, Warp, OtherParameters, Load
 std::optional<StatusLine> StatusLineForKey(char key);
 // The line under a click, from its key letter to its last character.
 std::optional<StatusLine> StatusLineAt(int x, int y);
-
-// Sets exeName, displayName, namePad, drive and directory from ActiveGame.kind.
-void DeriveActiveGame();

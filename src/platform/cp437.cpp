@@ -103,6 +103,17 @@ constexpr std::array<Utf8Glyph, 256> MakeUtf8() {
 }
 constexpr std::array<Utf8Glyph, 256> kUtf8 = MakeUtf8();
 
+void AppendEscaped(std::string& out, uint8_t byte) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += "\\x";
+    out += kHex[byte >> 4];
+    out += kHex[byte & 15];
+}
+
+bool IsControl(uint32_t codePoint) {
+    return codePoint < 0x20 || (codePoint >= 0x7f && codePoint <= 0x9f);
+}
+
 }  // namespace
 
 uint32_t Cp437ToUnicode(uint8_t ch) {
@@ -180,19 +191,44 @@ std::string Utf8ToCp437(std::string_view utf8, char replacement) {
 }
 
 std::string Cp437ToPrintableUtf8(std::string_view cp437) {
-    static constexpr char kHex[] = "0123456789abcdef";
+    // The glyphs of 128-255 are all printable, so only ASCII's control bytes are escaped.
+    return Utf8ToPrintable(Cp437NameToUtf8(cp437));
+}
+
+std::string Cp437NameToUtf8(std::string_view cp437) {
     std::string out;
     out.reserve(cp437.size());
     for (char c : cp437) {
         const auto byte = static_cast<uint8_t>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            out += "\\x";
-            out += kHex[byte >> 4];
-            out += kHex[byte & 15];
-        } else if (byte < 0x80) {
+        if (byte < 0x80) {
             out += c;
         } else {
             out += Cp437Utf8(byte);
+        }
+    }
+    return out;
+}
+
+std::string Utf8ToPrintable(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    size_t start = 0;
+    while (start < utf8.size()) {
+        // One character from `start`; anything short of a whole printable one is shown as
+        // its first byte, and the next byte starts afresh.
+        Utf8Decoder decoder;
+        size_t end = start;
+        Utf8Decoder::Result result;
+        do {
+            result = decoder.Feed(static_cast<uint8_t>(utf8[end++]));
+        } while (result.status == Utf8Decoder::Status::Partial && end < utf8.size());
+        if (result.status == Utf8Decoder::Status::Complete && !result.cutShort &&
+            !IsControl(result.codePoint)) {
+            out.append(utf8, start, end - start);
+            start = end;
+        } else {
+            AppendEscaped(out, static_cast<uint8_t>(utf8[start]));
+            ++start;
         }
     }
     return out;

@@ -49,6 +49,13 @@ class Utf8Decoder {
 // 128-255 as UTF-8, control bytes (0-31, 127) as \xNN so that none acts on the terminal.
 std::string Cp437ToPrintableUtf8(std::string_view cp437);
 
+// A DOS name as the host names it: 128-255 as UTF-8, ASCII (control bytes too) as it is.
+std::string Cp437NameToUtf8(std::string_view cp437);
+
+// Host text (a path, a message) for a terminal's line output: valid UTF-8 stays, control
+// characters (C0, DEL, C1) and bytes that are not UTF-8 become \xNN, byte by byte.
+std::string Utf8ToPrintable(std::string_view utf8);
+
 // UTF-8 text as CP437 bytes; characters CP437 lacks and bytes that are not UTF-8 become
 // `replacement`.
 std::string Utf8ToCp437(std::string_view utf8, char replacement = '?');

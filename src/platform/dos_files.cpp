@@ -11,8 +11,10 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/dos_text.h"
 #include "platform/drives.h"
 #include "platform/errors.h"
+#include "platform/host_io.h"
 
 namespace platform {
 
@@ -26,15 +28,12 @@ struct OpenFile {
     int fd = -1;                      // host descriptor, -1 when the number is free
     FileMode mode = FileMode::Input;  // how it was opened
     std::string dosPath;              // absolute DOS path, for error reports
+    std::string hostPath;             // and the host path beside it
     std::string buffer;               // bytes read ahead and not yet handed out
     size_t bufferPos = 0;             // first byte of `buffer` not yet handed out
 };
 
 std::array<OpenFile, kLastNumber + 1> gFiles{};
-
-char Upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 std::string NumberText(int number) {
     return "#" + std::to_string(number);
@@ -61,46 +60,16 @@ bool Fill(OpenFile& file) {
     file.buffer.erase(0, file.bufferPos);
     file.bufferPos = 0;
     char chunk[kReadChunk];
-    for (;;) {
-        const ssize_t n = read(file.fd, chunk, sizeof chunk);
-        if (n > 0) {
-            file.buffer.append(chunk, static_cast<size_t>(n));
-            return true;
-        }
-        if (n == 0) return false;
-        if (errno != EINTR) throw DosError("read", file.dosPath, DosReason(errno));
-    }
+    const ssize_t n = ReadSome(file.fd, chunk, sizeof chunk);
+    if (n < 0) throw DosError("read", file.dosPath, DosReason(errno), file.hostPath);
+    file.buffer.append(chunk, static_cast<size_t>(n));
+    return n > 0;
 }
 
 OpenFile& ReadableNumber(int number) {
     OpenFile& file = OpenNumber(number, "read");
-    if (!CanRead(file.mode)) throw DosError("read", file.dosPath, "bad file mode");
+    if (!CanRead(file.mode)) throw DosError("read", file.dosPath, "bad file mode", file.hostPath);
     return file;
-}
-
-void WriteAll(const OpenFile& file, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = write(file.fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw DosError("write", file.dosPath, DosReason(errno));
-        }
-        if (n == 0) throw DosError("write", file.dosPath, "disk full");
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-}
-
-// The name part and the mask part of "C:\GAMES\DOOM\*.WAD"; the directory part keeps its
-// drive and separator so that "C:\*.WAD" and "C:*.WAD" stay what they were.
-std::pair<std::string, std::string> SplitMask(std::string_view dosPathWithMask) {
-    size_t cut = dosPathWithMask.find_last_of("\\/");
-    if (cut == std::string_view::npos) {
-        cut =
-            (dosPathWithMask.size() >= 2 && dosPathWithMask[1] == ':') ? 1 : std::string_view::npos;
-    }
-    if (cut == std::string_view::npos) return {std::string(), std::string(dosPathWithMask)};
-    return {std::string(dosPathWithMask.substr(0, cut + 1)),
-            std::string(dosPathWithMask.substr(cut + 1))};
 }
 
 // Glob matching with DOS's wildcards: '*' any run of characters, '?' exactly one.
@@ -110,7 +79,7 @@ bool Glob(std::string_view name, std::string_view mask) {
     size_t starMask = std::string_view::npos;
     size_t starName = 0;
     while (n < name.size()) {
-        if (m < mask.size() && (mask[m] == '?' || Upper(mask[m]) == Upper(name[n]))) {
+        if (m < mask.size() && (mask[m] == '?' || UpperChar(mask[m]) == UpperChar(name[n]))) {
             ++n;
             ++m;
         } else if (m < mask.size() && mask[m] == '*') {
@@ -132,9 +101,11 @@ bool Glob(std::string_view name, std::string_view mask) {
 void FileOpen(int number, std::string_view dosPath, FileMode mode) {
     const std::string shown = AbsoluteDosPath(dosPath);
     if (number < kFirstNumber || number > kLastNumber) {
-        throw DosError("open", shown, "bad file number");
+        throw DosError("open", shown, "bad file number", HostPathForReport(dosPath));
     }
-    if (gFiles[number].fd >= 0) throw DosError("open", shown, "file already open");
+    if (gFiles[number].fd >= 0) {
+        throw DosError("open", shown, "file already open", HostPathForReport(dosPath));
+    }
     const std::string host = ResolveDosPath(dosPath, "open");
     int flags = O_CLOEXEC;
     switch (mode) {
@@ -151,18 +122,15 @@ void FileOpen(int number, std::string_view dosPath, FileMode mode) {
             flags |= O_RDWR | O_CREAT;
             break;
     }
-    int fd;
-    do {
-        fd = open(host.c_str(), flags, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) throw DosError("open", shown, DosReason(errno));
+    const int fd = OpenHostFile(host, flags, 0666);
+    if (fd < 0) throw DosError("open", shown, DosReason(errno), host);
     // Linux opens a directory for reading; DOS refuses it.
     struct stat st {};
     if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         close(fd);
-        throw DosError("open", shown, "permission denied");
+        throw DosError("open", shown, "permission denied", host);
     }
-    gFiles[number] = OpenFile{fd, mode, shown, {}, 0};
+    gFiles[number] = OpenFile{fd, mode, shown, host, {}, 0};
 }
 
 void FileClose(int number) {
@@ -172,7 +140,7 @@ void FileClose(int number) {
     // Writes go straight to the file, but a network or fuse file system may still report a
     // failed write only now.
     if (close(file.fd) != 0 && errno != EINTR) {
-        throw DosError("close", file.dosPath, DosReason(errno));
+        throw DosError("close", file.dosPath, DosReason(errno), file.hostPath);
     }
 }
 
@@ -203,7 +171,9 @@ bool FileIsOpen(int number) {
 int64_t FileLength(int number) {
     const OpenFile& file = OpenNumber(number, "length");
     struct stat st {};
-    if (fstat(file.fd, &st) != 0) throw DosError("length", file.dosPath, DosReason(errno));
+    if (fstat(file.fd, &st) != 0) {
+        throw DosError("length", file.dosPath, DosReason(errno), file.hostPath);
+    }
     return static_cast<int64_t>(st.st_size);
 }
 
@@ -215,7 +185,7 @@ bool FileAtEnd(int number) {
 
 bool FileReadLinePart(int number, size_t limit, std::string& text) {
     OpenFile& file = ReadableNumber(number);
-    if (Buffered(file) == 0 && !Fill(file)) throw ReadPastEndError(file.dosPath);
+    if (Buffered(file) == 0 && !Fill(file)) throw ReadPastEndError(file.dosPath, file.hostPath);
     limit = std::max<size_t>(limit, 1);
     // The line's end is looked for among the next limit + 2 bytes: the text, and a CR LF
     // right after a text of exactly `limit` bytes.
@@ -264,7 +234,7 @@ std::string FileReadLine(int number) {
 std::string FileReadBytes(int number, size_t count) {
     OpenFile& file = ReadableNumber(number);
     if (count == 0) return {};
-    if (Buffered(file) == 0 && !Fill(file)) throw ReadPastEndError(file.dosPath);
+    if (Buffered(file) == 0 && !Fill(file)) throw ReadPastEndError(file.dosPath, file.hostPath);
     std::string bytes;
     while (bytes.size() < count) {
         if (Buffered(file) == 0 && !Fill(file)) break;
@@ -277,30 +247,35 @@ std::string FileReadBytes(int number, size_t count) {
 
 void FileWriteLine(int number, std::string_view line) {
     OpenFile& file = OpenNumber(number, "write");
-    if (file.mode == FileMode::Input) throw DosError("write", file.dosPath, "bad file mode");
+    if (file.mode == FileMode::Input) {
+        throw DosError("write", file.dosPath, "bad file mode", file.hostPath);
+    }
     if (Buffered(file) > 0) {
         // The write belongs where the reader stands, not after what was read ahead.
         if (lseek(file.fd, -static_cast<off_t>(Buffered(file)), SEEK_CUR) < 0) {
-            throw DosError("write", file.dosPath, DosReason(errno));
+            throw DosError("write", file.dosPath, DosReason(errno), file.hostPath);
         }
     }
     file.buffer.clear();
     file.bufferPos = 0;
     std::string bytes(line);
     bytes += "\r\n";
-    WriteAll(file, bytes);
+    if (const int error = WriteAll(file.fd, bytes); error != 0) {
+        throw DosError("write", file.dosPath, DosReason(error), file.hostPath);
+    }
 }
 
 void FileDelete(std::string_view dosPath) {
     const std::string host = ResolveDosPath(dosPath, "delete");
     struct stat st {};
     if (lstat(host.c_str(), &st) != 0) {
-        throw DosError("delete", AbsoluteDosPath(dosPath), DosReason(errno));
+        throw DosError("delete", AbsoluteDosPath(dosPath), DosReason(errno), host);
     }
-    if (S_ISDIR(st.st_mode))
-        throw DosError("delete", AbsoluteDosPath(dosPath), "permission denied");
+    if (S_ISDIR(st.st_mode)) {
+        throw DosError("delete", AbsoluteDosPath(dosPath), "permission denied", host);
+    }
     if (unlink(host.c_str()) != 0) {
-        throw DosError("delete", AbsoluteDosPath(dosPath), DosReason(errno));
+        throw DosError("delete", AbsoluteDosPath(dosPath), DosReason(errno), host);
     }
 }
 
@@ -336,10 +311,12 @@ int64_t FileSize(std::string_view dosPath) {
 }
 
 std::vector<DirectoryEntry> ListDirectory(std::string_view dosPathWithMask) {
-    const auto [directory, mask] = SplitMask(dosPathWithMask);
+    const auto [directory, mask] = SplitDirectoryAndMask(dosPathWithMask);
     const std::string host = ResolveDosDirectory(directory, "list");
     DIR* dir = opendir(host.c_str());
-    if (dir == nullptr) throw DosError("list", AbsoluteDosPath(directory), DosReason(errno));
+    if (dir == nullptr) {
+        throw DosError("list", AbsoluteDosPath(directory), DosReason(errno), host);
+    }
     // Each name's sort key is made once: a large directory is sorted in a blink.
     std::vector<std::pair<std::string, DirectoryEntry>> keyed;
     while (const dirent* entry = readdir(dir)) {
@@ -353,10 +330,9 @@ std::vector<DirectoryEntry> ListDirectory(std::string_view dosPathWithMask) {
         if (fstatat(dirfd(dir), name.c_str(), &st, 0) == 0) {
             item.isDirectory = S_ISDIR(st.st_mode);
             item.size = item.isDirectory ? 0 : static_cast<int64_t>(st.st_size);
+            item.modified = static_cast<int64_t>(st.st_mtime);
         }
-        std::string key = name;
-        for (char& c : key) c = Upper(c);
-        keyed.emplace_back(std::move(key), std::move(item));
+        keyed.emplace_back(UpperCase(name), std::move(item));
     }
     closedir(dir);
     std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {

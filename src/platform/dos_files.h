@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,7 @@ struct DirectoryEntry {
     std::string name;  // as on the disk
     bool isDirectory = false;
     int64_t size = 0;
+    std::optional<int64_t> modified;  // last change, seconds since 1970; none when unknown
 };
 // Entries of a directory whose names match a DOS mask ("*.WAD", "DOOMSAV?.DSG"),
 // ignoring case, sorted by name. `dosPathWithMask` is "C:\GAMES\DOOM\*.WAD".

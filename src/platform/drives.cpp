@@ -13,7 +13,10 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/cp437.h"
+#include "platform/dos_text.h"
 #include "platform/errors.h"
+#include "platform/host_paths.h"
 
 namespace platform {
 
@@ -33,39 +36,8 @@ struct DriveTable {
 
 DriveTable gDrives;
 
-char AsciiUpper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 int Index(char letter) {
-    return AsciiUpper(letter) - 'A';
-}
-
-std::string JoinHostPath(const std::string& base, std::string_view name) {
-    if (base.empty() || base.back() == '/') return base + std::string(name);
-    return base + "/" + std::string(name);
-}
-
-bool IsLetter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-bool IsSeparator(char c) {
-    return c == '\\' || c == '/';
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
-    }
-    return true;
-}
-
-std::string Upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = AsciiUpper(c);
-    return out;
+    return UpperChar(letter) - 'A';
 }
 
 // A host path made absolute and free of "." and "..", symlinks resolved where it exists.
@@ -78,16 +50,24 @@ std::string NormalizeHostPath(const std::string& path) {
     return normal;
 }
 
-bool IsDirectory(const std::string& hostPath) {
-    struct stat st {};
-    return stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 std::string JoinComponents(const std::string& base, const std::vector<std::string>& parts,
                            size_t count) {
     std::string path = base;
     for (size_t i = 0; i < count; ++i) path = JoinHostPath(path, parts[i]);
     return path;
+}
+
+// The drive whose root holds `hostPath` most closely: with C at "/" and D at "/games",
+// "/games/doom" is D. -1 when no root holds it.
+int MostSpecificDrive(const std::string& hostPath) {
+    int best = -1;
+    for (int i = 0; i < kLetters; ++i) {
+        const std::string& root = gDrives.roots[i];
+        if (LiesUnder(hostPath, root) && (best < 0 || root.size() > gDrives.roots[best].size())) {
+            best = i;
+        }
+    }
+    return best;
 }
 
 // A DOS path taken apart: the base it is relative to and its components after "." and
@@ -107,7 +87,7 @@ void WalkComponents(std::string_view rest, std::vector<std::string>& parts, size
     size_t start = 0;
     while (start <= rest.size()) {
         size_t end = start;
-        while (end < rest.size() && !IsSeparator(rest[end])) ++end;
+        while (end < rest.size() && !IsPathSeparator(rest[end])) ++end;
         const std::string_view part = rest.substr(start, end - start);
         if (part == "..") {
             if (!parts.empty()) parts.pop_back();
@@ -119,28 +99,37 @@ void WalkComponents(std::string_view rest, std::vector<std::string>& parts, size
     }
 }
 
+// The host side of a failed path for its report: `host`, the host path as far as it was
+// resolved, then the parts from `from` on as they were typed (a DOS name is CP437, its
+// host name UTF-8).
+std::string HostAsTyped(std::string host, const std::vector<std::string>& parts, size_t from) {
+    for (size_t i = from; i < parts.size(); ++i)
+        host = JoinHostPath(host, Cp437NameToUtf8(parts[i]));
+    return host;
+}
+
+// The same for a path of which only the parts from a current directory are known.
+std::string HostAsTyped(const Located& where) {
+    return HostAsTyped(JoinComponents(where.base, where.parts, where.knownParts), where.parts,
+                       where.knownParts);
+}
+
 Located Locate(std::string_view dosPath, std::string_view operation) {
     Located where;
     std::string_view rest = dosPath;
     bool explicitDrive = false;
-    if (rest.size() >= 2 && IsLetter(rest[0]) && rest[1] == ':') {
-        where.drive = AsciiUpper(rest[0]);
+    if (HasDriveLetter(rest)) {
+        where.drive = UpperChar(rest[0]);
         explicitDrive = true;
         rest.remove_prefix(2);
     } else {
         where.drive = gDrives.current;
     }
-    if (rest.find('\0') != std::string_view::npos) {
-        throw DosError(std::string(operation), AbsoluteDosPath(dosPath), "path not found");
-    }
-    const bool absolute = !rest.empty() && IsSeparator(rest.front());
+    const bool absolute = !rest.empty() && IsPathSeparator(rest.front());
     if (!absolute && !explicitDrive && gDrives.floating) {
         where.floating = true;
         where.base = gDrives.floatingDir;
     } else {
-        if (!DriveReady(where.drive)) {
-            throw DosError(std::string(operation), AbsoluteDosPath(dosPath), "drive not ready");
-        }
         where.base = gDrives.roots[Index(where.drive)];
         if (!absolute) {
             where.parts = gDrives.currentDirs[Index(where.drive)];
@@ -148,6 +137,17 @@ Located Locate(std::string_view dosPath, std::string_view operation) {
         }
     }
     WalkComponents(rest, where.parts, where.knownParts);
+    if (!where.floating && !DriveReady(where.drive)) {
+        // An unmapped letter has no host side; what would map it is what the user needs.
+        const std::string host = where.base.empty()
+                                     ? std::string("WARPDECK_DRIVE_") + where.drive + " is not set"
+                                     : HostAsTyped(where);
+        throw DosError(std::string(operation), AbsoluteDosPath(dosPath), "drive not ready", host);
+    }
+    if (rest.find('\0') != std::string_view::npos) {
+        throw DosError(std::string(operation), AbsoluteDosPath(dosPath), "path not found",
+                       HostAsTyped(where));
+    }
     return where;
 }
 
@@ -174,15 +174,19 @@ std::string FindEntry(const std::string& hostDir, const std::string& name) {
 std::string Resolve(const Located& where, std::string_view dosPath, std::string_view operation,
                     bool lastMustBeDirectory) {
     std::string host = JoinComponents(where.base, where.parts, where.knownParts);
-    if (where.knownParts > 0 && !IsDirectory(host)) {
-        throw DosError(std::string(operation), AbsoluteDosPath(dosPath), "path not found");
+    if (where.knownParts > 0 && !IsHostDirectory(host)) {
+        throw DosError(std::string(operation), AbsoluteDosPath(dosPath), "path not found",
+                       HostAsTyped(where));
     }
     for (size_t i = where.knownParts; i < where.parts.size(); ++i) {
         const bool last = i + 1 == where.parts.size();
         const std::string found = FindEntry(host, where.parts[i]);
         const std::string next = JoinHostPath(host, found.empty() ? where.parts[i] : found);
-        if ((!last || lastMustBeDirectory) && (found.empty() || !IsDirectory(next))) {
-            throw DosError(std::string(operation), AbsoluteDosPath(dosPath), "path not found");
+        if ((!last || lastMustBeDirectory) && (found.empty() || !IsHostDirectory(next))) {
+            const std::string reported = found.empty() ? HostAsTyped(host, where.parts, i)
+                                                       : HostAsTyped(next, where.parts, i + 1);
+            throw DosError(std::string(operation), AbsoluteDosPath(dosPath), "path not found",
+                           reported);
         }
         host = next;
     }
@@ -238,8 +242,6 @@ void InitDrivesFromEnvironment() {
             MapDrive(letter, "/");
         }
     }
-    char cwd[PATH_MAX];
-    if (getcwd(cwd, sizeof cwd) != nullptr) SetStartDirectory(cwd);
 }
 
 void ResetDrives() {
@@ -254,16 +256,7 @@ void MapDrive(char letter, const std::string& hostRoot) {
 
 void SetStartDirectory(const std::string& hostDirectory) {
     const std::string start = NormalizeHostPath(hostDirectory);
-    // The most specific root wins: with C at "/" and D at "/games", "/games/doom" is D.
-    int best = -1;
-    for (int i = 0; i < kLetters; ++i) {
-        const std::string& root = gDrives.roots[i];
-        if (root.empty()) continue;
-        const bool under = root == "/" || start == root ||
-                           (start.size() > root.size() &&
-                            start.compare(0, root.size(), root) == 0 && start[root.size()] == '/');
-        if (under && (best < 0 || root.size() > gDrives.roots[best].size())) best = i;
-    }
+    const int best = MostSpecificDrive(start);
     if (best < 0) {
         gDrives.floating = true;
         gDrives.floatingDir = start;
@@ -289,7 +282,7 @@ void SetStartDirectory(const std::string& hostDirectory) {
 bool DriveReady(char letter) {
     if (!IsLetter(letter)) return false;
     const std::string& root = gDrives.roots[Index(letter)];
-    return !root.empty() && IsDirectory(root);
+    return !root.empty() && IsHostDirectory(root);
 }
 
 char CurrentDrive() {
@@ -299,7 +292,8 @@ char CurrentDrive() {
 std::string CurrentDirectory(char letter) {
     if (!IsLetter(letter)) return "\\";
     std::string dos;
-    for (const std::string& part : gDrives.currentDirs[Index(letter)]) dos += "\\" + Upper(part);
+    for (const std::string& part : gDrives.currentDirs[Index(letter)])
+        dos += "\\" + UpperCase(part);
     return dos.empty() ? "\\" : dos;
 }
 
@@ -315,7 +309,7 @@ std::string CurrentHostDirectory() {
 
 bool ChangeDrive(char letter) {
     if (!DriveReady(letter)) return false;
-    gDrives.current = AsciiUpper(letter);
+    gDrives.current = UpperChar(letter);
     gDrives.floating = false;
     return true;
 }
@@ -353,20 +347,28 @@ std::string ResolveDosDirectory(std::string_view dosPath, std::string_view opera
     return Resolve(Locate(dosPath, operation), dosPath, operation, true);
 }
 
+std::string HostPathForReport(std::string_view dosPath) {
+    try {
+        return ResolveDosPath(dosPath, "find");
+    } catch (const DosError& error) {
+        return error.host();
+    }
+}
+
 std::string AbsoluteDosPath(std::string_view dosPath) {
-    const bool explicitDrive = dosPath.size() >= 2 && IsLetter(dosPath[0]) && dosPath[1] == ':';
+    const bool explicitDrive = HasDriveLetter(dosPath);
     const std::string_view rest = explicitDrive ? dosPath.substr(2) : dosPath;
-    const bool absolute = !rest.empty() && IsSeparator(rest.front());
+    const bool absolute = !rest.empty() && IsPathSeparator(rest.front());
     // A name relative to a start directory outside every drive has no absolute DOS form.
-    if (!explicitDrive && !absolute && gDrives.floating) return Upper(dosPath);
-    const char drive = explicitDrive ? AsciiUpper(dosPath[0]) : gDrives.current;
+    if (!explicitDrive && !absolute && gDrives.floating) return UpperCase(dosPath);
+    const char drive = explicitDrive ? UpperChar(dosPath[0]) : gDrives.current;
     std::vector<std::string> parts;
     if (!absolute) parts = gDrives.currentDirs[Index(drive)];
     size_t kept = parts.size();
     WalkComponents(rest, parts, kept);
     std::string dos(1, drive);
     dos += ":";
-    for (const std::string& part : parts) dos += "\\" + Upper(part);
+    for (const std::string& part : parts) dos += "\\" + UpperCase(part);
     if (parts.empty()) dos += "\\";
     return dos;
 }
@@ -377,29 +379,15 @@ std::string DriveRoot(char letter) {
 
 bool HostPathToDos(const std::string& hostPath, char preferredDrive, char& letter,
                    std::string& dosPath) {
-    const auto under = [&hostPath](const std::string& root) {
-        return !root.empty() &&
-               (root == "/" || hostPath == root ||
-                (hostPath.size() > root.size() && hostPath.compare(0, root.size(), root) == 0 &&
-                 hostPath[root.size()] == '/'));
-    };
-    int best = -1;
-    if (IsLetter(preferredDrive) && under(gDrives.roots[Index(preferredDrive)])) {
-        best = Index(preferredDrive);
-    } else {
-        for (int i = 0; i < kLetters; ++i) {
-            if (under(gDrives.roots[i]) &&
-                (best < 0 || gDrives.roots[i].size() > gDrives.roots[best].size())) {
-                best = i;
-            }
-        }
-    }
+    const int best = IsLetter(preferredDrive) && LiesUnder(hostPath, DriveRoot(preferredDrive))
+                         ? Index(preferredDrive)
+                         : MostSpecificDrive(hostPath);
     if (best < 0) return false;
     letter = static_cast<char>('A' + best);
     const std::string& root = gDrives.roots[best];
     const std::string below = hostPath.substr(root == "/" ? 0 : root.size());
     dosPath.clear();
-    for (char c : below) dosPath.push_back(c == '/' ? '\\' : AsciiUpper(c));
+    for (char c : below) dosPath.push_back(c == '/' ? '\\' : UpperChar(c));
     while (dosPath.size() > 1 && dosPath.back() == '\\') dosPath.pop_back();
     if (dosPath.empty()) dosPath = "\\";
     return true;

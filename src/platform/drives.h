@@ -7,8 +7,8 @@
 namespace platform {
 
 // Maps the drives from WARPDECK_DRIVE_C ... WARPDECK_DRIVE_Z (drive C is "/" when its
-// variable is unset; other unset letters are not ready) and takes the process's working
-// directory as the start directory.
+// variable is unset; other unset letters are not ready). The start directory is set
+// apart (EnterStartDirectory).
 void InitDrivesFromEnvironment();
 
 // For tests: no drives at all, then map letters one by one and set the start directory.
@@ -36,11 +36,16 @@ bool ChangeDirectory(std::string_view dosPath);
 // Resolves a DOS path (with or without drive, absolute or relative, "\" or "/") to a host
 // path, looking each component up ignoring ASCII case, an exact match first. A last
 // component that does not exist keeps the name as given (for creating). Raises DosError
-// ("drive not ready", "path not found") when the drive or a directory on the way is missing.
+// ("drive not ready", "path not found") when the drive or a directory on the way is missing,
+// with the host path as far as it resolved and the rest as typed.
 std::string ResolveDosPath(std::string_view dosPath, std::string_view operation);
 // The same for a path that must name an existing directory (the last component too);
 // raises DosError "path not found" otherwise.
 std::string ResolveDosDirectory(std::string_view dosPath, std::string_view operation);
+
+// The host side of a DOS path for an error report: the host path, or as much of it as
+// resolves and the rest as typed. Never raises.
+std::string HostPathForReport(std::string_view dosPath);
 
 // The path made absolute as DOS shows it, "." and ".." applied, in upper case:
 // "parms.bat" in C:\GAMES\DOOM is "C:\GAMES\DOOM\PARMS.BAT". Touches no disk.

@@ -27,6 +27,15 @@ bool SameButtons(const MouseReport& a, const MouseReport& b) {
     return a.left == b.left && a.right == b.right && a.middle == b.middle;
 }
 
+// The queue must not be empty: callers test for waiting input first.
+template <typename T>
+T TakeFirst(std::deque<T>& queue) {
+    assert(!queue.empty());
+    T first = queue.front();
+    queue.pop_front();
+    return first;
+}
+
 void NoFlush() {}
 bool NoInput(int) {
     return false;
@@ -71,10 +80,7 @@ bool KeyWaiting() {
 }
 
 char TakeKeyChar() {
-    assert(!gInput.keys.empty());
-    const char c = gInput.keys.front();
-    gInput.keys.pop_front();
-    return c;
+    return TakeFirst(gInput.keys);
 }
 
 bool MouseReportWaiting() {
@@ -82,9 +88,7 @@ bool MouseReportWaiting() {
 }
 
 MouseReport TakeMouseReport() {
-    assert(!gInput.mouse.empty());
-    const MouseReport report = gInput.mouse.front();
-    gInput.mouse.pop_front();
+    const MouseReport report = TakeFirst(gInput.mouse);
     if (gInput.mouse.empty()) gInput.tailIsMotion = false;
     return report;
 }
@@ -117,9 +121,8 @@ void Flush() {
 }
 
 void EndProgram(int status, const std::string& message) {
-    // The message holds DOS texts (paths typed or read from files): readable in the
-    // user's terminal, never raw bytes that would act on it.
-    gBackend.endProgram(status, Cp437ToPrintableUtf8(message));
+    // Whatever the message holds, no byte of it may act on the user's terminal.
+    gBackend.endProgram(status, Utf8ToPrintable(message));
     std::abort();  // a backend's end never comes back
 }
 

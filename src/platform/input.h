@@ -58,6 +58,8 @@ void WaitForInput();
 
 // Flushes the output now (before running a child, while its output arrives).
 void Flush();
+// Ends the run with `status`; `message`, UTF-8 (DOS texts in it already converted, as
+// DescribeError does), goes to standard error with control bytes escaped.
 [[noreturn]] void EndProgram(int status, const std::string& message = {});
 
 // Empties the queues and the idle count. For tests and start-up.

@@ -35,21 +35,13 @@ constexpr KeyRow kXtermKeys[] = {
     {"\033[H", kHome}, {"\033[F", kEnd},
     {"\033OA", kUp}, {"\033OB", kDown}, {"\033OC", kRight}, {"\033OD", kLeft},
     {"\033OH", kHome}, {"\033OF", kEnd},
-    // Editing keys.
-    {"\033[1~", kHome}, {"\033[2~", kIns}, {"\033[3~", kDel}, {"\033[4~", kEnd},
-    {"\033[5~", kPgUp}, {"\033[6~", kPgDn},
-    // Function keys.
+    // F1 to F4; the keys sent by number are in kNumberedKeys.
     {"\033OP", kF1}, {"\033OQ", kF2}, {"\033OR", kF3}, {"\033OS", kF4},
-    {"\033[15~", kF5}, {"\033[17~", kF6}, {"\033[18~", kF7}, {"\033[19~", kF8},
-    {"\033[20~", kF9}, {"\033[21~", kF10}, {"\033[23~", kF11}, {"\033[24~", kF12},
     {"\033[Z", kShiftTab},
 };
 
-// rxvt: its own Home and End, and function keys as numbers.
+// rxvt: Shift and Ctrl with the cursor keys.
 constexpr KeyRow kRxvtKeys[] = {
-    {"\033[7~", kHome}, {"\033[8~", kEnd},
-    {"\033[11~", kF1}, {"\033[12~", kF2}, {"\033[13~", kF3}, {"\033[14~", kF4},
-    // Shift and Ctrl with the cursor keys.
     {"\033[a", kUp}, {"\033[b", kDown}, {"\033[c", kRight}, {"\033[d", kLeft},
     {"\033Oa", kUp}, {"\033Ob", kDown}, {"\033Oc", kRight}, {"\033Od", kLeft},
 };
@@ -59,31 +51,34 @@ constexpr KeyRow kLinuxKeys[] = {
     {"\033[[A", kF1}, {"\033[[B", kF2}, {"\033[[C", kF3}, {"\033[[D", kF4}, {"\033[[E", kF5},
 };
 
-// Keys with a modifier: '_' stands for each modifier of the family. The DOS key is the
-// plain one.
+// xterm's keys with a modifier: '_' stands for each modifier. The DOS key is the plain one.
 constexpr KeyRow kXtermModifiedKeys[] = {
     {"\033[1;_A", kUp}, {"\033[1;_B", kDown}, {"\033[1;_C", kRight}, {"\033[1;_D", kLeft},
     {"\033[1;_H", kHome}, {"\033[1;_F", kEnd},
     {"\033[1;_P", kF1}, {"\033[1;_Q", kF2}, {"\033[1;_R", kF3}, {"\033[1;_S", kF4},
     {"\033O_P", kF1}, {"\033O_Q", kF2}, {"\033O_R", kF3}, {"\033O_S", kF4},
-    {"\033[1;_~", kHome}, {"\033[2;_~", kIns}, {"\033[3;_~", kDel}, {"\033[4;_~", kEnd},
-    {"\033[5;_~", kPgUp}, {"\033[6;_~", kPgDn},
-    {"\033[15;_~", kF5}, {"\033[17;_~", kF6}, {"\033[18;_~", kF7}, {"\033[19;_~", kF8},
-    {"\033[20;_~", kF9}, {"\033[21;_~", kF10}, {"\033[23;_~", kF11}, {"\033[24;_~", kF12},
 };
 // 1 + the sum of Shift 1, Alt 2, Ctrl 4, Meta 8.
 constexpr std::string_view kXtermModifiers[] = {"2", "3", "4", "5", "6", "7", "8", "9",
                                                 "10", "11", "12", "13", "14", "15", "16"};
-
-constexpr KeyRow kRxvtModifiedKeys[] = {
-    {"\033[2_", kIns}, {"\033[3_", kDel}, {"\033[5_", kPgUp}, {"\033[6_", kPgDn},
-    {"\033[7_", kHome}, {"\033[8_", kEnd},
-    {"\033[11_", kF1}, {"\033[12_", kF2}, {"\033[13_", kF3}, {"\033[14_", kF4},
-    {"\033[15_", kF5}, {"\033[17_", kF6}, {"\033[18_", kF7}, {"\033[19_", kF8},
-    {"\033[20_", kF9}, {"\033[21_", kF10}, {"\033[23_", kF11}, {"\033[24_", kF12},
-};
 // Ctrl, Shift, Ctrl+Shift.
 constexpr std::string_view kRxvtModifiers[] = {"^", "$", "@"};
+
+// Keys sent as ESC [ number ~, and which terminals send each number. With a modifier,
+// xterm writes ESC [ number ; modifier ~ and rxvt puts its modifier in place of the '~'.
+enum Senders : uint8_t { kXterm = 1, kRxvt = 2, kBoth = kXterm | kRxvt };
+struct NumberedKey {
+    std::string_view number;
+    uint8_t scan;
+    uint8_t senders;
+};
+constexpr NumberedKey kNumberedKeys[] = {
+    {"1", kHome, kXterm}, {"2", kIns, kBoth}, {"3", kDel, kBoth}, {"4", kEnd, kXterm},
+    {"5", kPgUp, kBoth}, {"6", kPgDn, kBoth}, {"7", kHome, kRxvt}, {"8", kEnd, kRxvt},
+    {"11", kF1, kRxvt}, {"12", kF2, kRxvt}, {"13", kF3, kRxvt}, {"14", kF4, kRxvt},
+    {"15", kF5, kBoth}, {"17", kF6, kBoth}, {"18", kF7, kBoth}, {"19", kF8, kBoth},
+    {"20", kF9, kBoth}, {"21", kF10, kBoth}, {"23", kF11, kBoth}, {"24", kF12, kBoth},
+};
 
 // clang-format on
 
@@ -109,7 +104,20 @@ const KeyTable& Keys() {
         add(kRxvtKeys);
         add(kLinuxKeys);
         addModified(kXtermModifiedKeys, kXtermModifiers);
-        addModified(kRxvtModifiedKeys, kRxvtModifiers);
+        for (const NumberedKey& key : kNumberedKeys) {
+            const std::string csi = "\033[" + std::string(key.number);
+            keys.emplace(csi + "~", key.scan);
+            if (key.senders & kXterm) {
+                for (std::string_view modifier : kXtermModifiers) {
+                    keys.emplace(csi + ";" + std::string(modifier) + "~", key.scan);
+                }
+            }
+            if (key.senders & kRxvt) {
+                for (std::string_view modifier : kRxvtModifiers) {
+                    keys.emplace(csi + std::string(modifier), key.scan);
+                }
+            }
+        }
         return keys;
     }();
     return table;
@@ -135,16 +143,6 @@ constexpr ControlRow kControlBytes[] = {
     // Ctrl+Space: DOS has it as the extended key 3.
     {0x00, DecodedInput::Kind::Key, std::string_view("\0\3", 2)},
 };
-
-DecodedInput KeyEvent(std::string key) {
-    DecodedInput event;
-    event.key = std::move(key);
-    return event;
-}
-
-DecodedInput ExtendedKey(uint8_t scan) {
-    return KeyEvent(std::string{'\0', static_cast<char>(scan)});
-}
 
 // The end of a control sequence: ESC [ or ESC O, parameter bytes, intermediate bytes,
 // then a final byte.
@@ -182,6 +180,16 @@ std::optional<std::array<int, 3>> ParseMouseNumbers(std::string_view text) {
 
 }  // namespace
 
+DecodedInput DecodedInput::DosKey(std::string key) {
+    DecodedInput event;
+    event.key = std::move(key);
+    return event;
+}
+
+DecodedInput DecodedInput::ExtendedKey(uint8_t scan) {
+    return DosKey(std::string{'\0', static_cast<char>(scan)});
+}
+
 std::vector<DecodedInput> KeyDecoder::Feed(std::string_view bytes) {
     std::vector<DecodedInput> out;
     if (bytes.empty()) return out;
@@ -207,7 +215,7 @@ std::vector<DecodedInput> KeyDecoder::Elapsed(int ms) {
 std::vector<DecodedInput> KeyDecoder::Timeout() {
     std::vector<DecodedInput> out;
     // What is kept is always one unfinished sequence: the ESC key, or a broken one.
-    if (pending_ == "\033") out.push_back(KeyEvent("\033"));
+    if (pending_ == "\033") out.push_back(DecodedInput::DosKey("\033"));
     pending_.clear();
     idleMs_ = 0;
     return out;
@@ -225,7 +233,7 @@ KeyDecoder::Step KeyDecoder::DecodeAt(std::string_view bytes, std::vector<Decode
         out.push_back(std::move(event));
         return {false, 1};
     }
-    out.push_back(KeyEvent(std::string(1, static_cast<char>(b))));
+    out.push_back(DecodedInput::DosKey(std::string(1, static_cast<char>(b))));
     return {false, 1};
 }
 
@@ -235,7 +243,7 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(std::string_view bytes, std::vector<De
     for (size_t length = 2; length <= std::min(bytes.size(), kLongestKey); ++length) {
         const auto found = keys.find(bytes.substr(0, length));
         if (found != keys.end()) {
-            out.push_back(ExtendedKey(found->second));
+            out.push_back(DecodedInput::ExtendedKey(found->second));
             return {false, length};
         }
     }
@@ -269,7 +277,7 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(std::string_view bytes, std::vector<De
     // ESC before another ESC or a control byte is the ESC key; ESC and a printable
     // character is Alt with that key, which DOS programs never see.
     if (second < 0x20 || second >= 0x7F) {
-        out.push_back(KeyEvent("\033"));
+        out.push_back(DecodedInput::DosKey("\033"));
         return {false, 1};
     }
     return {false, 2};
@@ -291,7 +299,7 @@ KeyDecoder::Step KeyDecoder::DecodeUtf8(std::string_view bytes, std::vector<Deco
                 // would arrive as control keys.
                 const std::optional<uint8_t> ch = UnicodeToCp437(result.codePoint);
                 if (ch && *ch >= 0x80)
-                    out.push_back(KeyEvent(std::string(1, static_cast<char>(*ch))));
+                    out.push_back(DecodedInput::DosKey(std::string(1, static_cast<char>(*ch))));
                 return {false, i + 1};
             }
         }

@@ -2,6 +2,7 @@
 // and told when time passes; never touches a file descriptor.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,10 @@ struct DecodedInput {
     Kind kind = Kind::Key;
     std::string key;
     MouseReport mouse;
+
+    // A key: one character, or an extended key by its scan code.
+    static DecodedInput DosKey(std::string key);
+    static DecodedInput ExtendedKey(uint8_t scan);
 
     bool operator==(const DecodedInput& other) const {
         return kind == other.kind && key == other.key && mouse.x == other.mouse.x &&

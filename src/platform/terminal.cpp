@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host_io.h"
 #include "platform/input.h"
 #include "platform/key_decoder.h"
 #include "platform/mouse_driver.h"
@@ -59,22 +60,6 @@ volatile sig_atomic_t gReleased = 0;  // a child program has the terminal
 volatile sig_atomic_t gInterruptsNotOurs = 0;
 int gSignalPipe[2] = {-1, -1};  // handlers write the signal number, poll sees it
 struct sigaction gPreviousCrashAction[sizeof kCrashSignals / sizeof kCrashSignals[0]];
-
-void WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = write(fd, bytes.data(), bytes.size());
-        if (n > 0) {
-            bytes.remove_prefix(static_cast<size_t>(n));
-        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd pfd{fd, POLLOUT, 0};
-            poll(&pfd, 1, 100);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
-            return;  // the terminal is gone; nothing more to show
-        }
-    }
-}
 
 // A frame is written with the ending signals held back, so their restore never lands in
 // the middle of a sequence.
@@ -329,12 +314,12 @@ bool WaitForTerminalInput(int timeoutMs) {
         if (ready > 0 && (fds[1].revents & POLLIN)) HandleSignals(false);
         if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
             char bytes[4096];
-            const ssize_t n = read(gTerminal.in, bytes, sizeof bytes);
+            const ssize_t n = ReadSome(gTerminal.in, bytes, sizeof bytes);
             if (n > 0) {
                 gTerminal.lastByte = Clock::now();
                 queued |= Deliver(
                     gTerminal.decoder.Feed(std::string_view(bytes, static_cast<size_t>(n))));
-            } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+            } else if (n == 0 || errno != EAGAIN) {
                 // The terminal is gone, as with a hang-up.
                 End(128 + SIGHUP, {});
             }
@@ -382,6 +367,21 @@ void RestoreAtExit() {
 }
 
 }  // namespace
+
+std::optional<std::string> WhyNoTerminal() {
+    constexpr std::string_view kNeed = ": Warpdeck is a full-screen program and needs a terminal";
+    if (isatty(STDIN_FILENO) == 0)
+        return "warpdeck: standard input is not a terminal" + std::string(kNeed);
+    if (isatty(STDOUT_FILENO) == 0)
+        return "warpdeck: standard output is not a terminal" + std::string(kNeed);
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0') return "warpdeck: TERM is not set" + std::string(kNeed);
+    if (std::string_view(term) == "dumb") {
+        return "warpdeck: TERM is 'dumb'" + std::string(kNeed) +
+               " that can move its cursor and show colours";
+    }
+    return std::nullopt;
+}
 
 void UseTerminalHost() {
     auto env = [](const char* name) {

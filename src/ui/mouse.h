@@ -19,3 +19,7 @@ void MouseSetLimits(int16_t xMin, int16_t yMin, int16_t xMax, int16_t yMax);
 inline constexpr int RowY(int row) {
     return 8 * (row - 1);
 }
+// The driver's x at the left edge of a screen column.
+inline constexpr int ColumnX(int column) {
+    return 8 * (column - 1);
+}

@@ -49,11 +49,22 @@ void PrintShadow(int row, int fromColumn, int toColumn) {
     }
 }
 
+// The waits below are busy polls, made cheap by the host's idle rule: a poll (InKey, a
+// status read) that finds nothing new counts as idle, and the second idle poll in a row,
+// with no change on the screen in between, flushes the output and blocks until input
+// arrives. A loop that reads both the mouse and the keyboard thus looks at each once
+// before it sleeps. The mouse queue: a status read applies at most one waiting report, in
+// the order they came, so a press and its release that arrived together read as down, then
+// up; moves that no one has read yet are merged into one, but presses and releases stay
+// queued until a status read takes them, also while a screen reads only the keyboard.
+
+// Keys only: the second empty InKey blocks; mouse reports meanwhile stay queued.
 void WaitForKey() {
     while (platform::InKey().empty()) {
     }
 }
 
+// One report per status read, so a queued release is seen only after the press before it.
 void WaitForButtonRelease() {
     for (;;) {
         const MouseReading m = MouseStatus();
@@ -61,6 +72,9 @@ void WaitForButtonRelease() {
     }
 }
 
+// A status read and a key poll per round; a round that finds neither sleeps until input
+// arrives. A click ends the wait on its press, and its release is left for the caller's
+// next WaitForButtonRelease.
 void WaitForKeyOrButton() {
     for (;;) {
         const MouseReading m = MouseStatus();
@@ -85,7 +99,7 @@ void ShowCannotFindFile() {
     ShowMessageBox(" Cannot find file. ");
 }
 
-ScreenId ShowDirectoryListing(std::string_view mask) {
+ScreenId ShowDirectoryListing(std::string_view mask, ScreenId back) {
     MouseHidePointer();
     SetItemColours();
     platform::ClearScreen();
@@ -96,10 +110,7 @@ ScreenId ShowDirectoryListing(std::string_view mask) {
     WaitForKey();
     SetNormalColours();
     platform::ClearScreen();
-    // Each file prompt that offers a listing comes back to itself from here.
-    if (mask == "*.WAD") return ScreenId::PwadFilePrompt;
-    if (mask == "*.LMP") return ScreenId::DemoPlayScreen;
-    return ScreenId::ReadParameterFileScreen;
+    return back;
 }
 
 std::string ReadKey() {

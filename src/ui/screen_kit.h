@@ -40,8 +40,8 @@ void ShowInvalidFilename();
 void ShowCannotFindFile();
 
 // Lists the active game's directory for a mask ("*.WAD") on a grey screen, waits for a
-// key, and names the screen that belongs to the mask.
-ScreenId ShowDirectoryListing(std::string_view mask);
+// key, and answers `back`: the screen of the prompt that asked for the listing.
+ScreenId ShowDirectoryListing(std::string_view mask, ScreenId back);
 
 // Blocking read of one whole key: a character, or an extended key's two characters.
 std::string ReadKey();

@@ -28,7 +28,7 @@ class Launch : public harness::ProgramTest {
         GameConfig.drive[Index(kind)] = "C";
         GameConfig.directory[Index(kind)] = directory;
         ResetLaunchSettings();
-        ActiveGame.kind = kind;
+        ChooseActiveGame(kind);
         choose();
         return RunFrom(ScreenId::MainMenu, script);
     }

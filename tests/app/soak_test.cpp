@@ -1,10 +1,13 @@
 // Long seeded runs of the whole program with random keys, typed lines and clicks, checking
-// between every two steps what must always hold. A failure names its seed; set
-// WARPDECK_SOAK_SEED to replay that one run, WARPDECK_SOAK_EVENTS to change its length.
+// between every two steps what must always hold. Each game gets the same fixed number of
+// events on every machine. A failure names its seed; set WARPDECK_SOAK_SEED to replay that
+// one run, WARPDECK_SOAK_EVENTS to change its length.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -139,7 +142,20 @@ int EnvNumber(const char* name, int fallback) {
     return value != nullptr && *value != '\0' ? std::atoi(value) : fallback;
 }
 
-class SoakTest : public harness::ProgramTest, public ::testing::WithParamInterface<const char*> {
+// The events each game's runs consume in all, the same on every machine: about five seconds
+// under the sanitizers.
+constexpr int kEventsPerGame = 20000;
+
+struct SoakGame {
+    const char* name;  // the command tail, or ULTIMATE for Doom as The Ultimate Doom
+    uint64_t firstSeed;
+};
+
+void PrintTo(const SoakGame& game, std::ostream* out) {
+    *out << game.name << " from seed " << game.firstSeed;
+}
+
+class SoakTest : public harness::ProgramTest, public ::testing::WithParamInterface<SoakGame> {
   protected:
     void SetUp() override {
         const char* dirs[] = {"GAMES\\DOOM", "GAMES\\DOOM2", "GAMES\\HERETIC", "GAMES\\HEXEN"};
@@ -167,18 +183,17 @@ class SoakTest : public harness::ProgramTest, public ::testing::WithParamInterfa
 };
 
 TEST_P(SoakTest, RandomInputKeepsEveryRecordValid) {
-    const std::string game = GetParam();
+    const std::string game = GetParam().name;
     const bool ultimate = game == "ULTIMATE";
     const std::string tail = ultimate ? "DOOM" : game;
     WriteGames("C:\\GAMES\\DOOM", "C:\\GAMES\\DOOM2", "C:\\GAMES\\HERETIC", "C:\\GAMES\\HEXEN",
                ultimate);
     const int eventsPerRun = EnvNumber("WARPDECK_SOAK_EVENTS", 400);
     const int replay = EnvNumber("WARPDECK_SOAK_SEED", -1);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
-    const uint64_t firstSeed = std::hash<std::string>{}(game) % 100000;
     int runs = 0;
     int events = 0;
-    for (uint64_t seed = replay >= 0 ? static_cast<uint64_t>(replay) : firstSeed;; ++seed) {
+    for (uint64_t seed = replay >= 0 ? static_cast<uint64_t>(replay) : GetParam().firstSeed;;
+         ++seed) {
         InputGenerator input(seed);
         Script script;
         while (static_cast<int>(script.events.size()) < eventsPerRun) input.Add(script);
@@ -203,12 +218,16 @@ TEST_P(SoakTest, RandomInputKeepsEveryRecordValid) {
         ++runs;
         events += static_cast<int>(script.events.size() - platform::ScriptEventsLeft());
         // The shell has moved into a game directory; the next run starts afresh.
-        if (replay >= 0 || std::chrono::steady_clock::now() > deadline || events > 20000) break;
+        if (replay >= 0 || events >= kEventsPerGame) break;
     }
     std::printf("%s: %d runs, %d events\n", game.c_str(), runs, events);
 }
 
+// First seeds far enough apart that no two games are given the same inputs.
 INSTANTIATE_TEST_SUITE_P(Games, SoakTest,
-                         ::testing::Values("DOOM", "ULTIMATE", "DOOM2", "HERETIC", "HEXEN"));
+                         ::testing::Values(SoakGame{"DOOM", 16540}, SoakGame{"ULTIMATE", 93435},
+                                           SoakGame{"DOOM2", 7703}, SoakGame{"HERETIC", 13278},
+                                           SoakGame{"HEXEN", 34867}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -59,11 +59,24 @@ TEST_F(ErrorTrap, AFileErrorEndsWithStatusOneAndTheReasonOnStandardError) {
     const auto outcome = Run(Script().Key("x"));
     ASSERT_TRUE(outcome.ended);
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_NE(outcome.message.find("C:\\GAMES\\GONE\\PARMS.BAT"), std::string::npos)
-        << outcome.message;
+    // The host path beside the DOS one, in full: nothing on the way exists, so all of it is
+    // as typed.
+    EXPECT_EQ(outcome.message, "warpdeck: open C:\\GAMES\\GONE\\PARMS.BAT (" + driveC +
+                                   "/GAMES/GONE/PARMS.BAT): path not found");
     EXPECT_TRUE(ScreenBlankInGreyOnBlack()) << harness::Dump();
     // The configuration is left as it was, so C on the title screen can mend it.
     EXPECT_TRUE(StartFileExists("WARPDECK.CFG"));
+}
+
+TEST_F(ErrorTrap, TheHostPathIsTheOnDiskNamesAsFarAsTheyGoAndTheRestAsTyped) {
+    tree.MakeDir("c/games");
+    WriteGames("C:\\GAMES\\GONE", "", "", "");
+    const auto outcome = Run(Script().Key("x"));
+    ASSERT_TRUE(outcome.ended);
+    EXPECT_NE(outcome.message.find("C:\\GAMES\\GONE\\PARMS.BAT (" + driveC +
+                                   "/games/GONE/PARMS.BAT): path not found"),
+              std::string::npos)
+        << outcome.message;
 }
 
 TEST_F(ErrorTrap, IsInForceAfterTheTitleScreensReconfiguration) {
@@ -87,16 +100,17 @@ TEST_F(ErrorTrap, ASecondErrorAfterAReadPastTheEndEndsWithAReport) {
 
 TEST_F(ErrorTrap, DosTextsInTheMessageAreUtf8AndControlBytesEscaped) {
     // A directory with é (CP437 130), and one read from a broken file with NUL, ESC and
-    // BEL in its name.
+    // BEL in its name; the host path (after the drive's root, %) shows them alike.
     const struct {
         std::string directory;
         std::string expected;
     } cases[] = {
-        {"GAMES\\CAF\x82\\", "C:\\GAMES\\CAF\xc3\xa9\\PARMS.BAT"},
+        {"GAMES\\CAF\x82\\", "C:\\GAMES\\CAF\xc3\xa9\\PARMS.BAT (%/GAMES/CAF\xc3\xa9/PARMS.BAT)"},
         {std::string("GAMES\\A\0\x1b[2J\x07"
                      "B\\",
                      15),
-         "C:\\GAMES\\A\\x00\\x1b[2J\\x07B\\PARMS.BAT"},
+         "C:\\GAMES\\A\\x00\\x1b[2J\\x07B\\PARMS.BAT (%/GAMES/A\\x00\\x1b[2J\\x07B/"
+         "PARMS.BAT)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
@@ -105,7 +119,9 @@ TEST_F(ErrorTrap, DosTextsInTheMessageAreUtf8AndControlBytesEscaped) {
         const auto outcome = Run(Script().Key("x"));
         ASSERT_TRUE(outcome.ended);
         EXPECT_EQ(outcome.status, 1);
-        EXPECT_NE(outcome.message.find(c.expected), std::string::npos) << outcome.message;
+        std::string expected = c.expected;
+        expected.replace(expected.find('%'), 1, driveC);
+        EXPECT_NE(outcome.message.find(expected), std::string::npos) << outcome.message;
         for (char ch : outcome.message) EXPECT_FALSE(ch >= 0 && ch < 0x20) << outcome.message;
     }
 }

@@ -226,7 +226,8 @@ TEST_F(BadFiles, ADiskThatFillsWhileTheConfigurationIsSaved) {
     const auto outcome = Run(configure);
     ASSERT_TRUE(outcome.ended) << harness::Dump();
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.message, "warpdeck: write C:\\WARPDECK\\WARPDECK.CFG: disk full");
+    EXPECT_EQ(outcome.message, "warpdeck: write C:\\WARPDECK\\WARPDECK.CFG (" + startDir +
+                                   "/WARPDECK.CFG): disk full");
 
     std::filesystem::remove(tree.Host("c/WARPDECK/FILLER"));
     Expect(Run(Script().Key("x")), Outcome::Dialog, "");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/records.h"
 #include "harness/program.h"
 
@@ -109,6 +111,34 @@ TEST_F(Selection, AChosenGameStartsFromCleanSettingsAndEscEnds) {
     EXPECT_TRUE(outcome.ended);
     EXPECT_EQ(outcome.status, 0);
     EXPECT_FALSE(ActiveGame.kind.has_value());
+}
+
+// However the game is settled, the main menu names it and the launch runs it in its own
+// directory, also after ESC went back to the selection from another game.
+TEST_F(Selection, EveryWayOfChoosingAGameRunsItInItsOwnDirectory) {
+    const struct {
+        const char* name;
+        bool doom;
+        const char* tail;
+        Script script;  // after the title screen, up to the main menu of Doom II
+    } cases[] = {
+        {"only game", false, "", Script()},
+        {"command line", true, " doom2", Script()},
+        {"menu", true, "", Script().Down().Enter()},
+        {"menu again", true, "", Script().Enter().Esc().Down().Enter()},
+    };
+    for (const auto& c : cases) {
+        WriteGames(c.doom ? "C:\\GAMES\\DOOM" : "", "C:\\GAMES\\DOOM2", "", "");
+        InstallGame("C:\\GAMES\\DOOM", "DOOM");
+        InstallGame("C:\\GAMES\\DOOM2", "DOOM2");
+        Run(Script().Key("x").Then(c.script).Enter(), c.tail);
+        const harness::GameRecord game = Game("DOOM2");
+        EXPECT_TRUE(game.ran) << c.name;
+        EXPECT_EQ(game.cwd, HostPath("C:\\GAMES\\DOOM2")) << c.name;
+        EXPECT_FALSE(Game("DOOM").ran) << c.name;
+        std::filesystem::remove_all(records);
+        std::filesystem::create_directories(records);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "core/records.h"
@@ -15,8 +16,7 @@ namespace {
 void SelectGame(GameKind kind) {
     CreateRecords();
     ResetLaunchSettings();
-    ActiveGame.kind = kind;
-    ActiveGame.exeName = kGameNames[Index(kind)].exeName;
+    ChooseActiveGame(kind);
 }
 
 struct CommandCase {
@@ -25,6 +25,10 @@ struct CommandCase {
     std::function<void()> choose;
     const char* parameters;
 };
+
+void PrintTo(const CommandCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const CommandCase kCases[] = {
     {"DoomIINothingChosen", GameKind::DoomII, [] {}, " -DEVPARM -WARP 01 -SKILL 3"},

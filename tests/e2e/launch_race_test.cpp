@@ -108,6 +108,9 @@ class LaunchRace : public ::testing::Test {
         if (run.pid == 0) {
             if (chdir(tree.Host("c/START").c_str()) != 0) _exit(127);
             setenv("WARPDECK_DRIVE_C", tree.Host("c").c_str(), 1);
+            // Its home is the start directory, which holds the configuration.
+            unsetenv("WARPDECK_HOME");
+            setenv("TERM", "xterm", 1);
             setenv("LANG", "C.UTF-8", 1);
             setenv("RACE_DELAY", std::to_string(delay).c_str(), 1);
             execl(WARPDECK_BINARY, WARPDECK_BINARY, static_cast<char*>(nullptr));

@@ -69,11 +69,11 @@ class TerminalE2e : public ::testing::Test {
     // the program (the status goes to a file) and `fg` resume it.
     std::string PaneScript() const {
         return "set -m; cd " + e2e::ShellQuote(tree.Host("c/START")) + " && stty -g > " +
-               e2e::ShellQuote(tree.Host("before")) + "; env LANG=C.UTF-8 COLORTERM= " +
-               "WARPDECK_DRIVE_C=" + e2e::ShellQuote(tree.Host("c")) + " " +
-               e2e::ShellQuote(WARPDECK_BINARY) + "; s=$?; echo $s > " +
-               e2e::ShellQuote(tree.Host("status")) + ";" + " if [ $s = 148 ]; then stty -g > " +
-               e2e::ShellQuote(tree.Host("during")) +
+               e2e::ShellQuote(tree.Host("before")) +
+               "; env -u WARPDECK_HOME LANG=C.UTF-8 COLORTERM= " + "WARPDECK_DRIVE_C=" +
+               e2e::ShellQuote(tree.Host("c")) + " " + e2e::ShellQuote(WARPDECK_BINARY) +
+               "; s=$?; echo $s > " + e2e::ShellQuote(tree.Host("status")) + ";" +
+               " if [ $s = 148 ]; then stty -g > " + e2e::ShellQuote(tree.Host("during")) +
                "; fg; s=$?; fi; echo \"exit=$s\"; stty -g > " +
                e2e::ShellQuote(tree.Host("after")) + "; echo finished; exec sleep 600";
     }

@@ -21,8 +21,10 @@ TEST(TypicalRunE2e, ConfigureWarpPwadDemoAndRun) {
     harness::MakeStandInGame(tree.MakeDir("c/GAMES/DOOM2"), "DOOM2", records);
     tree.WriteFile("c/GAMES/DOOM2/MYWAD.WAD", "PWAD");
 
-    TmuxSession session("cd " + e2e::ShellQuote(tree.Host("c/START")) +
-                        " && env LANG=C.UTF-8 WARPDECK_DRIVE_C=" + e2e::ShellQuote(drive) + " " +
+    // WARPDECK_HOME names the directory for the configuration.
+    TmuxSession session("cd " + e2e::ShellQuote(tree.Host("records")) +
+                        " && env WARPDECK_HOME=" + e2e::ShellQuote(tree.Host("c/START")) +
+                        " LANG=C.UTF-8 WARPDECK_DRIVE_C=" + e2e::ShellQuote(drive) + " " +
                         e2e::ShellQuote(WARPDECK_BINARY) +
                         "; echo \"exit=$?\"; echo finished; exec sleep 600");
     ASSERT_TRUE(session.started());
@@ -78,6 +80,8 @@ TEST(TypicalRunE2e, ConfigureWarpPwadDemoAndRun) {
                                                    "-RECORD", "DEMO1", "-SKILL", "3"}));
     EXPECT_EQ(game.stdinText, "ECHO is off.\r\n");
     EXPECT_EQ(game.cwd, tree.Host("c/GAMES/DOOM2"));
+    EXPECT_TRUE(tree.Exists("c/START/WARPDECK.CFG"));
+    EXPECT_FALSE(tree.Exists("records/WARPDECK.CFG"));
 
     session.SendText("q");
     ASSERT_TRUE(session.WaitForText("finished")) << session.Capture();

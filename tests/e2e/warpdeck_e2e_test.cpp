@@ -2,6 +2,7 @@
 // two games, the selection menu, the main menu, a launch of a stand-in game, the exit
 // screen, and the terminal as it was; the options and difficulty menus as far as the game.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <memory>
@@ -26,11 +27,13 @@ class WarpdeckE2e : public ::testing::Test {
         harness::MakeStandInGame(tree.MakeDir("c/GAMES/HERETIC"), "HERETIC", records);
     }
 
-    // Drive C is the temporary tree; Warpdeck starts in C:\START. Standard error goes
-    // to a file of its own.
+    // Drive C is the temporary tree; Warpdeck is started from C:\START, which is its home
+    // when it holds a WARPDECK.CFG, and C:\XDG\WARPDECK otherwise. Standard error goes to
+    // a file of its own.
     std::string PaneScript() const {
         return "cd " + e2e::ShellQuote(tree.Host("c/START")) + " && stty -g > ../../before; " +
-               "env LANG=C.UTF-8 COLORTERM= WARPDECK_DRIVE_C=" + e2e::ShellQuote(drive) + " " +
+               "env -u WARPDECK_HOME XDG_CONFIG_HOME=" + e2e::ShellQuote(tree.Host("c/xdg")) +
+               " LANG=C.UTF-8 COLORTERM= WARPDECK_DRIVE_C=" + e2e::ShellQuote(drive) + " " +
                e2e::ShellQuote(WARPDECK_BINARY) + " 2> ../../stderr" +
                "; echo \"exit=$?\"; stty -g > ../../after; echo finished; exec sleep 600";
     }
@@ -88,9 +91,15 @@ TEST_F(WarpdeckE2e, FirstRunConfiguresSelectsAndLaunches) {
     ASSERT_TRUE(session.WaitForText("HEXEN.EXE is in.")) << session.Capture();
     session.SendKeys({"Enter"});
     ASSERT_TRUE(session.WaitForText("The configuration has been saved.")) << session.Capture();
-    EXPECT_EQ(tree.ReadFile("c/START/WARPDECK.CFG"),
+    // Without a WARPDECK.CFG where it was started, Warpdeck keeps it in its own directory
+    // under XDG_CONFIG_HOME, made for it and for the user alone.
+    EXPECT_EQ(tree.ReadFile("c/xdg/warpdeck/WARPDECK.CFG"),
               "VERSION 3.7 CONFIGURATION FILE\r\nNOULTIMATE\r\n\r\n\r\nC\r\nGAMES\\DOOM2\\\r\n"
               "C\r\nGAMES\\HERETIC\\\r\n\r\n\r\n");
+    EXPECT_FALSE(tree.Exists("c/START/WARPDECK.CFG"));
+    struct stat home {};
+    ASSERT_EQ(stat(tree.Host("c/xdg/warpdeck").c_str(), &home), 0);
+    EXPECT_EQ(home.st_mode & 0777, 0700u);
 
     session.SendText(" ");
     ASSERT_TRUE(session.WaitForText("Please select the game you would like to use."))
@@ -165,7 +174,9 @@ TEST_F(WarpdeckE2e, AFileErrorClearsTheScreenAndSaysWhyOnStandardError) {
     EXPECT_NE(session.Capture().find("exit=1"), std::string::npos) << session.Capture();
     EXPECT_EQ(session.Capture().find("to configure."), std::string::npos) << session.Capture();
     const std::string message = tree.ReadFile("stderr");
-    EXPECT_NE(message.find("C:\\GAMES\\GONE\\PARMS.BAT"), std::string::npos) << message;
+    EXPECT_NE(message.find("C:\\GAMES\\GONE\\PARMS.BAT (" + drive + "/GAMES/GONE/PARMS.BAT)"),
+              std::string::npos)
+        << message;
     EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
     EXPECT_EQ(tree.ReadFile("before"), tree.ReadFile("after"));
 }

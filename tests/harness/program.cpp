@@ -5,7 +5,6 @@
 #include "app/error_trap.h"
 #include "app/startup.h"
 #include "core/records.h"
-#include "menus/main_menu.h"
 #include "platform/command_tail.h"
 #include "platform/drives.h"
 
@@ -85,8 +84,7 @@ void ProgramTest::UseOneGame(GameKind kind, const std::string& dosDirectory) {
     if (!directory.empty() && directory.back() != '\\') directory += '\\';
     GameConfig.directory[k] = directory;
     ResetLaunchSettings();
-    ActiveGame.kind = kind;
-    DeriveActiveGame();
+    ChooseActiveGame(kind);
 }
 
 std::string ProgramTest::ReadStartFile(const std::string& name) const {

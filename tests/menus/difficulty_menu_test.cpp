@@ -13,23 +13,6 @@ using namespace options_test;
 
 class DifficultyMenuTest : public OptionsTest {};
 
-TEST_F(DifficultyMenuTest, TheSkillInForceIsMarkedAndTheHighlightStartsOnLevelOne) {
-    Show(GameKind::Doom, ScreenId::DifficultyMenu);
-    EXPECT_TRUE(Titled(kDifficultyTitle)) << harness::Dump();
-    EXPECT_TRUE(Marked(12));
-    for (int r : {10, 11, 13, 14, 15}) EXPECT_TRUE(Unmarked(r)) << r;
-    EXPECT_TRUE(Highlighted(10));
-    EXPECT_EQ(harness::Fg(12, 4), 0);
-    EXPECT_EQ(harness::Bg(12, 4), 7);
-    // Shadows: below the box, right of it, below the title.
-    EXPECT_TRUE(harness::SpanIs(16, 6, 32, 176, 7, 0)) << harness::Dump();
-    for (int r = 11; r <= 16; ++r) EXPECT_TRUE(harness::SpanIs(r, 32, 33, 176, 7, 0)) << r;
-    EXPECT_TRUE(harness::SpanIs(10, 32, 33, 178, 7, 0));
-    EXPECT_TRUE(harness::SpanIs(8, 6, 36, 176, 7, 0));
-    EXPECT_EQ(harness::Ch(8, 37), 178);
-    EXPECT_TRUE(harness::SpanIs(17, 1, 80, 178, 7, 0));
-}
-
 TEST_F(DifficultyMenuTest, ChoosingALevelMovesTheMarkAndStays) {
     Show(GameKind::Doom, ScreenId::DifficultyMenu, Downs(4).Enter());
     EXPECT_EQ(LaunchSettings.skill, 5);

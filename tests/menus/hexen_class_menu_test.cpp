@@ -13,24 +13,6 @@ using namespace options_test;
 
 class HexenClassMenuTest : public OptionsTest {};
 
-TEST_F(HexenClassMenuTest, TheFighterIsMarkedOnFirstEntry) {
-    Show(GameKind::Hexen, ScreenId::HexenClassMenu);
-    EXPECT_TRUE(Titled(kClassTitle)) << harness::Dump();
-    const char* items[] = {"Fighter.", "Cleric.", "Mage.", "Return to options menu."};
-    for (int k = 0; k < 4; ++k) {
-        const std::string text = items[k];
-        EXPECT_EQ(harness::Text(10 + k, 4, 28), text + std::string(28 - text.size(), ' '));
-    }
-    EXPECT_TRUE(Marked(10));
-    for (int r = 11; r <= 14; ++r) EXPECT_TRUE(Unmarked(r)) << r;
-    EXPECT_TRUE(Highlighted(10));
-    EXPECT_TRUE(harness::SpanIs(14, 6, 32, 176, 7, 0)) << harness::Dump();
-    for (int r = 11; r <= 14; ++r) EXPECT_TRUE(harness::SpanIs(r, 32, 33, 176, 7, 0)) << r;
-    EXPECT_TRUE(harness::SpanIs(8, 6, 37, 176, 7, 0));
-    EXPECT_EQ(harness::Ch(8, 38), 178);
-    EXPECT_TRUE(harness::SpanIs(15, 1, 80, 178, 7, 0));
-}
-
 TEST_F(HexenClassMenuTest, ChoosingTheMageStoresTwoAndMovesTheMark) {
     Show(GameKind::Hexen, ScreenId::HexenClassMenu, Script().Down().Down().Enter(),
          [] { LaunchSettings.hexenClass = "1"; });

@@ -109,13 +109,15 @@ TEST_F(MainMenuTest, StatusLinesAnswerClicksFromLetterToLastCharacter) {
         LaunchSettings.warpEpisode = "2";        // "Warping to E2M1.": columns 37 to 52
         LaunchSettings.saveSlot = 0;             // "Loading game # 0 ": columns 37 to 53
     });
+    // The record line takes its whole last cell; the episode warp line and the savegame
+    // line only the first unit of theirs (x below 409 and 417).
     const struct {
         int x, y;
         bool hit;
     } cases[] = {
-        {288, 24, true},     {8 * 55, 24, true},  {8 * 56, 24, false},
-        {280, 24, false},    {288, 32, false},    {8 * 51, 72, true},
-        {8 * 52, 72, false}, {8 * 52, 120, true}, {8 * 53, 120, false},
+        {288, 24, true},     {8 * 55, 24, true},  {8 * 55 + 7, 24, true},   {8 * 56, 24, false},
+        {280, 24, false},    {288, 32, false},    {8 * 51, 72, true},       {8 * 51 + 1, 72, false},
+        {8 * 52, 72, false}, {8 * 52, 120, true}, {8 * 52 + 1, 120, false}, {8 * 53, 120, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(StatusLineAt(c.x, c.y).has_value(), c.hit) << c.x << "," << c.y;

@@ -43,6 +43,31 @@ TEST_F(DrivesTest, LooksUpEveryComponentIgnoringCase) {
               tree.Host("games/doom2/New.Txt"));
 }
 
+TEST_F(DrivesTest, AFailureNamesTheHostPathAsFarAsItResolvesAndTheRestAsTyped) {
+    tree.MakeDir("games");
+    tree.WriteFile("file", "");
+    platform::MapDrive('D', tree.Host("gone"));
+    const struct {
+        const char* dosPath;
+        std::string reason;
+        std::string host;
+    } cases[] = {
+        {"C:\\GAMES\\Gone\\X.WAD", "path not found", tree.Host("games/Gone/X.WAD")},
+        {"C:\\FILE\\X", "path not found", tree.Host("file/X")},
+        {"D:\\X\\Y", "drive not ready", tree.Host("gone/X/Y")},
+        {"Q:\\X", "drive not ready", "WARPDECK_DRIVE_Q is not set"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dosPath);
+        const auto error = ErrorOf(c.dosPath);
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->reason(), c.reason);
+        EXPECT_EQ(error->host(), c.host);
+        EXPECT_EQ(platform::HostPathForReport(c.dosPath), c.host);
+    }
+    EXPECT_EQ(platform::HostPathForReport("C:\\GAMES\\NEW.TXT"), tree.Host("games/NEW.TXT"));
+}
+
 TEST_F(DrivesTest, AnExactMatchWinsOverOneInAnotherCase) {
     tree.WriteFile("Doom/x", "");
     tree.WriteFile("DOOM/x", "");

@@ -11,14 +11,8 @@ using platform::DecodedInput;
 using platform::KeyDecoder;
 using Kind = DecodedInput::Kind;
 
-DecodedInput Key(std::string key) {
-    DecodedInput event;
-    event.key = std::move(key);
-    return event;
-}
-DecodedInput Ext(int scan) {
-    return Key(std::string{'\0', static_cast<char>(scan)});
-}
+const auto Key = &DecodedInput::DosKey;
+const auto Ext = &DecodedInput::ExtendedKey;
 DecodedInput Event(Kind kind) {
     DecodedInput event;
     event.kind = kind;

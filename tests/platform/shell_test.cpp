@@ -1,6 +1,7 @@
 #include "platform/shell.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -22,9 +23,10 @@
 
 #include "harness/harness.h"
 #include "platform/dos_files.h"
+#include "platform/dosbox.h"
 #include "platform/drives.h"
 #include "platform/input.h"
-#include "platform/programs.h"
+#include "platform/process.h"
 #include "platform/screen.h"
 #include "platform/script_host.h"
 
@@ -131,6 +133,21 @@ TEST_F(ShellTest, MoveRenamesAndReportsWhatFails) {
     EXPECT_FALSE(tree.Exists("c/A.TXT"));
 }
 
+TEST_F(ShellTest, MoveTakesWildcardsInTheDrivesCurrentDirectory) {
+    tree.WriteFile("c/WARPDECK/A.TXT", "a");
+    tree.WriteFile("c/WARPDECK/B.TXT", "b");
+    tree.WriteFile("c/WARPDECK/C.BAT", "c");
+    tree.MakeDir("c/games");
+    Start({}, "WARPDECK");
+    platform::ShellRun("MOVE C:*.TXT \\GAMES");
+    EXPECT_EQ(Line(1), "C:\\WARPDECK\\A.TXT => C:\\GAMES\\A.TXT [ok]");
+    EXPECT_EQ(Line(2), "C:\\WARPDECK\\B.TXT => C:\\GAMES\\B.TXT [ok]");
+    EXPECT_EQ(tree.ReadFile("c/games/B.TXT"), "b");
+    EXPECT_TRUE(tree.Exists("c/WARPDECK/C.BAT"));
+    platform::ShellRun("MOVE *.TXT \\GAMES");
+    EXPECT_EQ(Line(3), "Cannot move *.TXT - No such file or directory");
+}
+
 TEST_F(ShellTest, MoveBetweenHostFileSystemsCopiesEveryByte) {
     struct stat shm {};
     struct stat tmp {};
@@ -171,18 +188,34 @@ TEST_F(ShellTest, CdChangesAndPrintsTheCurrentDirectory) {
     TempTree other;
     Start();
     platform::MapDrive('D', other.path());
-    const char* commands[] = {
-        "CD \\GAMES\\DOOM\\", "CD",   "CD ..", "CD",       "cd doom", "CD",
-        "CD \\NOPE",          "CD\\", "CD",    "CD Q:\\X", "CD D:",   "CD D:\\NOPE"};
-    for (const char* command : commands) platform::ShellRun(command);
-    EXPECT_EQ(Line(1), "C:\\GAMES\\DOOM");
-    EXPECT_EQ(Line(2), "C:\\GAMES");
-    EXPECT_EQ(Line(3), "C:\\GAMES\\DOOM");
-    EXPECT_EQ(Line(4), "Invalid directory");
-    EXPECT_EQ(Line(5), "C:\\");
-    EXPECT_EQ(Line(6), "Invalid drive specification");
-    EXPECT_EQ(Line(7), "D:\\");
-    EXPECT_EQ(Line(8), "Invalid directory");
+    const struct {
+        const char* command;
+        const char* output;  // the line it prints, "" when it prints none
+    } cases[] = {
+        {"CD \\GAMES\\DOOM\\", ""},
+        {"CD", "C:\\GAMES\\DOOM"},
+        {"CD ..", ""},
+        {"CD", "C:\\GAMES"},
+        {"cd doom", ""},
+        {"CD", "C:\\GAMES\\DOOM"},
+        {"CD \\NOPE", "Invalid directory"},
+        {"CD\\", ""},
+        {"CD", "C:\\"},
+        {"CD Q:\\X", "Invalid drive specification"},
+        {"CD D:", "D:\\"},
+        {"CD D:\\NOPE", "Invalid directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const int row = platform::Screen().row;
+        platform::ShellRun(c.command);
+        if (*c.output == '\0') {
+            EXPECT_EQ(platform::Screen().row, row);
+        } else {
+            EXPECT_EQ(Line(row), c.output);
+            EXPECT_EQ(platform::Screen().row, row + 1);
+        }
+    }
     EXPECT_EQ(platform::CurrentDrive(), 'C');
 }
 
@@ -213,6 +246,69 @@ TEST_F(ShellTest, DirWideListsFiveNamesToARowInSixteenColumnFields) {
     // The listing is written in the colours that were current.
     EXPECT_EQ(harness::Fg(5, 1), 0);
     EXPECT_EQ(harness::Bg(5, 1), 7);
+}
+
+TEST_F(ShellTest, DirTakesADirectoryAloneOrWithAMaskInEveryForm) {
+    tree.WriteFile("c/games/doom/A.WAD", "");
+    tree.WriteFile("c/games/doom/B.LMP", "");
+    Start({}, "games/doom");
+    const struct {
+        const char* command;
+        const char* names;  // the first row of names
+    } cases[] = {
+        {"DIR /W *.WAD", "A.WAD"},
+        {"DIR /W C:*.WAD", "A.WAD"},
+        {"DIR /W ..\\DOOM\\B*", "B.LMP"},
+        {"DIR /W C:\\GAMES\\DOOM\\", "[.]             [..]            A.WAD           B.LMP"},
+        {"DIR /W \\GAMES\\DOOM", "[.]             [..]            A.WAD           B.LMP"},
+        {"DIR /W C:", "[.]             [..]            A.WAD           B.LMP"},
+        {"DIR/W", "[.]             [..]            A.WAD           B.LMP"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        platform::ClearScreen();
+        platform::ShellRun(c.command);
+        EXPECT_EQ(Line(3), " Directory of C:\\GAMES\\DOOM") << harness::Dump();
+        EXPECT_EQ(Line(5), c.names);
+    }
+}
+
+// Times in UTC for the test, so that a listing's stamps read the same on every machine.
+class UtcClock {
+  public:
+    UtcClock() { tzset(); }
+    ~UtcClock() {
+        tz_.reset();
+        tzset();
+    }
+
+  private:
+    std::optional<ScopedEnv> tz_{std::in_place, "TZ", "UTC"};
+};
+
+void SetModified(const std::string& hostPath, time_t when) {
+    const timespec times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, hostPath.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << hostPath;
+}
+
+TEST_F(ShellTest, DirWithoutWideShowsSizesAndTheTimeOfTheLastChange) {
+    const UtcClock utc;
+    SetModified(tree.WriteFile("c/games/doom/DOOM.WAD", std::string(12345, 'x')), 1614870300);
+    SetModified(tree.MakeDir("c/games/doom/SAVES"), 1000000000);
+    SetModified(tree.WriteFile("c/games/doom/a_long_name.wad", "x"), 1614902400);
+    // A link to nothing: its size and time cannot be known.
+    fs::create_symlink(OnC("nowhere"), OnC("games/doom/GONE.WAD"));
+    SetModified(OnC("games/doom"), 946684800);
+    SetModified(OnC("games"), 946731600);
+    Start();
+    platform::ShellRun("DIR C:\\GAMES\\DOOM");
+    EXPECT_EQ(Line(5), ".               <DIR>     01-01-00 12:00a") << harness::Dump();
+    EXPECT_EQ(Line(6), "..              <DIR>     01-01-00  1:00p");
+    EXPECT_EQ(Line(7), "a_long_name.wad            1 03-05-21 12:00a");
+    EXPECT_EQ(Line(8), "DOOM     WAD       12,345 03-04-21  3:05p");
+    EXPECT_EQ(Line(9), "GONE     WAD            0");
+    EXPECT_EQ(Line(10), "SAVES           <DIR>     09-09-01  1:46a");
+    EXPECT_EQ(Line(11), "        3 file(s)         12,346 bytes");
 }
 
 TEST_F(ShellTest, DirReportsWhatItCannotList) {

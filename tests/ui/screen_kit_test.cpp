@@ -57,7 +57,7 @@ TEST_F(DirectoryListing, ListsTheMaskOnAGreyScreenAndWaitsForAKey) {
     ActiveGame.drive = "C";
     ActiveGame.directory = "GAMES\\DOOM2\\";
     StartHost();
-    EXPECT_THROW(ShowDirectoryListing("*.WAD"), platform::ScriptEnded);
+    EXPECT_THROW(ShowDirectoryListing("*.WAD", ScreenId::PwadFilePrompt), platform::ScriptEnded);
     const std::string screen = harness::Dump();
     EXPECT_NE(screen.find("Directory of C:\\GAMES\\DOOM2"), std::string::npos) << screen;
     EXPECT_NE(screen.find("MAPS.WAD"), std::string::npos) << screen;
@@ -66,23 +66,23 @@ TEST_F(DirectoryListing, ListsTheMaskOnAGreyScreenAndWaitsForAKey) {
     EXPECT_EQ(harness::Bg(25, 80), 7);
 
     StartHost(Script().Key(harness::key::kUp));
-    EXPECT_EQ(ShowDirectoryListing("*.WAD"), ScreenId::PwadFilePrompt);
+    EXPECT_EQ(ShowDirectoryListing("*.WAD", ScreenId::PwadFilePrompt), ScreenId::PwadFilePrompt);
     EXPECT_EQ(platform::ScriptEventsLeft(), 0u);
     for (int r = 1; r <= 25; ++r) EXPECT_TRUE(harness::SpanIs(r, 1, 80, ' ', 7, 0)) << r;
 }
 
-// Each mask goes back to the prompt that asked for it.
-TEST_F(DirectoryListing, ReturnsToThePromptOfItsMask) {
+// The caller names the screen to go back to; the mask has no say in it.
+TEST_F(DirectoryListing, AnswersTheScreenItIsTold) {
     ActiveGame.drive = "C";
     ActiveGame.directory = "";
     const std::pair<const char*, ScreenId> cases[] = {
-        {"*.WAD", ScreenId::PwadFilePrompt},
-        {"*.LMP", ScreenId::DemoPlayScreen},
-        {"*.PAR", ScreenId::ReadParameterFileScreen},
+        {"*.WAD", ScreenId::DemoPlayScreen},
+        {"*.LMP", ScreenId::ReadParameterFileScreen},
+        {"*.PAR", ScreenId::PwadFilePrompt},
     };
     for (const auto& [mask, screen] : cases) {
         StartHost(Script().Key("x"));
-        EXPECT_EQ(ShowDirectoryListing(mask), screen) << mask;
+        EXPECT_EQ(ShowDirectoryListing(mask, screen), screen) << mask;
     }
 }
 

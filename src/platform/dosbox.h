@@ -1,6 +1,5 @@
-// Starting the programs that the shell runs: a host program directly (never through a
-// host shell), a DOS program through DOSBox. While one runs the terminal is handed to it,
-// its output is shown on the screen as it arrives, and Ctrl+C reaches it, not Warpdeck.
+// DOS programs run through DOSBox: which DOSBox, its configuration for one run, the mounts
+// and commands that start the program, and the quoting that keeps the command tail as it is.
 #pragma once
 
 #include <optional>
@@ -9,21 +8,6 @@
 #include <vector>
 
 namespace platform {
-
-struct HostProgram {
-    std::string path;                          // the host file to execute
-    std::vector<std::string> arguments;        // its arguments, exactly as they arrive
-    std::string workingDirectory;              // host directory it starts in
-    std::optional<std::string> standardInput;  // fed to it in place of the terminal
-};
-
-// Runs the program and waits for it to end; its exit status is ignored. Its standard
-// output and error go to the screen through the teletype as they arrive. Returns "" or,
-// when it could not be started, why ("exec format error").
-std::string RunHostProgram(const HostProgram& program);
-
-// The path of the executable `name` in a directory of PATH, or "" when there is none.
-std::string FindOnPath(std::string_view name);
 
 struct DosProgram {
     char drive = 'C';                          // its drive, mounted in DOSBox at its root
@@ -34,6 +18,11 @@ struct DosProgram {
     std::optional<std::string> standardInput;  // its standard input in place of the keyboard
     std::string workingDirectory;              // host directory DOSBox starts in
 };
+
+// Where the program file at `hostFile` lies for DOSBox: its drive (the current one when it
+// lies under that drive's root), that drive's root, its DOS directory and its name. A file
+// under no drive has its own directory as the root of the current drive.
+DosProgram DosProgramAt(const std::string& hostFile);
 
 // The command tail as written on a DOSBox command line, so that its shell hands the
 // program the tail unchanged: '%' doubled (the line is read as a batch line), and '<', '>'

@@ -1,0 +1,48 @@
+// Reads and writes on host descriptors that a signal never cuts short: every loop of the
+// layer that reads or writes goes through these two, so none handles EINTR by hand.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// read(2), started again when a signal interrupts it: returns what read returns, with
+// errno set when that is -1 (never EINTR).
+ssize_t ReadSome(int fd, char* buffer, size_t size);
+
+// Writes every byte. A descriptor that is full (non-blocking) is waited for. Returns 0,
+// or the error that stopped it (ENOSPC when the system took no byte).
+int WriteAll(int fd, std::string_view bytes);
+
+// open(2), started again when a signal interrupts it: a descriptor, or -1 with errno set.
+int OpenHostFile(const std::string& path, int flags, mode_t mode = 0);
+
+// A descriptor closed when it goes.
+class Descriptor {
+  public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor() { Reset(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    void Reset(int fd = -1);
+
+  private:
+    int fd_;
+};
+
+// The whole of a regular file; nothing when it cannot be opened or read, is not a regular
+// file, or is longer than `limit` bytes.
+std::optional<std::string> ReadWholeFile(const std::string& path, size_t limit = SIZE_MAX);
+
+// Creates or empties the file (mode 0600, for files of our own) and writes `content`.
+// Returns 0 or the error.
+int WriteWholeFile(const std::string& path, std::string_view content);
+
+}  // namespace platform
