@@ -1,15 +1,23 @@
 #include "app/launch.h"
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/command_line.h"
 #include "core/records.h"
 #include "platform/clock.h"
+#include "platform/cp437.h"
 #include "platform/dos_files.h"
+#include "platform/dos_text.h"
+#include "platform/drives.h"
+#include "platform/errors.h"
 #include "platform/input.h"
 #include "platform/keyboard.h"
+#include "platform/process.h"
 #include "platform/screen.h"
 #include "platform/shell.h"
 #include "ui/mouse.h"
@@ -69,6 +77,58 @@ void EmptyLines(int count) {
     }
 }
 
+// A batch file that will not run: removed where it lies, whatever else went wrong.
+void RemoveBatch(const std::string& dosPath) {
+    try {
+        platform::FileDelete(dosPath);
+    } catch (const platform::DosError&) {
+    }
+}
+
+// Why nothing could be moved into the game's directory: the reason DOS gives for the
+// directory, or the refusal of an existing one.
+platform::DosError MoveFailure(const std::string& source, const std::string& directory) {
+    const std::string operation = "move " + platform::Cp437NameToUtf8(source) + " to";
+    try {
+        platform::ResolveDosDirectory(directory, "move");
+    } catch (const platform::DosError& error) {
+        return platform::DosError(operation, directory, error.reason(), error.host());
+    }
+    return platform::DosError(operation, directory, "access denied",
+                              platform::HostPathForReport(directory));
+}
+
+// True when the shell's current directory is the game's: compared on the host, since the
+// shell shows a long name under its alias.
+bool InGameDirectory(const std::string& gameDirectory) {
+    try {
+        return platform::ResolveDosDirectory(platform::CurrentDosDirectory(), "find") ==
+               platform::ResolveDosDirectory(gameDirectory, "find");
+    } catch (const platform::DosError&) {
+        return false;
+    }
+}
+
+// What the demo file being recorded looks like on disk: its size and time, none while it
+// does not exist.
+std::optional<std::pair<int64_t, int64_t>> DemoStamp() {
+    if (LaunchSettings.demoToRecord.empty()) return std::nullopt;
+    return platform::FileStamp(ActiveGame.drive + ":\\" + ActiveGame.directory +
+                               LaunchSettings.demoToRecord + ".LMP");
+}
+
+// The games end every demo recording through their fatal-error exit ("Demo DEMO1.lmp
+// recorded", status 255 from the source ports): a recording that left its file behind
+// ended well whatever the status says.
+bool EndedWell(const platform::ProgramOutcome& outcome,
+               const std::optional<std::pair<int64_t, int64_t>>& demoBefore) {
+    if (outcome.EndedWell()) return true;
+    if (outcome.kind != platform::ProgramOutcome::Kind::Exited || !outcome.emulator.empty())
+        return false;
+    const auto demoAfter = DemoStamp();
+    return demoAfter.has_value() && demoAfter != demoBefore;
+}
+
 }  // namespace
 
 ScreenId LaunchGame() {
@@ -77,17 +137,34 @@ ScreenId LaunchGame() {
     BuildCommandLine(true);
     SetHiddenColours();
     platform::ClearScreen();
+    const std::string gameDirectory = ActiveGame.drive + ":\\" + ActiveGame.directory;
+    const std::string source = platform::AbsoluteDosPath(kLaunchBatchName);
+    const std::string moved = platform::AbsoluteDosPath(gameDirectory + kLaunchBatchName);
     // The move's report stays invisible, black on black.
-    platform::ShellRun(std::string("MOVE ") + kLaunchBatchName + " " + ActiveGame.drive + ":\\" +
-                       ActiveGame.directory);
+    platform::ShellRun(std::string("MOVE ") + kLaunchBatchName + " " +
+                       platform::QuotedIfNeeded(gameDirectory));
+    // A launch that cannot happen in the game's directory does not happen at all: the
+    // trap ends the run and says why.
+    if (!platform::FileExists(moved) ||
+        (source != moved && platform::FileExists(kLaunchBatchName))) {
+        RemoveBatch(kLaunchBatchName);
+        throw MoveFailure(source, gameDirectory);
+    }
     SetNormalColours();
     platform::ShellRun(ActiveGame.drive + ":");
-    platform::ShellRun("CD \\" + ActiveGame.directory);
+    platform::ShellRun("CD " + platform::QuotedIfNeeded("\\" + ActiveGame.directory));
+    if (!InGameDirectory(gameDirectory)) {
+        RemoveBatch(moved);
+        throw platform::DosError("change directory to", gameDirectory, "path not found",
+                                 platform::HostPathForReport(gameDirectory));
+    }
     platform::ClearScreen();
     LaunchSettings.gameWasRun = 1;
+    const auto demoBefore = DemoStamp();
     platform::ShellRun(kLaunchBatchName);
     platform::FileDelete(kLaunchBatchName);
-    return ScreenId::ExitScreen;
+    return EndedWell(platform::LastProgramOutcome(), demoBefore) ? ScreenId::ExitScreen
+                                                                 : ScreenId::FailedGameScreen;
 }
 
 ScreenId ExitScreen() {

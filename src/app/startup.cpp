@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/error_trap.h"
+#include "app/failed_game_screen.h"
 #include "app/launch.h"
 #include "app/screens.h"
 #include "app/title_screen.h"
@@ -44,6 +45,7 @@ constexpr ScreenEntry kScreens[] = {
     {ScreenId::MainMenu, MainMenu},
     {ScreenId::LaunchGame, LaunchGame},
     {ScreenId::ExitScreen, ExitScreen},
+    {ScreenId::FailedGameScreen, FailedGameScreen},
     {ScreenId::DoomWarpMenu, DoomWarpMenu},
     {ScreenId::DoomIIWarpMenu, DoomIIWarpMenu},
     {ScreenId::HereticWarpMenu, HereticWarpMenu},

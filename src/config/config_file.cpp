@@ -26,20 +26,34 @@ std::string GameDirectory(GameKind kind) {
 
 // A run that was cut short leaves PARMS.BAT in the game's directory. Opening every one
 // first (created when absent) makes an unreachable directory fail before anything is
-// deleted; games that share a directory share the file, which goes once.
+// deleted; games that share a directory share the file, which goes once. A link of that
+// name is not opened, so that a dangling one never creates what it points to, and only the
+// link itself is deleted.
 void RemoveStaleLaunchBatches() {
     int opened = 0;
     for (GameKind kind : kGameKinds) {
         if (GameConfig.installed[Index(kind)] != 1) continue;
+        const std::string path = GameDirectory(kind) + kLaunchBatchName;
+        if (platform::FileIsLink(path)) continue;
         ++opened;
-        platform::FileOpen(opened, GameDirectory(kind) + kLaunchBatchName,
-                           platform::FileMode::ReadWrite);
+        platform::FileOpen(opened, path, platform::FileMode::ReadWrite);
     }
     for (int number = 1; number <= opened + 1; ++number) platform::FileClose(number);
     for (GameKind kind : kGameKinds) {
         if (GameConfig.installed[Index(kind)] != 1) continue;
         const std::string path = GameDirectory(kind) + kLaunchBatchName;
-        if (platform::FileExists(path)) platform::FileDelete(path);
+        if (platform::FileIsLink(path) || platform::FileExists(path)) platform::FileDelete(path);
+    }
+}
+
+// A WARPDECK.CFG that is a link (a file kept in a dotfile repository) stays one: it is
+// emptied rather than deleted, so that the save after the dialog writes through it.
+void DiscardConfigurationFile() {
+    if (platform::FileIsLink(kConfigFileName)) {
+        platform::FileOpen(kConfigFile, kConfigFileName, platform::FileMode::Output);
+        platform::FileClose(kConfigFile);
+    } else {
+        platform::FileDelete(kConfigFileName);
     }
 }
 
@@ -52,7 +66,7 @@ ScreenId LoadConfiguration() {
     platform::FileOpen(kConfigFile, kConfigFileName, platform::FileMode::ReadWrite);
     if (platform::FileLength(kConfigFile) == 0) {
         platform::FileClose(kConfigFile);
-        platform::FileDelete(kConfigFileName);
+        DiscardConfigurationFile();
         return ScreenId::ConfigurationDialog;
     }
     platform::FileClose(kConfigFile);
@@ -81,6 +95,11 @@ ScreenId LoadConfiguration() {
 
     if (version != kConfigVersionLine) return ScreenId::ResetConfiguration;
     RemoveStaleLaunchBatches();
+    // The savegame list and the file prompts look names up in the games' directories.
+    for (GameKind kind : kGameKinds) {
+        if (GameConfig.installed[Index(kind)] == 1)
+            platform::ReadDirectoryAhead(GameDirectory(kind));
+    }
     return ScreenId::GameSelection;
 }
 
@@ -88,7 +107,7 @@ ScreenId ResetConfiguration() {
     platform::FileClose(kConfigFile);
     platform::FileOpen(kConfigFile, kConfigFileName, platform::FileMode::ReadWrite);
     platform::FileClose(kConfigFile);
-    platform::FileDelete(kConfigFileName);
+    DiscardConfigurationFile();
     return ScreenId::ConfigurationDialog;
 }
 

@@ -66,7 +66,9 @@ void BuildCommandLine(bool writeBatch) {
     ParameterString = text;
 
     if (!writeBatch) return;
-    // Created afresh: lines left by a run that was cut short must not run again.
+    // Created afresh: lines left by a run that was cut short must not run again. A link of
+    // that name is replaced, not written through: what it points to is not ours.
+    if (platform::FileIsLink(kLaunchBatchName)) platform::FileDelete(kLaunchBatchName);
     platform::FileOpen(kBatchFile, kLaunchBatchName, platform::FileMode::Output);
     platform::FileWriteLine(kBatchFile, "@echo off");
     platform::FileWriteLine(kBatchFile, BatchPrefix() + ActiveGame.exeName + ParameterString);

@@ -11,6 +11,7 @@ enum class ScreenId {
     MainMenu,
     LaunchGame,
     ExitScreen,
+    FailedGameScreen,  // after a game that failed: what it printed, and how it ended
     // Level warp, one list per game.
     DoomWarpMenu,
     DoomIIWarpMenu,

@@ -2,6 +2,7 @@
 
 #include "core/records.h"
 #include "platform/dos_files.h"
+#include "platform/dos_names.h"
 #include "platform/errors.h"
 
 bool NameFits(std::string_view name) {
@@ -14,11 +15,10 @@ bool NameFits(std::string_view name) {
 }
 
 bool NameCharactersAllowed(std::string_view name) {
-    constexpr std::string_view kRefused = " *?\"<>|+=;,[]:";
+    // The name's own characters by the DOS rule; a dot before the extension and the
+    // separators of a folder below the game's directory besides.
     for (char c : name) {
-        if (static_cast<unsigned char>(c) < 0x20 || kRefused.find(c) != std::string_view::npos) {
-            return false;
-        }
+        if (c != '.' && c != '\\' && c != '/' && !platform::IsDosNameChar(c)) return false;
     }
     return true;
 }

@@ -12,7 +12,8 @@ bool NameFits(std::string_view name);
 
 // True when no character of the name is one that DOS refuses in a file name: control
 // bytes, the blank, * ? " < > | + = ; , [ ] and the colon (a name typed at a prompt is
-// joined to the game's directory, so it never carries a drive). Every file prompt tests it.
+// joined to the game's directory, so it never carries a drive); a dot and the separators
+// of a folder below that directory are taken. Every file prompt tests it.
 bool NameCharactersAllowed(std::string_view name);
 
 // True when the file exists in the active game's directory, is longer than zero bytes and

@@ -11,10 +11,13 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/dos_directory.h"
+#include "platform/dos_names.h"
 #include "platform/dos_text.h"
 #include "platform/drives.h"
 #include "platform/errors.h"
 #include "platform/host_io.h"
+#include "platform/host_paths.h"
 
 namespace platform {
 
@@ -79,7 +82,7 @@ bool Glob(std::string_view name, std::string_view mask) {
     size_t starMask = std::string_view::npos;
     size_t starName = 0;
     while (n < name.size()) {
-        if (m < mask.size() && (mask[m] == '?' || UpperChar(mask[m]) == UpperChar(name[n]))) {
+        if (m < mask.size() && (mask[m] == '?' || DosUpperChar(mask[m]) == DosUpperChar(name[n]))) {
             ++n;
             ++m;
         } else if (m < mask.size() && mask[m] == '*') {
@@ -96,6 +99,18 @@ bool Glob(std::string_view name, std::string_view mask) {
     return m == mask.size();
 }
 
+// The name's own status, a link not followed; nothing when there is no such name or the
+// path cannot be resolved.
+std::optional<struct stat> OwnStatus(std::string_view dosPath) {
+    try {
+        const std::string host = ResolveDosPath(dosPath, "find");
+        struct stat st {};
+        if (lstat(host.c_str(), &st) == 0) return st;
+    } catch (const DosError&) {
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 void FileOpen(int number, std::string_view dosPath, FileMode mode) {
@@ -106,7 +121,9 @@ void FileOpen(int number, std::string_view dosPath, FileMode mode) {
     if (gFiles[number].fd >= 0) {
         throw DosError("open", shown, "file already open", HostPathForReport(dosPath));
     }
-    const std::string host = ResolveDosPath(dosPath, "open");
+    // A file DOS creates gets its name upper-cased; one that exists in any case is reused.
+    const std::string host = ResolveDosPath(
+        dosPath, "open", mode == FileMode::Input ? NewName::AsTyped : NewName::UpperCased);
     int flags = O_CLOEXEC;
     switch (mode) {
         case FileMode::Input:
@@ -289,14 +306,13 @@ bool FileExists(std::string_view dosPath) {
     }
 }
 
+bool FileIsLink(std::string_view dosPath) {
+    const std::optional<struct stat> st = OwnStatus(dosPath);
+    return st && S_ISLNK(st->st_mode);
+}
+
 bool NameExists(std::string_view dosPath) {
-    try {
-        const std::string host = ResolveDosPath(dosPath, "find");
-        struct stat st {};
-        return lstat(host.c_str(), &st) == 0;
-    } catch (const DosError&) {
-        return false;
-    }
+    return OwnStatus(dosPath).has_value();
 }
 
 int64_t FileSize(std::string_view dosPath) {
@@ -310,38 +326,65 @@ int64_t FileSize(std::string_view dosPath) {
     }
 }
 
-std::vector<DirectoryEntry> ListDirectory(std::string_view dosPathWithMask) {
-    const auto [directory, mask] = SplitDirectoryAndMask(dosPathWithMask);
-    const std::string host = ResolveDosDirectory(directory, "list");
-    DIR* dir = opendir(host.c_str());
-    if (dir == nullptr) {
-        throw DosError("list", AbsoluteDosPath(directory), DosReason(errno), host);
-    }
-    // Each name's sort key is made once: a large directory is sorted in a blink.
-    std::vector<std::pair<std::string, DirectoryEntry>> keyed;
-    while (const dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        // Names that begin with a dot are hidden, as files with the hidden attribute on DOS.
-        if (name.empty() || name[0] == '.' || !MatchesMask(name, mask)) continue;
-        DirectoryEntry item;
-        item.name = name;
+std::optional<std::pair<int64_t, int64_t>> FileStamp(std::string_view dosPath) {
+    try {
+        const std::string host = ResolveDosPath(dosPath, "find");
         struct stat st {};
-        // Relative to the open directory: no walk down the whole path for every name.
-        if (fstatat(dirfd(dir), name.c_str(), &st, 0) == 0) {
-            item.isDirectory = S_ISDIR(st.st_mode);
-            item.size = item.isDirectory ? 0 : static_cast<int64_t>(st.st_size);
-            item.modified = static_cast<int64_t>(st.st_mtime);
-        }
-        keyed.emplace_back(UpperCase(name), std::move(item));
+        if (stat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+        return std::pair{static_cast<int64_t>(st.st_size),
+                         static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    } catch (const DosError&) {
+        return std::nullopt;
     }
-    closedir(dir);
-    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first < b.first : a.second.name < b.second.name;
-    });
-    std::vector<DirectoryEntry> entries;
-    entries.reserve(keyed.size());
-    for (auto& [key, item] : keyed) entries.push_back(std::move(item));
-    return entries;
+}
+
+void ReadDirectoryAhead(std::string_view dosDirectory) {
+    try {
+        ReadAheadHostDirectory(ResolveDosDirectory(dosDirectory, "list"));
+    } catch (const DosError&) {
+    }
+}
+
+DirectoryListing ListDirectory(std::string_view dosPathWithMask) {
+    const auto [directory, mask] = SplitDirectoryAndMask(dosPathWithMask);
+    DirectoryListing listing;
+    listing.hostDirectory = ResolveDosDirectory(directory, "list");
+    int error = 0;
+    const std::shared_ptr<const DosDirectory> names =
+        ReadDosDirectory(listing.hostDirectory, error);
+    if (!names)
+        throw DosError("list", AbsoluteDosPath(directory), DosReason(error), listing.hostDirectory);
+    std::vector<size_t> shown;
+    for (size_t i = 0; i < names->Size(); ++i) {
+        // Names that begin with a dot are hidden, as files with the hidden attribute on DOS.
+        if (names->HostName(i).front() == '.' || !MatchesMask(names->DosName(i), mask)) continue;
+        shown.push_back(i);
+    }
+    std::sort(shown.begin(), shown.end(),
+              [&names](size_t a, size_t b) { return names->DosName(a) < names->DosName(b); });
+    listing.entries.reserve(shown.size());
+    for (size_t i : shown) {
+        DirectoryEntry entry;
+        entry.name = names->DosName(i);
+        entry.hostName = names->HostName(i);
+        const uint8_t type = names->Type(i);
+        if (type == DT_LNK || type == DT_UNKNOWN) {
+            entry.isDirectory =
+                IsHostDirectory(JoinHostPath(listing.hostDirectory, entry.hostName));
+        } else {
+            entry.isDirectory = type == DT_DIR;
+        }
+        listing.entries.push_back(std::move(entry));
+    }
+    return listing;
+}
+
+void ReadEntryDetails(const std::string& hostDirectory, DirectoryEntry& entry) {
+    struct stat st {};
+    if (stat(JoinHostPath(hostDirectory, entry.hostName).c_str(), &st) != 0) return;
+    entry.isDirectory = S_ISDIR(st.st_mode);
+    entry.size = entry.isDirectory ? 0 : static_cast<int64_t>(st.st_size);
+    entry.modified = static_cast<int64_t>(st.st_mtime);
 }
 
 bool MatchesMask(std::string_view name, std::string_view mask) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -41,23 +42,44 @@ void FileWriteLine(int number, std::string_view line);
 
 void FileDelete(std::string_view dosPath);
 bool FileExists(std::string_view dosPath);
+// True when the name is a symbolic link, whether or not what it points to exists; false
+// when there is no such name or it cannot be resolved.
+bool FileIsLink(std::string_view dosPath);
 // True when the name stands in its directory in any form: a file, a directory, a link,
 // also one that leads nowhere.
 bool NameExists(std::string_view dosPath);
 // The length of a file, looked up without opening it; -1 when there is no such file or
 // the name cannot be resolved (a missing folder, a name the file system refuses).
 int64_t FileSize(std::string_view dosPath);
+// A file's size and the time of its last change in nanoseconds, to tell whether it was
+// written; none when it is missing, a directory, or cannot be reached.
+std::optional<std::pair<int64_t, int64_t>> FileStamp(std::string_view dosPath);
 
 struct DirectoryEntry {
-    std::string name;  // as on the disk
+    std::string name;      // the DOS name: 8.3 upper-cased, or the alias of a longer host name
+    std::string hostName;  // as on the disk
     bool isDirectory = false;
-    int64_t size = 0;
+    int64_t size = 0;                 // these two are filled by ReadEntryDetails
     std::optional<int64_t> modified;  // last change, seconds since 1970; none when unknown
 };
-// Entries of a directory whose names match a DOS mask ("*.WAD", "DOOMSAV?.DSG"),
-// ignoring case, sorted by name. `dosPathWithMask` is "C:\GAMES\DOOM\*.WAD".
-std::vector<DirectoryEntry> ListDirectory(std::string_view dosPathWithMask);
-// True when `name` matches the DOS mask `mask`, ignoring case.
+struct DirectoryListing {
+    std::string hostDirectory;
+    std::vector<DirectoryEntry> entries;
+};
+// Reads a directory's names in the background so that later lookups there cost no reading
+// of it (a game's directory, while the user chooses); a directory that cannot be reached
+// is left alone.
+void ReadDirectoryAhead(std::string_view dosDirectory);
+
+// Entries of a directory whose DOS names match a DOS mask ("*.WAD", "DOOMSAV?.DSG"),
+// ignoring case, sorted by DOS name; names that begin with a dot are hidden. Each entry's
+// kind is known, its size and time not yet, so that a large directory is listed without a
+// stat per entry. `dosPathWithMask` is "C:\GAMES\DOOM\*.WAD".
+DirectoryListing ListDirectory(std::string_view dosPathWithMask);
+// The size and time of an entry (through a link), as DIR shows them; left unknown when
+// the entry cannot be stat-ed.
+void ReadEntryDetails(const std::string& hostDirectory, DirectoryEntry& entry);
+// True when the DOS name `name` matches the DOS mask `mask`, ignoring case as DOS does.
 bool MatchesMask(std::string_view name, std::string_view mask);
 
 }  // namespace platform

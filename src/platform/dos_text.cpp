@@ -59,12 +59,30 @@ std::vector<std::string> SplitAtBlanks(std::string_view text) {
     std::vector<std::string> words;
     text = TrimLeft(text);
     while (!text.empty()) {
+        // A blank between double quotes belongs to the word; the quotes themselves do not,
+        // and a quote left open runs to the end of the line.
+        std::string word;
+        bool quoted = false;
         size_t end = 0;
-        while (end < text.size() && !IsBlank(text[end])) ++end;
-        words.emplace_back(text.substr(0, end));
+        for (; end < text.size() && (quoted || !IsBlank(text[end])); ++end) {
+            if (text[end] == '"') {
+                quoted = !quoted;
+            } else {
+                word += text[end];
+            }
+        }
+        words.push_back(std::move(word));
         text = TrimLeft(text.substr(end));
     }
     return words;
+}
+
+bool NeedsQuotes(std::string_view path) {
+    return path.find_first_of(" \t,;=<>|") != std::string_view::npos;
+}
+
+std::string QuotedIfNeeded(std::string_view path) {
+    return NeedsQuotes(path) ? "\"" + std::string(path) + "\"" : std::string(path);
 }
 
 std::string Capitalized(std::string text) {

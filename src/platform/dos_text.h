@@ -26,8 +26,15 @@ bool HasWildcard(std::string_view text);
 
 std::string_view TrimLeft(std::string_view text);
 std::string_view Trim(std::string_view text);
-// The words of a command line, split at runs of blanks.
+// The words of a command line, split at runs of blanks, as later DOS shells split them: a
+// part in double quotes keeps its blanks and loses its quotes ("C:\DOOM2 BACKUP" is one
+// word). A line without quotes is split exactly as typed.
 std::vector<std::string> SplitAtBlanks(std::string_view text);
+// True when a path on a command line must stand in double quotes to stay one word: it holds
+// a blank, a tab, or a character that DOS shells take for a separator or a redirection.
+bool NeedsQuotes(std::string_view path);
+// The path as a command line of the shell takes it: in double quotes when it needs them.
+std::string QuotedIfNeeded(std::string_view path);
 
 // A reason as a message begins it: "path not found" gives "Path not found".
 std::string Capitalized(std::string text);

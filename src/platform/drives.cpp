@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/dos_directory.h"
+#include "platform/dos_names.h"
 #include "platform/dos_text.h"
 #include "platform/errors.h"
 #include "platform/host_paths.h"
@@ -29,6 +31,8 @@ struct DriveTable {
     // Current directory of each drive as the on-disk names of its components below the
     // root, so that a name in another case never picks a different directory later.
     std::array<std::vector<std::string>, kLetters> currentDirs{};
+    // and the DOS names of those components, as DOS shows them.
+    std::array<std::vector<std::string>, kLetters> currentDosDirs{};
     char current = 'C';       // the current drive
     bool floating = false;    // the start directory lies under no drive and is current
     std::string floatingDir;  // that start directory (host path)
@@ -151,28 +155,11 @@ Located Locate(std::string_view dosPath, std::string_view operation) {
     return where;
 }
 
-// The on-disk name in `hostDir` for `name`: the exact name when it exists, else the first
-// (in byte order) that matches ignoring ASCII case; empty when none does.
-std::string FindEntry(const std::string& hostDir, const std::string& name) {
-    struct stat st {};
-    if (lstat(JoinHostPath(hostDir, name).c_str(), &st) == 0) return name;
-    DIR* dir = opendir(hostDir.c_str());
-    if (dir == nullptr) return {};
-    std::string best;
-    while (const dirent* entry = readdir(dir)) {
-        const std::string_view candidate = entry->d_name;
-        if (EqualIgnoringCase(candidate, name) && (best.empty() || candidate < best)) {
-            best = std::string(candidate);
-        }
-    }
-    closedir(dir);
-    return best;
-}
-
-// Looks every component up; all but the last must be directories. The last keeps the name
-// as given when it does not exist. Returns the host path.
+// Looks every component up; all but the last must be directories. A last one that does not
+// exist is named as typed, or upper-cased for a name that is to be created. Returns the host
+// path.
 std::string Resolve(const Located& where, std::string_view dosPath, std::string_view operation,
-                    bool lastMustBeDirectory) {
+                    bool lastMustBeDirectory, NewName newName = NewName::AsTyped) {
     std::string host = JoinComponents(where.base, where.parts, where.knownParts);
     if (where.knownParts > 0 && !IsHostDirectory(host)) {
         throw DosError(std::string(operation), AbsoluteDosPath(dosPath), "path not found",
@@ -180,8 +167,10 @@ std::string Resolve(const Located& where, std::string_view dosPath, std::string_
     }
     for (size_t i = where.knownParts; i < where.parts.size(); ++i) {
         const bool last = i + 1 == where.parts.size();
-        const std::string found = FindEntry(host, where.parts[i]);
-        const std::string next = JoinHostPath(host, found.empty() ? where.parts[i] : found);
+        const std::string found = FindHostName(host, where.parts[i]);
+        const std::string missing = Cp437NameToUtf8(
+            newName == NewName::UpperCased ? DosUpperCase(where.parts[i]) : where.parts[i]);
+        const std::string next = JoinHostPath(host, found.empty() ? missing : found);
         if ((!last || lastMustBeDirectory) && (found.empty() || !IsHostDirectory(next))) {
             const std::string reported = found.empty() ? HostAsTyped(host, where.parts, i)
                                                        : HostAsTyped(next, where.parts, i + 1);
@@ -252,6 +241,7 @@ void MapDrive(char letter, const std::string& hostRoot) {
     if (!IsLetter(letter)) return;
     gDrives.roots[Index(letter)] = NormalizeHostPath(hostRoot);
     gDrives.currentDirs[Index(letter)].clear();
+    gDrives.currentDosDirs[Index(letter)].clear();
 }
 
 void SetStartDirectory(const std::string& hostDirectory) {
@@ -265,8 +255,11 @@ void SetStartDirectory(const std::string& hostDirectory) {
     gDrives.floating = false;
     gDrives.current = static_cast<char>('A' + best);
     std::vector<std::string>& parts = gDrives.currentDirs[best];
+    std::vector<std::string>& dosParts = gDrives.currentDosDirs[best];
     parts.clear();
+    dosParts.clear();
     const std::string& root = gDrives.roots[best];
+    std::string host = root;
     std::string_view below = std::string_view(start).substr(root == "/" ? 1 : root.size());
     while (!below.empty()) {
         if (below.front() == '/') {
@@ -275,6 +268,8 @@ void SetStartDirectory(const std::string& hostDirectory) {
         }
         const size_t end = std::min(below.find('/'), below.size());
         parts.emplace_back(below.substr(0, end));
+        dosParts.push_back(DosNameOfHostEntry(host, parts.back()));
+        host = JoinHostPath(host, parts.back());
         below.remove_prefix(end);
     }
 }
@@ -292,8 +287,7 @@ char CurrentDrive() {
 std::string CurrentDirectory(char letter) {
     if (!IsLetter(letter)) return "\\";
     std::string dos;
-    for (const std::string& part : gDrives.currentDirs[Index(letter)])
-        dos += "\\" + UpperCase(part);
+    for (const std::string& part : gDrives.currentDosDirs[Index(letter)]) dos += "\\" + part;
     return dos.empty() ? "\\" : dos;
 }
 
@@ -325,13 +319,19 @@ bool ChangeDirectory(std::string_view dosPath) {
         }
         Resolve(where, dosPath, "change directory", true);
         // Keep the on-disk names so that later lookups land in exactly this directory.
+        const int drive = Index(where.drive);
         std::vector<std::string> parts(where.parts.begin(), where.parts.begin() + where.knownParts);
+        std::vector<std::string> dosParts(
+            gDrives.currentDosDirs[drive].begin(),
+            gDrives.currentDosDirs[drive].begin() + static_cast<std::ptrdiff_t>(where.knownParts));
         std::string host = JoinComponents(where.base, where.parts, where.knownParts);
         for (size_t i = where.knownParts; i < where.parts.size(); ++i) {
-            parts.push_back(FindEntry(host, where.parts[i]));
+            parts.push_back(FindHostName(host, where.parts[i]));
+            dosParts.push_back(DosNameOfHostEntry(host, parts.back()));
             host = JoinHostPath(host, parts.back());
         }
-        gDrives.currentDirs[Index(where.drive)] = std::move(parts);
+        gDrives.currentDirs[drive] = std::move(parts);
+        gDrives.currentDosDirs[drive] = std::move(dosParts);
         if (where.drive == gDrives.current) gDrives.floating = false;
         return true;
     } catch (const DosError&) {
@@ -339,8 +339,8 @@ bool ChangeDirectory(std::string_view dosPath) {
     }
 }
 
-std::string ResolveDosPath(std::string_view dosPath, std::string_view operation) {
-    return Resolve(Locate(dosPath, operation), dosPath, operation, false);
+std::string ResolveDosPath(std::string_view dosPath, std::string_view operation, NewName newName) {
+    return Resolve(Locate(dosPath, operation), dosPath, operation, false, newName);
 }
 
 std::string ResolveDosDirectory(std::string_view dosPath, std::string_view operation) {
@@ -360,15 +360,15 @@ std::string AbsoluteDosPath(std::string_view dosPath) {
     const std::string_view rest = explicitDrive ? dosPath.substr(2) : dosPath;
     const bool absolute = !rest.empty() && IsPathSeparator(rest.front());
     // A name relative to a start directory outside every drive has no absolute DOS form.
-    if (!explicitDrive && !absolute && gDrives.floating) return UpperCase(dosPath);
+    if (!explicitDrive && !absolute && gDrives.floating) return DosUpperCase(dosPath);
     const char drive = explicitDrive ? UpperChar(dosPath[0]) : gDrives.current;
     std::vector<std::string> parts;
-    if (!absolute) parts = gDrives.currentDirs[Index(drive)];
+    if (!absolute) parts = gDrives.currentDosDirs[Index(drive)];
     size_t kept = parts.size();
     WalkComponents(rest, parts, kept);
     std::string dos(1, drive);
     dos += ":";
-    for (const std::string& part : parts) dos += "\\" + UpperCase(part);
+    for (const std::string& part : parts) dos += "\\" + DosUpperCase(part);
     if (parts.empty()) dos += "\\";
     return dos;
 }

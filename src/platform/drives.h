@@ -33,12 +33,19 @@ bool ChangeDrive(char letter);
 // false when there is no such directory.
 bool ChangeDirectory(std::string_view dosPath);
 
+// What a last component that does not exist becomes on the host: its name as typed, or,
+// for a file about to be created, upper-cased as the DOS file system stores names.
+enum class NewName { AsTyped, UpperCased };
+
 // Resolves a DOS path (with or without drive, absolute or relative, "\" or "/") to a host
-// path, looking each component up ignoring ASCII case, an exact match first. A last
-// component that does not exist keeps the name as given (for creating). Raises DosError
-// ("drive not ready", "path not found") when the drive or a directory on the way is missing,
-// with the host path as far as it resolved and the rest as typed.
-std::string ResolveDosPath(std::string_view dosPath, std::string_view operation);
+// path. Each component (CP437) is looked up as FindHostName does: the name itself, then
+// ignoring case (ASCII and CP437's accented letters), then as the short alias of a host
+// name that does not fit 8.3 (EVITER~1.WAD). A last component that does not exist is
+// named by `newName`, in UTF-8. Raises DosError ("drive not ready", "path not found") when
+// the drive or a directory on the way is missing, with the host path as far as it
+// resolved and the rest as typed.
+std::string ResolveDosPath(std::string_view dosPath, std::string_view operation,
+                           NewName newName = NewName::AsTyped);
 // The same for a path that must name an existing directory (the last component too);
 // raises DosError "path not found" otherwise.
 std::string ResolveDosDirectory(std::string_view dosPath, std::string_view operation);
@@ -47,7 +54,8 @@ std::string ResolveDosDirectory(std::string_view dosPath, std::string_view opera
 // resolves and the rest as typed. Never raises.
 std::string HostPathForReport(std::string_view dosPath);
 
-// The path made absolute as DOS shows it, "." and ".." applied, in upper case:
+// The path made absolute as DOS shows it, "." and ".." applied, in upper case (the current
+// directory by its DOS names):
 // "parms.bat" in C:\GAMES\DOOM is "C:\GAMES\DOOM\PARMS.BAT". Touches no disk.
 std::string AbsoluteDosPath(std::string_view dosPath);
 

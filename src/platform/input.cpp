@@ -1,5 +1,6 @@
 #include "platform/input.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdlib>
 #include <deque>
@@ -121,8 +122,17 @@ void Flush() {
 }
 
 void EndProgram(int status, const std::string& message) {
-    // Whatever the message holds, no byte of it may act on the user's terminal.
-    gBackend.endProgram(status, Utf8ToPrintable(message));
+    // Whatever the message holds, no byte of it may act on the user's terminal; it may
+    // be several lines.
+    std::string printable;
+    size_t start = 0;
+    while (start <= message.size()) {
+        const size_t end = std::min(message.find('\n', start), message.size());
+        if (start > 0) printable += '\n';
+        printable += Utf8ToPrintable(std::string_view(message).substr(start, end - start));
+        start = end + 1;
+    }
+    gBackend.endProgram(status, printable);
     std::abort();  // a backend's end never comes back
 }
 

@@ -30,6 +30,9 @@ struct Backend {
     // Ends the run: restores the terminal, writes `message` (if any) as one line to
     // standard error, and exits with `status`. Never returns.
     void (*endProgram)(int status, const std::string& message) = nullptr;
+    // The controlling terminal whose foreground process group is Warpdeck's, for a child
+    // program to be given the foreground of while it runs; -1 when there is none.
+    int (*foregroundTerminal)() = nullptr;
 };
 
 void SetBackend(const Backend& backend);
@@ -59,7 +62,8 @@ void WaitForInput();
 // Flushes the output now (before running a child, while its output arrives).
 void Flush();
 // Ends the run with `status`; `message`, UTF-8 (DOS texts in it already converted, as
-// DescribeError does), goes to standard error with control bytes escaped.
+// DescribeError does), goes to standard error with control bytes escaped; its lines are
+// separated by LF.
 [[noreturn]] void EndProgram(int status, const std::string& message = {});
 
 // Empties the queues and the idle count. For tests and start-up.

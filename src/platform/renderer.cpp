@@ -219,6 +219,11 @@ bool Renderer::FillGapTo(int column, std::string& out) {
     return true;
 }
 
+bool Renderer::TooSmall() const {
+    return (terminalRows_ > 0 && terminalRows_ < kScreenRows) ||
+           (terminalColumns_ > 0 && terminalColumns_ < kScreenColumns);
+}
+
 void Renderer::RenderNotice(std::string& out) {
     out += "\033[?25l\033[0m\033[H\033[2J";
     const size_t width = terminalColumns_ > 0 ? static_cast<size_t>(terminalColumns_) : 0;
@@ -233,9 +238,7 @@ void Renderer::RenderNotice(std::string& out) {
 
 std::string Renderer::Render(const ScreenState& screen, const PointerCell& pointer) {
     std::string out;
-    const bool tooSmall = (terminalRows_ > 0 && terminalRows_ < kScreenRows) ||
-                          (terminalColumns_ > 0 && terminalColumns_ < kScreenColumns);
-    if (tooSmall) {
+    if (TooSmall()) {
         if (!valid_ || !noticeShown_) RenderNotice(out);
         return out;
     }

@@ -43,6 +43,8 @@ class Renderer {
     // The terminal's size in cells (0 when unknown: taken as large enough). A change
     // redraws everything, or the notice when the window is smaller than the screen.
     void SetTerminalSize(int rows, int columns);
+    // The window is smaller than the screen: the notice stands in its place.
+    bool TooSmall() const;
     // The next frame is sent whole: at start, after a resize or a resume, on Ctrl+L, and
     // when someone else wrote to the terminal.
     void Invalidate();

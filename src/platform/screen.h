@@ -57,8 +57,12 @@ void PrintLine(std::string_view text);
 void PrintText(std::string_view text);
 // Output of the shell and of child programs, shown as a teletype would show it: LF goes
 // to column 1 of the next row, CR to column 1, BS one column left, TAB to the next
-// multiple of 8; other control bytes are dropped by the caller's decoder.
+// multiple of 8. SGR colour sequences set the colours as ANSI.SYS does (30-37, 40-47,
+// 90-97, 1 bright, 0 and 39/49 back to the colours current at TeletypeStart); other
+// escape sequences and control bytes are dropped.
 void TeletypeWrite(std::string_view bytes);
+// A program's output begins: no sequence half read, its default colours the current ones.
+void TeletypeStart();
 void ShowTextCursor(bool shown);
 // Writes one character in the current colours without moving the cursor.
 void PokeChar(int row, int column, uint8_t ch);

@@ -32,7 +32,8 @@ struct BatchCall {
 };
 
 struct ShellState {
-    bool echoOn = true;  // ECHO ON/OFF; each command line starts with it on, as COMMAND /C
+    bool echoOn = true;          // ECHO ON/OFF; each command line starts with it on, as COMMAND /C
+    ProgramOutcome lastProgram;  // ERRORLEVEL, and more: how the last program ended
 };
 
 ShellState gShell;
@@ -44,7 +45,11 @@ std::string EchoStateText() {
 // ---- CD, ECHO, REM and the command table --------------------------------------------
 
 void Cd(std::string_view args) {
-    const std::string_view path = Trim(args);
+    // CD takes the rest of the line as one path, blanks and all; quotes only group it.
+    std::string path;
+    for (char c : Trim(args)) {
+        if (c != '"') path += c;
+    }
     if (path.empty()) {
         PrintLine(CurrentDosDirectory());
         return;
@@ -113,25 +118,55 @@ void RunDos(const std::string& name, const std::string& host, std::string_view t
     if (dosbox.path.empty()) {
         PrintLine("This DOS program needs DOSBox, which is not installed.");
         PrintLine(Utf8ToCp437(dosbox.problem));
+        gShell.lastProgram = {
+            ProgramOutcome::Kind::CouldNotStart, 0, "it needs DOSBox, which is not installed", {}};
         return;
     }
     DosProgram program = DosProgramAt(host);
     program.commandTail = std::string(tail);
     program.standardInput = context.standardInput;
     program.workingDirectory = CurrentHostDirectory();
-    const std::string failure = RunDosProgram(dosbox.path, program);
-    if (!failure.empty()) {
-        PrintLine("Cannot execute " + UpperCase(name) + " - " + Capitalized(failure));
+    gShell.lastProgram = RunDosProgram(dosbox.path, program);
+    if (gShell.lastProgram.kind == ProgramOutcome::Kind::CouldNotStart) {
+        PrintLine("Cannot execute " + UpperCase(name) + " - " +
+                  Capitalized(gShell.lastProgram.reason));
     }
+}
+
+// What a host program is given for an argument that names a file through the DOS lookup:
+// the file's name as it is on disk ("mywad.wad" for MYWAD.WAD, the long name for its
+// alias), relative when it lies in or below the current directory. An option ("-FILE"),
+// a word that names no file and one that cannot be resolved stay as typed. A demo to play
+// names no file here (its engine adds ".lmp"); the source-port wrapper translates that one,
+// as it knows its engine's parameters.
+std::string HostArgument(const std::string& word) {
+    if (word.empty() || word.front() == '-') return word;
+    // A response file, "@SETUP.PAR": the name after the '@'.
+    const size_t at = word.front() == '@' ? 1 : 0;
+    const std::string dosName = word.substr(at);
+    if (dosName.empty()) return word;
+    std::string host;
+    try {
+        host = ResolveDosPath(dosName, "find");
+    } catch (const DosError&) {
+        return word;
+    }
+    if (!IsRegularFile(host)) return word;
+    const std::string here = CurrentHostDirectory();
+    if (LiesUnder(host, here)) host = host.substr(here == "/" ? 1 : here.size() + 1);
+    return word.substr(0, at) + host;
 }
 
 void RunHost(const std::string& name, const std::string& host, std::string_view tail,
              const Context& context) {
-    const HostProgram program{host, SplitAtBlanks(tail), CurrentHostDirectory(),
+    std::vector<std::string> arguments = SplitAtBlanks(tail);
+    for (std::string& argument : arguments) argument = HostArgument(argument);
+    const HostProgram program{host, std::move(arguments), CurrentHostDirectory(),
                               context.standardInput};
-    const std::string failure = RunHostProgram(program);
-    if (!failure.empty()) {
-        PrintLine("Cannot execute " + UpperCase(name) + " - " + Capitalized(failure));
+    gShell.lastProgram = RunHostProgram(program);
+    if (gShell.lastProgram.kind == ProgramOutcome::Kind::CouldNotStart) {
+        PrintLine("Cannot execute " + UpperCase(name) + " - " +
+                  Capitalized(gShell.lastProgram.reason));
     }
 }
 
@@ -169,6 +204,7 @@ std::optional<BatchCall> RunProgram(const std::string& name, std::string_view ta
         if (auto host = FindFile(name + ".BAT")) return BatchCall{*host, context};
     }
     PrintLine("Bad command or file name");
+    gShell.lastProgram = {ProgramOutcome::Kind::NotFound, 0, {}, {}};
     return std::nullopt;
 }
 
@@ -249,6 +285,10 @@ void RunBatch(BatchCall call) {
 }
 
 }  // namespace
+
+const ProgramOutcome& LastProgramOutcome() {
+    return gShell.lastProgram;
+}
 
 void ShellRun(std::string_view commandLine) {
     gShell = ShellState{};

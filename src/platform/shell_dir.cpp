@@ -1,6 +1,8 @@
-// DIR in four steps: the arguments are parsed, the directory is read (each entry stat-ed
-// once, by ListDirectory), the lines are formatted, and the pager puts them on the screen
-// as they come, so a long listing is never held as text.
+// DIR in four steps: the arguments are parsed, the directory's DOS names are read and
+// sorted (ListDirectory), the lines are formatted, and the pager puts them on the screen as
+// they come, so a long listing is never held as text. An entry is stat-ed only when its
+// line or the totals need its size, so the first page of DIR /W comes without a stat per
+// entry.
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
@@ -85,16 +87,13 @@ DirectoryAndMask DirTarget(const std::string& path) {
 struct Listing {
     char drive = 'C';
     std::string shownDir;  // "C:\GAMES\DOOM"
-    std::vector<DirectoryEntry> entries;
+    DirectoryListing read;
     long long freeBytes = 0;
 };
 
-// "." or "..", as DOS lists them below the root, with the time of the host directory.
-DirectoryEntry DotEntry(const char* name, const std::string& hostPath) {
-    DirectoryEntry entry{name, true, 0, std::nullopt};
-    struct stat st {};
-    if (stat(hostPath.c_str(), &st) == 0) entry.modified = static_cast<int64_t>(st.st_mtime);
-    return entry;
+// "." or "..", as DOS lists them below the root; their details are the host directories'.
+DirectoryEntry DotEntry(const char* name) {
+    return DirectoryEntry{name, name, true, 0, std::nullopt};
 }
 
 // Reads what DIR shows. A directory that cannot be reached gives the line DOS shows for it
@@ -112,12 +111,10 @@ bool ReadListing(const DirectoryAndMask& target, Listing& listing, std::string& 
     if (listing.shownDir.empty()) listing.shownDir = CurrentDosDirectory();
     listing.drive = listing.shownDir.size() >= 2 && listing.shownDir[1] == ':' ? listing.shownDir[0]
                                                                                : CurrentDrive();
-    listing.entries = ListDirectory(JoinDosPath(target.directory, target.mask));
+    listing.read = ListDirectory(JoinDosPath(target.directory, target.mask));
     const bool atRoot = listing.shownDir.size() == 3 && listing.shownDir.substr(1) == ":\\";
     if (!atRoot && (target.mask == "*" || target.mask == "*.*")) {
-        listing.entries.insert(listing.entries.begin(),
-                               {DotEntry(".", JoinHostPath(hostDir, ".")),
-                                DotEntry("..", JoinHostPath(hostDir, ".."))});
+        listing.read.entries.insert(listing.read.entries.begin(), {DotEntry("."), DotEntry("..")});
     }
     struct statvfs fs {};
     if (statvfs(hostDir.c_str(), &fs) == 0) {
@@ -134,39 +131,31 @@ std::string WithoutTrailingBlanks(const std::string& text) {
 // Where formatted lines go, one at a time.
 using LineSink = std::function<void(const std::string&)>;
 
-// Five 16-column fields to a row; a longer host name takes as many fields as it needs, so
-// the columns stay aligned.
+// Five 16-column fields to a row; every DOS name fits one, a directory's in brackets.
 void WideLines(const std::vector<DirectoryEntry>& entries, const LineSink& emit) {
     std::string row;
     int used = 0;
     for (const DirectoryEntry& entry : entries) {
-        const std::string name = entry.isDirectory ? "[" + entry.name + "]" : entry.name;
-        const int fields = static_cast<int>(name.size()) / kWideField + 1;
-        if (used > 0 && used + fields > kWideFields) {
+        if (used == kWideFields) {
             emit(WithoutTrailingBlanks(row));
             row.clear();
             used = 0;
         }
-        row += PadRight(name, static_cast<size_t>(fields * kWideField));
-        used += fields;
+        row += PadRight(entry.isDirectory ? "[" + entry.name + "]" : entry.name, kWideField);
+        ++used;
     }
     if (used > 0) emit(WithoutTrailingBlanks(row));
 }
 
-// A line of the long listing: name and extension in their columns when they fit 8.3, the
-// size or <DIR>, and the time of the last change.
+// A line of the long listing: name and extension in their columns, the size or <DIR>, and
+// the time of the last change.
 std::string LongLine(const DirectoryEntry& entry) {
-    std::string line;
-    // "." and ".." are names without an extension, as is a name that starts with its dot.
+    // "." and ".." are names without an extension.
     const size_t dot = entry.name.find_last_of('.');
     const bool hasExtension = dot != std::string::npos && dot != 0 && entry.name != "..";
     const std::string base = hasExtension ? entry.name.substr(0, dot) : entry.name;
     const std::string ext = hasExtension ? entry.name.substr(dot + 1) : "";
-    if (base.size() <= 8 && ext.size() <= 3) {
-        line = PadRight(base, 8) + " " + PadRight(ext, 3);
-    } else {
-        line = PadRight(entry.name, 12);
-    }
+    std::string line = PadRight(base, 8) + " " + PadRight(ext, 3);
     line += entry.isDirectory ? "    <DIR>    " : " " + PadLeft(WithThousands(entry.size), 12);
     if (entry.modified) {
         const std::time_t seconds = static_cast<std::time_t>(*entry.modified);
@@ -182,27 +171,26 @@ std::string LongLine(const DirectoryEntry& entry) {
     return line;
 }
 
-void FormatListing(const Listing& listing, bool wide, const LineSink& emit) {
+void FormatListing(Listing& listing, bool wide, const LineSink& emit) {
     emit("");
     emit(std::string(" Volume in drive ") + listing.drive + " has no label");
     emit(" Directory of " + listing.shownDir);
     emit("");
-    if (listing.entries.empty()) {
+    std::vector<DirectoryEntry>& entries = listing.read.entries;
+    if (entries.empty()) {
         emit("File not found");
         return;
     }
+    if (wide) WideLines(entries, emit);
     long long files = 0;
     long long bytes = 0;
-    for (const DirectoryEntry& entry : listing.entries) {
+    for (DirectoryEntry& entry : entries) {
+        ReadEntryDetails(listing.read.hostDirectory, entry);
+        if (!wide) emit(LongLine(entry));
         if (!entry.isDirectory) {
             ++files;
             bytes += entry.size;
         }
-    }
-    if (wide) {
-        WideLines(listing.entries, emit);
-    } else {
-        for (const DirectoryEntry& entry : listing.entries) emit(LongLine(entry));
     }
     emit(PadLeft(WithThousands(files), 9) + " file(s) " + PadLeft(WithThousands(bytes), 14) +
          " bytes");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_directory.h"
 #include "platform/dos_files.h"
 #include "platform/dos_text.h"
 #include "platform/drives.h"
@@ -113,7 +114,7 @@ void AddSources(const std::string& typed, std::vector<MoveSource>& sources) {
     if (HasWildcard(typed)) {
         const std::string directory = SplitDirectoryAndMask(typed).directory;
         size_t found = 0;
-        for (const DirectoryEntry& entry : ListDirectory(typed)) {
+        for (const DirectoryEntry& entry : ListDirectory(typed).entries) {
             if (entry.isDirectory) continue;
             const std::string dos = JoinDosPath(directory, entry.name);
             sources.push_back({typed, AbsoluteDosPath(dos), ResolveDosPath(dos, "move")});
@@ -140,7 +141,7 @@ void ExecuteMove(const MoveRequest& request) {
     }
     std::string destHost;
     try {
-        destHost = ResolveDosPath(request.destination, "move");
+        destHost = ResolveDosPath(request.destination, "move", NewName::UpperCased);
     } catch (const DosError& error) {
         for (const std::string& source : request.sources)
             PrintLine(MoveFailure(source, error.reason()));
@@ -173,14 +174,16 @@ void ExecuteMove(const MoveRequest& request) {
         std::string targetShown = destShown;
         if (destIsDirectory) {
             // A file of that name in another case is replaced, not joined by a second one.
-            const std::string name = HostBaseName(source.host);
+            const std::string name =
+                DosNameOfHostEntry(HostDirectoryOf(source.host), HostBaseName(source.host));
             try {
-                target = ResolveDosPath(JoinDosPath(request.destination, name), "move");
+                target = ResolveDosPath(JoinDosPath(request.destination, name), "move",
+                                        NewName::UpperCased);
             } catch (const DosError& error) {
                 PrintLine(MoveFailure(source.typed, error.reason()));
                 continue;
             }
-            targetShown = JoinDosPath(destShown, UpperCase(name));
+            targetShown = JoinDosPath(destShown, name);
         }
         const int error = target == source.host ? 0 : MoveHostFile(source.host, target);
         PrintLine(error == 0 ? source.shown + " => " + targetShown + " [ok]"

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,11 +13,13 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/host_io.h"
 #include "platform/input.h"
 #include "platform/key_decoder.h"
 #include "platform/mouse_driver.h"
+#include "platform/process.h"
 #include "platform/renderer.h"
 #include "platform/screen.h"
 
@@ -47,6 +50,8 @@ struct TerminalState {
     Clock::time_point lastByte;  // when the decoder was last fed, for the ESC timeout
     bool active = false;         // the terminal is in our mode and must be put back
     bool released = false;       // a child program has the terminal
+    // Keys and clicks that came while the window was too small, for when it is not.
+    std::vector<DecodedInput> held;
 };
 
 TerminalState gTerminal;
@@ -147,6 +152,9 @@ void NotifyMainLoop(int sig) {
 void OnTerminate(int sig) {
     // In the saved mode, the keyboard's Ctrl+C and Ctrl+\ are meant for a child.
     if (gInterruptsNotOurs && (sig == SIGINT || sig == SIGQUIT)) return;
+    // A running program and everything it started go first, so that nothing is left
+    // running without the terminal it was given.
+    if (sig == SIGTERM || sig == SIGHUP) EndRunningProgram(sig);
     RestoreFromSignal();
     _exit(128 + sig);
 }
@@ -168,7 +176,7 @@ void OnStop(int sig) {
         NotifyMainLoop(sig);
         return;
     }
-    // The terminal is the child's: stop at once along with it, as without a handler.
+    // The terminal is the child's: stop at once, as without a handler.
     const int savedErrno = errno;
     signal(SIGTSTP, SIG_DFL);
     sigset_t stop;
@@ -263,10 +271,17 @@ void HandleSignals(bool skipContinue) {
 
 [[noreturn]] void End(int status, const std::string& message);
 
-// Hands decoded input on; true when a key or a mouse report was queued.
+// Hands decoded input on; true when a key or a mouse report was queued. While the notice
+// hides the screen, keys and clicks are held back in order, for when it shows again.
 bool Deliver(const std::vector<DecodedInput>& events) {
     bool queued = false;
     for (const DecodedInput& event : events) {
+        const bool forScreen =
+            event.kind == DecodedInput::Kind::Key || event.kind == DecodedInput::Kind::Mouse;
+        if (forScreen && (gTerminal.renderer.TooSmall() || !gTerminal.held.empty())) {
+            gTerminal.held.push_back(event);
+            continue;
+        }
         switch (event.kind) {
             case DecodedInput::Kind::Key:
                 QueueKey(event.key);
@@ -290,6 +305,14 @@ bool Deliver(const std::vector<DecodedInput>& events) {
     return queued;
 }
 
+// The keys and clicks held back while the window was too small, once it is not.
+bool DeliverHeld() {
+    if (gTerminal.held.empty() || gTerminal.renderer.TooSmall()) return false;
+    std::vector<DecodedInput> held;
+    held.swap(gTerminal.held);
+    return Deliver(held);
+}
+
 int MillisecondsUntil(Clock::time_point when) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(when - Clock::now()).count();
     return left < 0 ? 0 : static_cast<int>(left);
@@ -311,7 +334,10 @@ bool WaitForTerminalInput(int timeoutMs) {
         if (ready < 0 && errno != EINTR) End(1, "warpdeck: cannot wait for input");
 
         bool queued = false;
-        if (ready > 0 && (fds[1].revents & POLLIN)) HandleSignals(false);
+        if (ready > 0 && (fds[1].revents & POLLIN)) {
+            HandleSignals(false);
+            queued |= DeliverHeld();
+        }
         if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
             char bytes[4096];
             const ssize_t n = ReadSome(gTerminal.in, bytes, sizeof bytes);
@@ -358,6 +384,11 @@ void ReclaimTerminal() {
     gTerminal.active = false;
     if (!message.empty()) WriteAll(STDERR_FILENO, message + "\n");
     std::exit(status);
+}
+
+// Warpdeck's terminal, when its foreground is Warpdeck's process group.
+int ForegroundTerminal() {
+    return gTerminal.haveTermios && tcgetpgrp(gTerminal.in) == getpgrp() ? gTerminal.in : -1;
 }
 
 // A return from main, or exit() from anywhere.
@@ -413,7 +444,8 @@ void UseTerminalHost() {
     EnterRawMode();
     gTerminal.active = true;
     UpdateSize();
-    SetBackend(Backend{WaitForTerminalInput, FlushFrame, ReleaseTerminal, ReclaimTerminal, End});
+    SetBackend(Backend{WaitForTerminalInput, FlushFrame, ReleaseTerminal, ReclaimTerminal, End,
+                       ForegroundTerminal});
 }
 
 }  // namespace platform

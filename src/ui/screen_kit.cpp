@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/records.h"
+#include "platform/dos_text.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/shell.h"
@@ -103,8 +104,9 @@ ScreenId ShowDirectoryListing(std::string_view mask, ScreenId back) {
     MouseHidePointer();
     SetItemColours();
     platform::ClearScreen();
-    platform::ShellRun("DIR /W /P " + ActiveGame.drive + ":\\" + ActiveGame.directory +
-                       std::string(mask));
+    platform::ShellRun("DIR /W /P " +
+                       platform::QuotedIfNeeded(ActiveGame.drive + ":\\" + ActiveGame.directory +
+                                                std::string(mask)));
     platform::PrintLine("");
     platform::PrintLine("Press any key to continue...");
     WaitForKey();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -68,8 +69,8 @@ TEST_F(Launch, TheGameGetsExactlyTheBuiltArgumentsInItsDirectory) {
 }
 
 // The source port wrapper of the examples, as DOOM2 in the game's directory, with a
-// stand-in engine on PATH: every argument arrives unchanged after the IWAD, found in
-// whatever case, and the engine runs in the game's directory.
+// stand-in engine on PATH: every argument arrives unchanged after the IWAD (found in
+// whatever case) and the save directory, and the engine runs in the game's directory.
 TEST_F(Launch, TheExampleWrapperHandsEveryArgumentToTheEngine) {
     const std::string bin = tree.MakeDir("bin");
     harness::MakeStandInGame(bin, "chocolate-doom", records);
@@ -80,9 +81,8 @@ TEST_F(Launch, TheExampleWrapperHandsEveryArgumentToTheEngine) {
         GameKind::DoomII, "C:\\GAMES\\DOOM2",
         [&] {
             const std::string wrapper = HostPath("C:\\GAMES\\DOOM2\\DOOM2");
-            std::filesystem::copy_file(
-                std::string(WARPDECK_SOURCE_DIR) + "/examples/chocolate-wrapper", wrapper,
-                std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::copy_file(std::string(WARPDECK_SOURCE_DIR) + "/examples/source-port",
+                                       wrapper, std::filesystem::copy_options::overwrite_existing);
             tree.WriteFile("c/GAMES/DOOM2/doom2.wad", "IWAD");
             PwadList[1] = "A.WAD";
             PwadList[2] = "B.WAD";
@@ -93,8 +93,8 @@ TEST_F(Launch, TheExampleWrapperHandsEveryArgumentToTheEngine) {
     const auto engine = Game("chocolate-doom");
     ASSERT_TRUE(engine.ran) << harness::Dump();
     EXPECT_EQ(engine.args,
-              (std::vector<std::string>{"-iwad", "doom2.wad", "-DEVPARM", "-WARP", "07", "-FILE",
-                                        "A.WAD", "B.WAD", "-SKILL", "3"}));
+              (std::vector<std::string>{"-iwad", "doom2.wad", "-savedir", ".", "-DEVPARM", "-WARP",
+                                        "07", "-FILE", "A.WAD", "B.WAD", "-SKILL", "3"}));
     EXPECT_EQ(engine.cwd, HostPath("C:\\GAMES\\DOOM2"));
     EXPECT_EQ(engine.stdinText, "ECHO is off.\r\n");
 }
@@ -187,14 +187,101 @@ TEST_F(Launch, TheClosingLineBlinksUntilAKeyEndsTheProgram) {
     EXPECT_EQ(platform::ScriptEventsLeft(), 0u);
 }
 
-TEST_F(Launch, AMissingGameIsReportedByTheShellAndTheRunStillEnds) {
-    FromMainMenu(
-        GameKind::Doom, "C:\\DOOM", [] {}, Script());
-    std::filesystem::remove(HostPath("C:\\DOOM\\DOOM"));
-    const auto outcome = RunFrom(ScreenId::LaunchGame, Script().Key(" "));
-    EXPECT_TRUE(outcome.ended) << harness::Dump();
-    EXPECT_EQ(outcome.status, 0);
-    EXPECT_FALSE(tree.Exists("c/DOOM/PARMS.BAT"));
+// A game that fails keeps what it printed on the screen, with how it ended on the line
+// below, and the run ends with status 3 and the same on standard error.
+TEST_F(Launch, AFailedGameIsShownFailing) {
+    const struct {
+        const char* name;
+        const char* body;  // the game's script, or "" for no game at all
+        const char* bottom;
+        const char* lastLine;
+    } cases[] = {
+        {"exit status",
+         "#!/bin/sh\ni=1\nwhile [ $i -le 40 ]; do echo \"start-up line $i\"; i=$((i+1)); done\n"
+         "echo 'W_GetNumForName: LCDEMO not found!' >&2\nexit 255\n",
+         "DOOM2 ended with status 255. Press a key.", "W_GetNumForName: LCDEMO not found!"},
+        {"signal", "#!/bin/sh\necho crashing\nkill -SEGV $$\n",
+         "DOOM2 was ended by signal 11 (Segmentation fault). Press a key.", "crashing"},
+        {"not found", "", "DOOM2 was not found. Press a key.", "Bad command or file name"},
+        {"exec refused", "echo no interpreter line\n",
+         "DOOM2 could not start: exec format error. Press a key.",
+         "Cannot execute DOOM2 - Exec format error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto outcome = FromMainMenu(
+            GameKind::DoomII, "C:\\DOOM2",
+            [&] {
+                const std::string game = HostPath("C:\\DOOM2\\DOOM2");
+                if (*c.body == '\0') {
+                    std::filesystem::remove(game);
+                } else {
+                    tree.WriteFile("c/DOOM2/DOOM2", c.body);
+                }
+            },
+            Script().Enter().Key("x"));
+        ASSERT_TRUE(outcome.ended) << harness::Dump();
+        EXPECT_EQ(outcome.status, 3);
+        int bottom = 0;
+        for (int row = 1; row <= 25; ++row) {
+            if (harness::Row(row).starts_with(c.bottom)) bottom = row;
+        }
+        ASSERT_NE(bottom, 0) << harness::Dump();
+        EXPECT_TRUE(harness::Row(bottom - 1).starts_with(c.lastLine)) << harness::Dump();
+        EXPECT_EQ(harness::Fg(bottom, 1), 15);
+        EXPECT_EQ(harness::Bg(bottom, 80), 4);
+        EXPECT_EQ(harness::Bg(1, 40), 0) << "no farewell box";
+        const std::string how = std::string(c.bottom).substr(0, strlen(c.bottom) - 14);
+        EXPECT_TRUE(outcome.message.starts_with("warpdeck: " + how + "; its last lines:\n"))
+            << outcome.message;
+        EXPECT_TRUE(outcome.message.ends_with("\n" + std::string(c.lastLine))) << outcome.message;
+        EXPECT_FALSE(tree.Exists("c/DOOM2/PARMS.BAT"));
+    }
+}
+
+// The engines end every recording through their fatal-error exit: a recording that left
+// its demo behind ended well; the same status with no demo written is a failure.
+TEST_F(Launch, ARecordingThatWroteItsDemoEndedWellWhateverTheStatus) {
+    const struct {
+        const char* name;
+        const char* body;
+        bool endedWell;
+    } cases[] = {
+        {"demo written",
+         "#!/bin/sh\necho demo > demo1.lmp\necho 'Demo DEMO1.lmp recorded'\nexit 255\n", true},
+        {"no demo", "#!/bin/sh\necho 'Z_Malloc: failure'\nexit 255\n", false},
+        {"killed while recording", "#!/bin/sh\necho demo > demo1.lmp\nkill -SEGV $$\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto outcome = FromMainMenu(
+            GameKind::DoomII, "C:\\DOOM2",
+            [&] {
+                tree.WriteFile("c/DOOM2/DOOM2", c.body);
+                std::filesystem::remove(HostPath("C:\\DOOM2\\DEMO1.LMP"));
+                std::filesystem::remove(HostPath("C:\\DOOM2") + "/demo1.lmp");
+                LaunchSettings.demoToRecord = "DEMO1";
+            },
+            Script().Enter().Key("x"));
+        ASSERT_TRUE(outcome.ended) << harness::Dump();
+        EXPECT_EQ(outcome.status, c.endedWell ? 0 : 3) << harness::Dump();
+    }
+}
+
+// The game's directory gone after start-up: nothing runs, not even a program of the
+// game's name in the start directory, and the trap names the move that failed.
+TEST_F(Launch, AGameDirectoryThatIsGoneStopsTheLaunch) {
+    harness::MakeStandInGame(startDir, "DOOM2", records);
+    const auto outcome = FromMainMenu(
+        GameKind::DoomII, "C:\\GAMES\\DOOM2",
+        [&] { std::filesystem::remove_all(HostPath("C:\\GAMES\\DOOM2")); }, Script().Enter());
+    ASSERT_TRUE(outcome.ended) << harness::Dump();
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.message, "warpdeck: move C:\\WARPDECK\\PARMS.BAT to C:\\GAMES\\DOOM2\\ (" +
+                                   HostPath("C:\\GAMES") + "/DOOM2): path not found");
+    EXPECT_FALSE(Game("DOOM2").ran);
+    EXPECT_FALSE(StartFileExists("PARMS.BAT"));
+    EXPECT_EQ(LaunchSettings.gameWasRun, 0);
 }
 
 }  // namespace

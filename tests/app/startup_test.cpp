@@ -100,12 +100,13 @@ TEST_F(ErrorTrap, ASecondErrorAfterAReadPastTheEndEndsWithAReport) {
 
 TEST_F(ErrorTrap, DosTextsInTheMessageAreUtf8AndControlBytesEscaped) {
     // A directory with é (CP437 130), and one read from a broken file with NUL, ESC and
-    // BEL in its name; the host path (after the drive's root, %) shows them alike.
+    // BEL in its name; the host path (after the drive's root, %) shows them as typed, the
+    // DOS path upper-cased as DOS does (É).
     const struct {
         std::string directory;
         std::string expected;
     } cases[] = {
-        {"GAMES\\CAF\x82\\", "C:\\GAMES\\CAF\xc3\xa9\\PARMS.BAT (%/GAMES/CAF\xc3\xa9/PARMS.BAT)"},
+        {"GAMES\\CAF\x82\\", "C:\\GAMES\\CAF\xc3\x89\\PARMS.BAT (%/GAMES/CAF\xc3\xa9/PARMS.BAT)"},
         {std::string("GAMES\\A\0\x1b[2J\x07"
                      "B\\",
                      15),

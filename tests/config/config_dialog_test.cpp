@@ -156,4 +156,31 @@ TEST_F(Dialog, TheSavedMessageLeadsToTheLoadAndTheSelectionMenu) {
     EXPECT_EQ(harness::Text(11, 4, 24), "Heretic                 ");
 }
 
+// A WARPDECK.CFG kept elsewhere through a link (a dotfile repository) stays a link: an
+// empty or dangling one leads to the dialog, and the save writes through it.
+TEST_F(Dialog, AConfigurationFileThatIsALinkStaysOneAndIsSavedThroughIt) {
+    const std::string link = startDir + "/WARPDECK.CFG";
+    for (const bool dangling : {true, false}) {
+        SCOPED_TRACE(dangling ? "dangling" : "empty");
+        std::filesystem::remove(link);
+        std::filesystem::remove(tree.Host("dotfiles/warpdeck.cfg"));
+        tree.MakeDir("dotfiles");
+        if (!dangling) tree.WriteFile("dotfiles/warpdeck.cfg", "");
+        std::filesystem::create_symlink(tree.Host("dotfiles/warpdeck.cfg"), link);
+        Run(Script()
+                .Key("x")
+                .Line("c:\\games\\doom")
+                .Key("n")
+                .Key("y")
+                .Enter()
+                .Enter()
+                .Enter()
+                .Key(" "));
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        EXPECT_EQ(tree.ReadFile("dotfiles/warpdeck.cfg"),
+                  File({"VERSION 3.7 CONFIGURATION FILE", "NOULTIMATE", "C", "GAMES\\DOOM\\", "",
+                        "", "", "", "", ""}));
+    }
+}
+
 }  // namespace

@@ -1,7 +1,8 @@
 // Ctrl+C and Ctrl+\ typed at random moments around the launch of a game that ends at once:
 // the real program in a pseudo-terminal, the keys sent while the terminal is handed to the
 // game and as it is taken back. They must reach the game only; Warpdeck goes on to its exit
-// screen and ends there, never through its signal handlers.
+// screen (or, for a game they ended, the failed game's line) and ends there, never through
+// its signal handlers.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -147,13 +148,19 @@ TEST_F(LaunchRace, InterruptsAroundALaunchReachTheGameOnly) {
         // Then the exit screen, and a key to end it (the terminal's echo of the keys typed
         // in its normal mode may land inside a line, but the closing line blinks anew).
         // A Ctrl+C read after the terminal was taken back is Warpdeck's own and ends it
-        // cleanly with 130.
-        if (pty.ReadUntil("PLEASE PLEASE", 5s)) pty.Send("q");
+        // cleanly with 130. A game that a Ctrl+C or Ctrl+\ ended is a failed game: its
+        // line asks for a key, and the run ends with 3.
+        const Clock::time_point end = Clock::now() + 5s;
+        while (Clock::now() < end && pty.output.find("PLEASE PLEASE") == std::string::npos &&
+               pty.output.find("Press a key.") == std::string::npos) {
+            pty.ReadSome(50);
+        }
+        pty.Send("q");
         ASSERT_TRUE(pty.WaitExit(10s)) << pty.output;
         EXPECT_EQ(pty.output.find(kSignalRestore), std::string::npos) << pty.output;
         ASSERT_TRUE(WIFEXITED(pty.status)) << WTERMSIG(pty.status);
         const int status = WEXITSTATUS(pty.status);
-        EXPECT_TRUE(status == 0 || status == 130) << status << pty.output;
+        EXPECT_TRUE(status == 0 || status == 3 || status == 130) << status << pty.output;
     }
 }
 

@@ -54,7 +54,13 @@ CommandResult Run(const std::vector<std::string>& argv) {
     return result;
 }
 
-// Alive and not a zombie: a daemon's parent here may never reap it.
+std::string UniqueSocket() {
+    static std::atomic<int> counter{0};
+    return "warpdeck-e2e-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+}
+
+}  // namespace
+
 bool ProcessRunning(pid_t pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
@@ -62,13 +68,6 @@ bool ProcessRunning(pid_t pid) {
     const size_t close = line.rfind(')');
     return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
 }
-
-std::string UniqueSocket() {
-    static std::atomic<int> counter{0};
-    return "warpdeck-e2e-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-}
-
-}  // namespace
 
 bool TmuxAvailable() {
     return Run({"tmux", "-V"}).status == 0;

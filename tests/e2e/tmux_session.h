@@ -20,6 +20,9 @@ bool TmuxAvailable();
 // `text` quoted for /bin/sh.
 std::string ShellQuote(std::string_view text);
 
+// Alive and not a zombie: a daemon's parent here may never reap it.
+bool ProcessRunning(pid_t pid);
+
 // The processes whose parent is `pid`.
 std::vector<pid_t> ChildProcesses(pid_t pid);
 

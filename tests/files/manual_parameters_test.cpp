@@ -137,7 +137,8 @@ TEST_F(ManualParameters, TheGameGetsThemRightAfterDevparmAndAnEchoOnItsInput) {
 }
 
 // Nothing between the batch line and the game treats the text as a shell would: each word
-// arrives as typed (upper-cased), and no command inside it runs.
+// arrives as typed (upper-cased), and no command inside it runs. Double quotes only group,
+// as DOS programs' own start-up code takes them.
 TEST_F(ManualParameters, ShellMetacharactersReachTheGameLiterallyWordByWord) {
     UseGame(GameKind::Doom);
     const auto before = files_test::AllFiles(tree.path());
@@ -148,7 +149,7 @@ TEST_F(ManualParameters, ShellMetacharactersReachTheGameLiterallyWordByWord) {
     EXPECT_EQ(game.args, (std::vector<std::string>{
                              "-DEVPARM", "$(TOUCH", "X)",     ";",  "LS",     "|",      "CAT",
                              ">",        "OUT",     "`TOUCH", "Y`", "&&",     "%PATH%", "'Q'",
-                             "\"R\"",    "-WARP",   "1",      "1",  "-SKILL", "3"}));
+                             "R",        "-WARP",   "1",      "1",  "-SKILL", "3"}));
     auto after = files_test::AllFiles(tree.path());
     for (const char* record : {".args", ".cwd", ".stdin"}) {
         after.erase(tree.path() + "/records/" + ActiveGame.exeName + record);

@@ -41,16 +41,16 @@ TEST_F(ParameterFiles, CreateWritesTheBuiltLineAndConfirmsIt) {
     LaunchSettings.warpLevel = "07";
     EXPECT_EQ(Create(Script().Line("setup").Key("x")), ScreenId::OtherOptions);
     const std::string line = " -DEVPARM -WARP 07 -SKILL 3";
-    EXPECT_EQ(tree.ReadFile(gameDir + "setup.PAR"), line + "\r\n");  // the name as typed
+    EXPECT_EQ(tree.ReadFile(gameDir + "SETUP.PAR"), line + "\r\n");  // as DOS stores the name
     EXPECT_EQ(ParameterString, line);
 
     // Written again under the same name, only the newer line is left.
     LaunchSettings.fast = 1;
-    StartHost(Script().Line("SETUP.PAR"));
+    StartHost(Script().Line("Setup.par"));
     EXPECT_THROW(CreateParameterFileScreen(), platform::ScriptEnded);  // waits on the page
     const std::string newer = " -DEVPARM -WARP 07 -FAST -SKILL 3";
-    EXPECT_EQ(tree.ReadFile(gameDir + "setup.PAR"), newer + "\r\n");  // the file on the disk
-    EXPECT_FALSE(tree.Exists(gameDir + "SETUP.PAR"));                 // no second file beside it
+    EXPECT_EQ(tree.ReadFile(gameDir + "SETUP.PAR"), newer + "\r\n");  // the file on the disk
+    EXPECT_FALSE(tree.Exists(gameDir + "Setup.par"));                 // no second file beside it
     EXPECT_EQ(harness::Row(1).substr(0, 58),
               "The file SETUP.PAR had been created with these parameters:");
     EXPECT_EQ(harness::Row(2).substr(0, newer.size() + 1), newer + " ");

@@ -105,7 +105,7 @@ TEST_F(TypedNames, TheCreatePromptReplacesOnlyParameterFiles) {
         {"doom2.wad", {{"DOOM2.WAD", "IWAD"}}, true, {{"DOOM2.WAD", "IWAD"}}},
         {"SUB.TXT", {{"SUB.TXT", "<dir>"}}, true, {{"SUB.TXT", "<dir>"}}},
         {"LINK.TXT", {{"LINK.TXT", "-> NOWHERE.TXT"}}, true, {{"LINK.TXT", "-> NOWHERE.TXT"}}},
-        {"readme", {{"README", "text"}}, false, {{"README", "text"}, {"readme.PAR", line}}},
+        {"readme", {{"README", "text"}}, false, {{"README", "text"}, {"README.PAR", line}}},
         {"SETUP.PAR", {{"SETUP.PAR", " -OLD\r\n"}}, false, {{"SETUP.PAR", line}}},
         {"setup", {{"setup.par", " -OLD\r\n"}}, false, {{"setup.par", line}}},
     };

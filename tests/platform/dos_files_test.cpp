@@ -101,7 +101,7 @@ TEST_F(DosFilesTest, AppendCreatesTheFileAndKeepsWhatIsThere) {
     EXPECT_EQ(HostNames(), std::vector<std::string>{"PARMS.BAT"});
 }
 
-TEST_F(DosFilesTest, ANameInAnotherCaseReusesTheFileAndANewNameKeepsItsCase) {
+TEST_F(DosFilesTest, ANameInAnotherCaseReusesTheFileAndANewNameIsUpperCased) {
     tree.WriteFile("Warpdeck.Cfg", "old\r\n");
     platform::FileOpen(1, "WARPDECK.CFG", FileMode::Output);
     platform::FileWriteLine(1, "new");
@@ -112,7 +112,7 @@ TEST_F(DosFilesTest, ANameInAnotherCaseReusesTheFileAndANewNameKeepsItsCase) {
     EXPECT_EQ(platform::FileLength(3), 0);
     EXPECT_TRUE(platform::FileAtEnd(3));
     platform::FileClose(3);
-    EXPECT_TRUE(tree.Exists("MyDemo.Lmp"));
+    EXPECT_TRUE(tree.Exists("MYDEMO.LMP"));
     EXPECT_EQ(HostNames().size(), 2u);
 }
 
@@ -220,15 +220,18 @@ TEST_F(DosFilesTest, ListsADirectoryThroughAMaskSortedByName) {
         for (const auto& entry : entries) out.push_back(entry.name);
         return out;
     };
-    const auto wads = platform::ListDirectory("C:\\GAME\\*.WAD");
-    EXPECT_EQ(names(wads), (std::vector<std::string>{"DOOM2.WAD", "extra.wad"}));
-    EXPECT_EQ(wads[0].size, 5);
-    EXPECT_EQ(names(platform::ListDirectory("C:\\GAME\\*.*")),
-              (std::vector<std::string>{"DOOM2.WAD", "extra.wad", "notes.txt", "README", "Saves"}));
-    const auto saves = platform::ListDirectory("c:/game/s*");
+    // DOS names, upper-cased; the kind is known at once, the size when it is asked for.
+    auto wads = platform::ListDirectory("C:\\GAME\\*.WAD");
+    EXPECT_EQ(names(wads.entries), (std::vector<std::string>{"DOOM2.WAD", "EXTRA.WAD"}));
+    EXPECT_EQ(wads.entries[1].hostName, "extra.wad");
+    platform::ReadEntryDetails(wads.hostDirectory, wads.entries[0]);
+    EXPECT_EQ(wads.entries[0].size, 5);
+    EXPECT_EQ(names(platform::ListDirectory("C:\\GAME\\*.*").entries),
+              (std::vector<std::string>{"DOOM2.WAD", "EXTRA.WAD", "NOTES.TXT", "README", "SAVES"}));
+    const auto saves = platform::ListDirectory("c:/game/s*").entries;
     ASSERT_EQ(saves.size(), 1u);
     EXPECT_TRUE(saves[0].isDirectory);
-    EXPECT_TRUE(platform::ListDirectory("C:\\GAME\\*.LMP").empty());
+    EXPECT_TRUE(platform::ListDirectory("C:\\GAME\\*.LMP").entries.empty());
     EXPECT_THROW(platform::ListDirectory("C:\\NOPE\\*.WAD"), platform::DosError);
 }
 

@@ -23,6 +23,7 @@
 
 #include "harness/harness.h"
 #include "platform/dos_files.h"
+#include "platform/dos_text.h"
 #include "platform/dosbox.h"
 #include "platform/drives.h"
 #include "platform/input.h"
@@ -129,7 +130,7 @@ TEST_F(ShellTest, MoveRenamesAndReportsWhatFails) {
     EXPECT_EQ(Line(2), "Cannot move A.TXT - Path not found");
     EXPECT_EQ(Line(3), "C:\\A.TXT => C:\\B.TXT [ok]");
     EXPECT_EQ(Line(4), "Required parameter missing");
-    EXPECT_EQ(tree.ReadFile("c/b.txt"), "a");
+    EXPECT_EQ(tree.ReadFile("c/B.TXT"), "a");  // a new name is upper-cased
     EXPECT_FALSE(tree.Exists("c/A.TXT"));
 }
 
@@ -219,6 +220,28 @@ TEST_F(ShellTest, CdChangesAndPrintsTheCurrentDirectory) {
     EXPECT_EQ(platform::CurrentDrive(), 'C');
 }
 
+// The paths Warpdeck puts on its own command lines come quoted when they hold a blank, and
+// each command takes the quoted path as one.
+TEST_F(ShellTest, QuotedPathsWithBlanksAreOneArgumentToMoveCdAndDir) {
+    tree.MakeDir("c/games/doom2 backup");
+    tree.WriteFile("c/games/DOOM2", "unrelated");
+    tree.WriteFile("c/PARMS.BAT", "@echo off\r\n");
+    Start();
+    EXPECT_EQ(platform::QuotedIfNeeded("C:\\GAMES\\DOOM2 BACKUP\\"),
+              "\"C:\\GAMES\\DOOM2 BACKUP\\\"");
+    EXPECT_EQ(platform::QuotedIfNeeded("C:\\GAMES\\DOOM2\\"), "C:\\GAMES\\DOOM2\\");
+    platform::ShellRun("MOVE PARMS.BAT \"C:\\GAMES\\DOOM2 BACKUP\\\"");
+    EXPECT_EQ(Line(1), "C:\\PARMS.BAT => C:\\GAMES\\DOOM2 BACKUP\\PARMS.BAT [ok]");
+    EXPECT_TRUE(tree.Exists("c/games/doom2 backup/PARMS.BAT"));
+    EXPECT_EQ(tree.ReadFile("c/games/DOOM2"), "unrelated");
+    platform::ShellRun("CD \"\\GAMES\\DOOM2 BACKUP\\\"");
+    // The long name is found as typed and shown under its alias, as DOS shows it.
+    EXPECT_EQ(platform::CurrentDosDirectory(), "C:\\GAMES\\DOOM2B~1");
+    platform::ShellRun("CD \\");
+    platform::ShellRun("DIR /W /P \"C:\\GAMES\\DOOM2 BACKUP\\*.BAT\"");
+    EXPECT_EQ(Line(6), "PARMS.BAT") << harness::Dump();
+}
+
 TEST_F(ShellTest, DirWideListsFiveNamesToARowInSixteenColumnFields) {
     for (const char* name : {"A.WAD", "B.WAD", "c.wad", "D.WAD", "E.WAD", "F.WAD"}) {
         tree.WriteFile(std::string("c/games/doom/") + name, std::string(100, 'x'));
@@ -236,9 +259,10 @@ TEST_F(ShellTest, DirWideListsFiveNamesToARowInSixteenColumnFields) {
     EXPECT_EQ(Line(3), " Directory of C:\\GAMES\\DOOM");
     EXPECT_EQ(Line(4), "");
     EXPECT_EQ(harness::Text(5, 1, 16), "A.WAD           ");
-    EXPECT_EQ(harness::Text(5, 17, 32), "A_VERY_LONG_NAME_OF_A_WAD.WAD   ");
-    EXPECT_EQ(Line(5).substr(48), "B.WAD           c.wad");
-    EXPECT_EQ(Line(6), "D.WAD           E.WAD           F.WAD           [PACK.WAD]");
+    // A long name under its alias, every name upper-cased.
+    EXPECT_EQ(harness::Text(5, 17, 16), "A_VERY~1.WAD    ");
+    EXPECT_EQ(Line(5).substr(32), "B.WAD           C.WAD           D.WAD");
+    EXPECT_EQ(Line(6), "E.WAD           F.WAD           [PACK.WAD]");
     EXPECT_EQ(Line(7), "        7 file(s)          1,600 bytes");
     EXPECT_EQ(Line(8).substr(0, 18), std::string(18, ' '));
     EXPECT_EQ(Line(8).substr(Line(8).size() - 11), " bytes free");
@@ -304,7 +328,7 @@ TEST_F(ShellTest, DirWithoutWideShowsSizesAndTheTimeOfTheLastChange) {
     platform::ShellRun("DIR C:\\GAMES\\DOOM");
     EXPECT_EQ(Line(5), ".               <DIR>     01-01-00 12:00a") << harness::Dump();
     EXPECT_EQ(Line(6), "..              <DIR>     01-01-00  1:00p");
-    EXPECT_EQ(Line(7), "a_long_name.wad            1 03-05-21 12:00a");
+    EXPECT_EQ(Line(7), "A_LONG~1 WAD            1 03-05-21 12:00a");
     EXPECT_EQ(Line(8), "DOOM     WAD       12,345 03-04-21  3:05p");
     EXPECT_EQ(Line(9), "GONE     WAD            0");
     EXPECT_EQ(Line(10), "SAVES           <DIR>     09-09-01  1:46a");
@@ -420,6 +444,26 @@ TEST_F(ShellTest, MetacharactersArriveLiterallyAndCreateNothing) {
         EXPECT_FALSE(Contains(names, made)) << made;
 }
 
+// A host program is given the names of files as they are on the disk, since it looks them
+// up on a file system that tells case; options and words that name no file stay as typed.
+TEST_F(ShellTest, AHostProgramGetsHostNamesAndQuotedWordsWhole) {
+    const std::string game = tree.MakeDir("c/games/g");
+    harness::MakeStandInGame(game, "prog", records);
+    tree.WriteFile("c/games/g/mywad.wad", "PWAD");
+    tree.WriteFile("c/games/g/setup.par", "-FILE MYWAD.WAD\r\n");
+    tree.WriteFile("c/games/g/wads/Other.wad", "PWAD");
+    tree.WriteFile("c/shared.wad", "PWAD");
+    Start({}, "games/g");
+    platform::ShellRun(
+        "prog -FILE MYWAD.WAD @SETUP.PAR WADS\\OTHER.WAD C:\\SHARED.WAD -SKILL 3 NOFILE.WAD @ "
+        "\"a b\" \"\"");
+    const harness::GameRecord record = harness::ReadGameRecord(records, "prog");
+    ASSERT_TRUE(record.ran);
+    EXPECT_EQ(record.args, (std::vector<std::string>{"-FILE", "mywad.wad", "@setup.par",
+                                                     "wads/Other.wad", driveC + "/shared.wad",
+                                                     "-SKILL", "3", "NOFILE.WAD", "@", "a b", ""}));
+}
+
 TEST_F(ShellTest, AFileTheKernelWillNotRunIsNeverHandedToAShell) {
     WriteScript("games/g", "noshebang", "touch SHOULDNOT\n");
     Start({}, "games/g");
@@ -518,7 +562,8 @@ TEST_F(ShellTest, AProgramLeavesNoZombieAndInheritsOnlyItsStandardDescriptors) {
     Start({}, "games/g");
     platform::FileOpen(1, "C:\\OPEN.TXT", platform::FileMode::Output);
     const int before = OpenDescriptors();
-    platform::ShellRun("echo | fds -l /proc/self/fd");
+    // -N: on a terminal ls would quote the names.
+    platform::ShellRun("echo | fds -lN /proc/self/fd");
     EXPECT_EQ(OpenDescriptors(), before);
     platform::CloseAllFiles();
     errno = 0;
@@ -529,14 +574,12 @@ TEST_F(ShellTest, AProgramLeavesNoZombieAndInheritsOnlyItsStandardDescriptors) {
     for (int row = 1; row <= platform::kScreenRows; ++row) listing += Line(row) + "\n";
     EXPECT_EQ(listing.find("OPEN.TXT"), std::string::npos) << listing;
     EXPECT_NE(listing.find(" 0 -> /memfd:warpdeck-stdin"), std::string::npos) << listing;
-    // The output pipe is there as 1 and 2 only: its reading end stayed with Warpdeck.
-    const size_t one = listing.find(" 1 -> pipe:[");
+    // Its terminal is there as 1 and 2 only: the master side stayed with Warpdeck.
+    const size_t one = listing.find(" 1 -> /dev/pts/");
     ASSERT_NE(one, std::string::npos) << listing;
-    const std::string pipe = listing.substr(one + 6, listing.find(']', one) - one - 5);
-    size_t seen = 0;
-    for (size_t at = listing.find(pipe); at != std::string::npos; at = listing.find(pipe, at + 1))
-        ++seen;
-    EXPECT_EQ(seen, 2u) << listing;
+    const std::string terminal = listing.substr(one + 6, listing.find('\n', one) - one - 6);
+    EXPECT_NE(listing.find(" 2 -> " + terminal + "\n"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("ptmx"), std::string::npos) << listing;
 }
 
 TEST(DosBoxTailTest, OrdinaryTailsStayAsTheyAreAndRedirectionsBecomeQuoted) {
@@ -550,6 +593,9 @@ TEST(DosBoxTailTest, OrdinaryTailsStayAsTheyAreAndRedirectionsBecomeQuoted) {
         {" 100% %PATH%", " 100%% %%PATH%%"},
         {" a>b <c |d", " a\">\"b \"<\"c \"|\"d"},
         {" \"a>b\" c>d", " \"a>b\" c\">\"d"},
+        // A DOS tail ends at its CR; a line feed would start another DOSBox command.
+        {" -WARP 1\r\nDEL *.*", " -WARP 1"},
+        {" A\nB", " A"},
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(platform::DosBoxTail(c.tail), c.written) << c.tail;
@@ -628,6 +674,51 @@ TEST_F(DosBoxChoiceTest, UsesDosBoxOnPathOrTheOneNamedAndTheUsersSettings) {
         EXPECT_EQ(Line(1), "This DOS program needs DOSBox, which is not installed.");
         EXPECT_EQ(Line(2),
                   "WARPDECK_DOSBOX names no-such-dosbox, which is not a program that can be run.");
+    }
+}
+
+// A DOS program keeps its DOS names: its tail goes to DOSBox as it stands.
+TEST_F(DosBoxChoiceTest, ADosProgramKeepsDosNamesInItsTail) {
+    const ScopedEnv path("PATH", bin + ":/usr/bin:/bin");
+    const ScopedEnv unset("WARPDECK_DOSBOX", "");
+    tree.WriteFile("c/games/g/mywad.wad", "PWAD");
+    tree.WriteFile("c/games/g/setup.par", "-FILE MYWAD.WAD\r\n");
+    Start({}, "games/g");
+    platform::ShellRun("GAME -FILE MYWAD.WAD @SETUP.PAR");
+    EXPECT_NE(tree.ReadFile("records/dosbox.args").find("-c GAME.EXE -FILE MYWAD.WAD @SETUP.PAR"),
+              std::string::npos)
+        << tree.ReadFile("records/dosbox.args");
+}
+
+// DOSBox enters a directory only by a DOS name; a directory on the way that has none makes
+// the program's own directory the root of its drive.
+TEST(DosBoxPlaceTest, TheDriveRootWhenEveryDirectoryHasADosNameElseTheProgramsDirectory) {
+    const struct {
+        const char* root;
+        const char* directory;
+        const char* mounted;
+        const char* cd;
+    } cases[] = {
+        {"/d", "/d/games/doom2", "/d", "\\GAMES\\DOOM2"},
+        {"/", "/games/Doom2", "/", "\\GAMES\\DOOM2"},
+        {"/d", "/d", "/d", "\\"},
+        {"/d", "/d/g/doom2 backup", "/d/g/doom2 backup", "\\"},
+        {"/d", "/d/a>b/doom", "/d/a>b/doom", "\\"},
+        {"/d", "/d/games/eviternity", "/d/games/eviternity", "\\"},
+        {"/d", "/d/games/d.o.s", "/d/games/d.o.s", "\\"},
+        {"/d", "/d/games/doom.long", "/d/games/doom.long", "\\"},
+        {"/d", "/d/G_1-$~#@/!(){}'&+.^`%", "/d", "\\G_1-$~#@\\!(){}'&+.^`%"},
+        {"/d", "/d/games/d\xc3\xb6\xc3\xb6m", "/d/games/d\xc3\xb6\xc3\xb6m", "\\"},
+        {"/d", "/d/games/a;b", "/d/games/a;b", "\\"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.directory);
+        platform::DosProgram program;
+        program.driveRoot = c.root;
+        program.hostDirectory = c.directory;
+        const platform::DosBoxPlace place = platform::DosBoxPlaceOf(program);
+        EXPECT_EQ(place.mountTarget, c.mounted);
+        EXPECT_EQ(place.directory, c.cd);
     }
 }
 
@@ -784,6 +875,113 @@ TEST_F(DosBoxTest, RedirectionsInATailCreateNothing) {
     EXPECT_EQ(tree.ReadFile("c/games/tail/TAIL.TXT"), " A \">\"OUT.TXT \"|\" B");
     EXPECT_FALSE(tree.Exists("c/games/tail/OUT.TXT"));
     EXPECT_FALSE(tree.Exists("c/games/tail/STDIN.TXT"));  // the keyboard was standard input
+}
+
+// Game directories that DOSBox cannot enter by name: the program still runs in its own
+// directory, and a '>' in the name redirects nothing.
+TEST_F(DosBoxTest, AProgramInADirectoryWithABlankOrAGreaterThanRunsThere) {
+    for (const std::string dir : {"games/doom2 backup", "games/a>b", "games/eviternity"}) {
+        SCOPED_TRACE(dir);
+        const std::string hostDir = tree.MakeDir("c/" + dir);
+        fs::copy_file(game + "/TAILPROG.COM", hostDir + "/TAILPROG.COM");
+        Start({}, dir);
+        {
+            Watchdog watchdog(std::chrono::seconds(60));
+            platform::ShellRun("TAILPROG -FILE A.WAD");
+            EXPECT_FALSE(watchdog.fired()) << "DOSBox did not close";
+        }
+        EXPECT_EQ(tree.ReadFile("c/" + dir + "/TAIL.TXT"), " -FILE A.WAD");
+        EXPECT_FALSE(tree.Exists("c/games/b"));
+        EXPECT_FALSE(tree.Exists("c/games/B"));
+    }
+    EXPECT_FALSE(tree.Exists("c/TAIL.TXT"));
+}
+
+}  // namespace
+
+namespace {
+
+// How the last program ended, for each way a program can end.
+TEST_F(ShellTest, TheShellKeepsHowTheLastProgramEnded) {
+    using Kind = platform::ProgramOutcome::Kind;
+    WriteScript("games/g", "ok", "#!/bin/sh\nexit 0\n");
+    WriteScript("games/g", "fails", "#!/bin/sh\nexit 255\n");
+    WriteScript("games/g", "crashes", "#!/bin/sh\nkill -SEGV $$\n");
+    WriteScript("games/g", "noshebang", "exit 0\n");
+    tree.WriteFile("c/games/g/DOSPROG.EXE", "MZ");
+    struct Case {
+        const char* line;
+        Kind kind;
+        int number;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"ok", Kind::Exited, 0, "ended with status 0"},
+        {"fails", Kind::Exited, 255, "ended with status 255"},
+        {"crashes", Kind::Signalled, SIGSEGV, "was ended by signal 11 (Segmentation fault)"},
+        {"missing", Kind::NotFound, 0, "was not found"},
+        {"noshebang", Kind::CouldNotStart, 0, "could not start: exec format error"},
+        {"dosprog", Kind::CouldNotStart, 0,
+         "could not start: it needs DOSBox, which is not installed"},
+        {"echo | fails", Kind::Exited, 255, "ended with status 255"},
+        {"CD \\", Kind::Exited, 0, "ended with status 0"},  // a command line without a program
+    };
+    const TempTree emptyPath;
+    const ScopedEnv path("PATH", emptyPath.path());
+    const ScopedEnv dosbox("WARPDECK_DOSBOX", "");
+    for (const Case& c : cases) {
+        Start({}, "games/g");
+        platform::ShellRun(c.line);
+        const platform::ProgramOutcome& outcome = platform::LastProgramOutcome();
+        EXPECT_EQ(outcome.kind, c.kind) << c.line;
+        EXPECT_EQ(outcome.number, c.number) << c.line;
+        EXPECT_EQ(platform::OutcomeText(outcome), c.text) << c.line;
+    }
+}
+
+// A terminal of 80 x 25 on standard output and error, so that output comes line by line
+// and in the order it was written, whichever stream it went to.
+TEST_F(ShellTest, AProgramWritesToATerminalOfTheScreensSize) {
+    WriteScript("games/g", "tty",
+                "#!/bin/sh\n"
+                "[ -t 1 ] && [ -t 2 ] && echo 'both are terminals'\n"
+                "echo 'to standard error' >&2\n"
+                "echo 'to standard output'\n");
+    Start({}, "games/g");
+    platform::ShellRun("tty");
+    EXPECT_EQ(Line(1), "both are terminals");
+    EXPECT_EQ(Line(2), "to standard error");
+    EXPECT_EQ(Line(3), "to standard output");
+    EXPECT_TRUE(platform::LastProgramOutcome().EndedWell());
+}
+
+TEST_F(ShellTest, TheWindowSizeOfTheProgramsTerminalIsTheScreens) {
+    WriteScript("games/g", "size", "#!/bin/sh\nstty size <&1\n");
+    Start({}, "games/g");
+    platform::ShellRun("size");
+    EXPECT_EQ(Line(1), "25 80");
+}
+
+// SGR colours as ANSI.SYS shows them; other sequences leave no trace.
+TEST_F(ShellTest, ColourSequencesColourTheOutputAndOthersAreDropped) {
+    WriteScript("games/g", "colours",
+                "#!/bin/sh\n"
+                "printf '\\033[31mR\\033[1mB\\033[0mN\\033[44;93mY\\033[39;49mD\\033[2J\\033(Bx"
+                "\\033]0;title\\007\\033[?25lz\\033[34;1m!\\n'\n");
+    Start({}, "games/g");
+    platform::SetColours(7, 0);
+    platform::ShellRun("colours");
+    EXPECT_EQ(Line(1), "RBNYDxz!");
+    struct Expected {
+        int column, fg, bg;
+    };
+    for (const Expected& e : {Expected{1, 4, 0}, Expected{2, 12, 0}, Expected{3, 7, 0},
+                              Expected{4, 14, 1}, Expected{5, 7, 0}, Expected{8, 9, 0}}) {
+        EXPECT_EQ(harness::Fg(1, e.column), e.fg) << e.column;
+        EXPECT_EQ(harness::Bg(1, e.column), e.bg) << e.column;
+    }
+    // The shell's own colours are back once the program has ended.
+    EXPECT_EQ(platform::Screen().attr, platform::MakeAttr(7, 0));
 }
 
 }  // namespace

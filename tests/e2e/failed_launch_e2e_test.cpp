@@ -1,0 +1,243 @@
+// Launches that go wrong, in a real terminal: the game's directory gone, a game that fails
+// after a page of output, one that checks for a terminal, one a signal ends, SIGTERM and
+// SIGHUP to Warpdeck while a game runs, and keys typed while the window is too small. And
+// the game as a job of its own: its process group holds the terminal's foreground, so
+// Ctrl+C and Ctrl+Z typed while it runs are its own.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "e2e/tmux_session.h"
+#include "harness/harness.h"
+
+namespace {
+
+using e2e::TmuxSession;
+using namespace std::chrono_literals;
+
+class FailedLaunchE2e : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!e2e::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+        tree.MakeDir("c/START");
+        tree.MakeDir("c/GAMES/DOOM2");
+        tree.WriteFile("c/START/WARPDECK.CFG",
+                       "VERSION 3.7 CONFIGURATION FILE\r\nNOULTIMATE\r\n\r\n\r\nC\r\n"
+                       "GAMES\\DOOM2\\\r\n\r\n\r\n\r\n\r\n");
+    }
+
+    void WriteGame(const std::string& body) {
+        const std::string path = tree.WriteFile("c/GAMES/DOOM2/DOOM2", "#!/bin/sh\n" + body);
+        chmod(path.c_str(), 0755);
+    }
+
+    // Warpdeck in the start directory; afterwards its status, and its standard error in
+    // a file of its own.
+    std::string Command() const {
+        return "cd " + e2e::ShellQuote(tree.Host("c/START")) + " && env LANG=C.UTF-8 " +
+               "WARPDECK_DRIVE_C=" + e2e::ShellQuote(tree.Host("c")) + " " +
+               e2e::ShellQuote(WARPDECK_BINARY) + " 2>" + e2e::ShellQuote(tree.Host("stderr")) +
+               "; echo \"exit=$?\"; echo finished; exec sleep 600";
+    }
+
+    // To the main menu, then the first item.
+    void RunTheGame(TmuxSession& session) {
+        ASSERT_TRUE(session.WaitForText("to configure.")) << session.Capture();
+        session.SendText(" ");
+        ASSERT_TRUE(session.WaitForText("Run Doom II now.")) << session.Capture();
+        session.SendKeys({"Enter"});
+    }
+
+    void ExpectEnd(TmuxSession& session, int status) {
+        ASSERT_TRUE(session.WaitForText("finished")) << session.Capture();
+        EXPECT_NE(session.Capture().find("exit=" + std::to_string(status)), std::string::npos)
+            << session.Capture();
+    }
+
+    // A game that ended well: the exit screen, a key, status 0.
+    void ExpectGoodEnd(TmuxSession& session) {
+        ASSERT_TRUE(session.WaitForText("distribute Warpdeck!")) << session.Capture();
+        session.SendText("q");
+        ExpectEnd(session, 0);
+    }
+
+    // A failed game: its line at the bottom, a key, status 3.
+    void ExpectFailedGame(TmuxSession& session, const std::string& line) {
+        ASSERT_TRUE(session.WaitForText(line + " Press a key.")) << session.Capture();
+        session.SendText("x");
+        ExpectEnd(session, 3);
+    }
+
+    harness::TempTree tree;
+};
+
+TEST_F(FailedLaunchE2e, AGameDirectoryThatIsGoneEndsTheRunAndRunsNothing) {
+    // A program of the game's name in the start directory must not run in its place.
+    tree.WriteFile("c/START/DOOM2", "#!/bin/sh\ntouch RAN\n");
+    chmod(tree.Host("c/START/DOOM2").c_str(), 0755);
+    TmuxSession session(Command());
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.WaitForText("to configure.")) << session.Capture();
+    session.SendText(" ");
+    ASSERT_TRUE(session.WaitForText("Run Doom II now.")) << session.Capture();
+    std::filesystem::remove_all(tree.Host("c/GAMES/DOOM2"));
+    session.SendKeys({"Enter"});
+    ExpectEnd(session, 1);
+    EXPECT_NE(tree.ReadFile("stderr").find("move C:\\START\\PARMS.BAT to C:\\GAMES\\DOOM2\\ ("),
+              std::string::npos)
+        << tree.ReadFile("stderr");
+    EXPECT_NE(tree.ReadFile("stderr").find("): path not found"), std::string::npos);
+    EXPECT_FALSE(tree.Exists("c/START/PARMS.BAT"));
+    EXPECT_FALSE(tree.Exists("c/START/RAN"));
+}
+
+TEST_F(FailedLaunchE2e, AGameThatFailsAfterAPageOfOutputKeepsItsFatalLineInSight) {
+    WriteGame(
+        "i=1\nwhile [ $i -le 40 ]; do echo \"start-up line $i\"; i=$((i+1)); done\n"
+        "echo 'W_GetNumForName: LCDEMO not found!' >&2\nexit 255\n");
+    TmuxSession session(Command());
+    ASSERT_TRUE(session.started());
+    RunTheGame(session);
+    ASSERT_TRUE(session.WaitForText("DOOM2 ended with status 255. Press a key."))
+        << session.Capture();
+    const std::string screen = session.Capture();
+    EXPECT_NE(screen.find("start-up line 40\nW_GetNumForName: LCDEMO not found!\nDOOM2 ended"),
+              std::string::npos)
+        << screen;
+    session.SendText("x");
+    ExpectEnd(session, 3);
+    const std::string stderrText = tree.ReadFile("stderr");
+    EXPECT_NE(stderrText.find("warpdeck: DOOM2 ended with status 255; its last lines:\n"),
+              std::string::npos)
+        << stderrText;
+    EXPECT_NE(stderrText.find("start-up line 40\nW_GetNumForName: LCDEMO not found!\n"),
+              std::string::npos)
+        << stderrText;
+}
+
+TEST_F(FailedLaunchE2e, TheGamesOutputIsATerminal) {
+    WriteGame("if [ -t 1 ]; then echo 'output is a terminal'; else exit 9; fi\n");
+    TmuxSession session(Command());
+    ASSERT_TRUE(session.started());
+    RunTheGame(session);
+    ExpectGoodEnd(session);
+}
+
+TEST_F(FailedLaunchE2e, AGameEndedByASignalIsShownFailing) {
+    WriteGame("echo 'about to crash'\nkill -SEGV $$\n");
+    TmuxSession session(Command());
+    ASSERT_TRUE(session.started());
+    RunTheGame(session);
+    ASSERT_TRUE(
+        session.WaitForText("DOOM2 was ended by signal 11 (Segmentation fault). Press a key."))
+        << session.Capture();
+    EXPECT_NE(session.Capture().find("about to crash"), std::string::npos);
+    session.SendText("x");
+    ExpectEnd(session, 3);
+}
+
+// Warpdeck is not its group's leader here (the pane's shell is), so only a game in a group
+// of its own takes what it started along when it is ended.
+TEST_F(FailedLaunchE2e, SigtermOrSighupWhileAGameRunsLeavesNothingOfItBehind) {
+    const struct {
+        int signal;
+        int status;
+    } kEndings[] = {{SIGTERM, 143}, {SIGHUP, 129}};
+    for (const auto& ending : kEndings) {
+        SCOPED_TRACE(strsignal(ending.signal));
+        const std::string pidFile = tree.Host("game.pid");
+        std::filesystem::remove(pidFile);
+        // A child that is not exec'd, as a wrapper or an emulator's helper would leave.
+        WriteGame("sleep 300 &\necho $$ $! > " + e2e::ShellQuote(pidFile) + "\nwait\n");
+        TmuxSession session(Command());
+        ASSERT_TRUE(session.started());
+        RunTheGame(session);
+        pid_t game = 0;
+        pid_t child = 0;
+        for (int i = 0; i < 200 && child == 0; ++i) {
+            std::ifstream in(pidFile);
+            if (!(in >> game >> child)) child = 0;
+            std::this_thread::sleep_for(20ms);
+        }
+        ASSERT_GT(child, 0);
+        const auto warpdeck = e2e::ChildProcesses(session.PanePid());
+        ASSERT_EQ(warpdeck.size(), 1u);
+        kill(warpdeck[0], ending.signal);
+        const auto start = std::chrono::steady_clock::now();
+        while ((e2e::ProcessRunning(game) || e2e::ProcessRunning(child)) &&
+               std::chrono::steady_clock::now() - start < 3s) {
+            std::this_thread::sleep_for(20ms);
+        }
+        EXPECT_FALSE(e2e::ProcessRunning(game)) << "the game outlived Warpdeck";
+        EXPECT_FALSE(e2e::ProcessRunning(child)) << "the game's child outlived Warpdeck";
+        ExpectEnd(session, ending.status);
+        if (e2e::ProcessRunning(child)) kill(child, SIGKILL);
+    }
+}
+
+TEST_F(FailedLaunchE2e, TheGameLeadsItsOwnProcessGroupInTheTerminalsForeground) {
+    // Fields 5, 7 and 8 of its stat: its process group, its controlling terminal and that
+    // terminal's foreground group.
+    WriteGame(
+        "set -- $(cat /proc/$$/stat)\n"
+        "[ \"$5\" = $$ ] && [ \"$7\" != 0 ] && [ \"$8\" = $$ ] || exit 7\n");
+    TmuxSession session(Command());
+    ASSERT_TRUE(session.started());
+    RunTheGame(session);
+    // The key is read by Warpdeck, which a terminal stops unless its foreground came back.
+    ExpectGoodEnd(session);
+}
+
+TEST_F(FailedLaunchE2e, CtrlCWhileAGameRunsEndsTheGameAndNotWarpdeck) {
+    const std::string mark = tree.Host("interrupted");
+    WriteGame("trap 'echo yes > " + e2e::ShellQuote(mark) +
+              "; trap - INT; kill -INT $$' INT\n"
+              "echo 'game running'\nwhile :; do sleep 0.1; done\n");
+    TmuxSession session(Command());
+    ASSERT_TRUE(session.started());
+    RunTheGame(session);
+    ASSERT_TRUE(session.WaitForText("game running")) << session.Capture();
+    session.SendKeys({"C-c"});
+    ExpectFailedGame(session, "DOOM2 was ended by signal 2 (Interrupt).");
+    EXPECT_TRUE(tree.Exists("interrupted"));
+}
+
+TEST_F(FailedLaunchE2e, AGameStoppedByCtrlZGoesOn) {
+    WriteGame("echo 'game running'\ni=0\nwhile [ $i -lt 10 ]; do sleep 0.1; i=$((i+1)); done\n");
+    TmuxSession session(Command());
+    ASSERT_TRUE(session.started());
+    RunTheGame(session);
+    ASSERT_TRUE(session.WaitForText("game running")) << session.Capture();
+    session.SendKeys({"C-z"});
+    ExpectGoodEnd(session);
+}
+
+TEST_F(FailedLaunchE2e, KeysTypedWhileTheWindowIsTooSmallWaitForTheScreen) {
+    WriteGame("exit 0\n");
+    TmuxSession session(Command());
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.WaitForText("to configure.")) << session.Capture();
+    session.SendText(" ");
+    ASSERT_TRUE(session.WaitForText("Run Doom II now.")) << session.Capture();
+    session.Resize(60, 20);
+    ASSERT_TRUE(session.WaitForText("Please make the window")) << session.Capture();
+    // Down and Enter would open the warp list unseen.
+    session.SendKeys({"Down", "Enter"});
+    std::this_thread::sleep_for(300ms);
+    EXPECT_NE(session.Capture().find("Please make the window"), std::string::npos);
+    session.Resize(80, 25);
+    ASSERT_TRUE(session.WaitForText("Please enter a number, or ENTER to exit:"))
+        << session.Capture();
+    session.SendKeys({"C-c"});
+    ExpectEnd(session, 130);
+}
+
+}  // namespace

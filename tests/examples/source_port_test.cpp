@@ -1,0 +1,290 @@
+// The source-port wrapper of the examples, run as Warpdeck runs it: copied into a game's
+// directory under the game's name, with stand-in engines that record what they were given.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <ranges>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "harness/harness.h"
+#include "harness/run_command.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+const std::string kWrapper = std::string(WARPDECK_SOURCE_DIR) + "/examples/source-port";
+
+// What the wrapper said, its lines (folded at blanks to fit the screen) joined again.
+std::string Unfolded(std::string text) {
+    std::erase(text, '\n');
+    return text;
+}
+
+std::string ReadHostFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The wrapper as it is on a machine whose game directories hold no engine: this machine's
+// own engines there would come before the stand-ins.
+std::string WrapperWithoutGameDirectories() {
+    std::string text = ReadHostFile(kWrapper);
+    const std::string line = "search_path=$PATH";
+    const std::string gameDirectories = ":/usr/local/games:/usr/games";
+    const size_t at = text.find(line + gameDirectories + "\n");
+    if (at != std::string::npos) text.erase(at + line.size(), gameDirectories.size());
+    return text;
+}
+
+class SourcePort : public ::testing::Test {
+  protected:
+    SourcePort()
+        : bin(tree.MakeDir("bin")),
+          records(tree.MakeDir("records")),
+          wrapper(tree.WriteFile("source-port", WrapperWithoutGameDirectories())) {
+        chmod(wrapper.c_str(), 0755);
+    }
+    void SetUp() override {
+        ASSERT_NE(ReadHostFile(wrapper), ReadHostFile(kWrapper))
+            << "the wrapper no longer names its game directories as this test expects";
+    }
+
+    // The wrapper installed as `game` in a directory of that name (or `folder`), with an
+    // IWAD named `iwad`.
+    std::string Game(const std::string& game, const std::string& iwad,
+                     const std::string& folder = "") {
+        const std::string relative = "games/" + (folder.empty() ? game : folder);
+        const std::string dir = tree.MakeDir(relative);
+        if (!iwad.empty()) tree.WriteFile(relative + "/" + iwad, "IWAD");
+        std::filesystem::copy_file(wrapper, dir + "/" + game,
+                                   std::filesystem::copy_options::overwrite_existing);
+        return dir;
+    }
+    void Engine(const std::string& name) { harness::MakeStandInGame(bin, name, records); }
+
+    // Runs the wrapper `game` in `dir` with PATH holding only the stand-ins and the
+    // system's tools; `port` is WARPDECK_PORT when not empty.
+    harness::CommandResult Run(const std::string& dir, const std::string& game, const Args& args,
+                               const std::string& port = "") {
+        Args argv = {dir + "/" + game};
+        argv.insert(argv.end(), args.begin(), args.end());
+        Args env = {"PATH=" + bin + ":/usr/bin:/bin", "HOME=" + tree.path()};
+        if (!port.empty()) env.push_back("WARPDECK_PORT=" + port);
+        return harness::RunCommand(argv, dir, env);
+    }
+    Args Received(const std::string& engine) {
+        return harness::ReadGameRecord(records, engine).args;
+    }
+
+    harness::TempTree tree;
+    std::string bin;
+    std::string records;
+    std::string wrapper;
+};
+
+// Each game with each family of engines: the IWAD of the directory in whatever case, the
+// save directory in the option that engine knows, then Warpdeck's arguments unchanged.
+TEST_F(SourcePort, EachGameRunsItsEngineWithItsIwadAndSaveDirectory) {
+    const struct {
+        std::string game;
+        std::string iwad;
+        std::string engine;
+        Args front;
+        std::string folder = "";
+    } cases[] = {
+        {"DOOM2", "doom2.wad", "chocolate-doom", {"-iwad", "doom2.wad", "-savedir", "."}},
+        {"DOOM", "DOOM.WAD", "woof", {"-iwad", "DOOM.WAD", "-save", "."}},
+        {"DOOM", "Doom.Wad", "dsda-doom", {"-iwad", "Doom.Wad", "-save", "."}, "ULTIMATE"},
+        {"HERETIC", "heretic.wad", "crispy-heretic", {"-iwad", "heretic.wad", "-savedir", "."}},
+        {"HEXEN", "HEXEN.WAD", "chocolate-hexen", {"-iwad", "HEXEN.WAD", "-savedir", "HEXNDATA"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.game + " with " + c.engine);
+        const std::string dir = Game(c.game, c.iwad, c.folder);
+        Engine(c.engine);
+        const auto run = Run(dir, c.game, {"-DEVPARM", "-WARP", "07", "-SKILL", "3"});
+        EXPECT_EQ(run.status, 0) << run.output;
+        Args expected = c.front;
+        expected.insert(expected.end(), {"-DEVPARM", "-WARP", "07", "-SKILL", "3"});
+        EXPECT_EQ(Received(c.engine), expected);
+        EXPECT_EQ(harness::ReadGameRecord(records, c.engine).cwd, dir);
+        std::filesystem::remove(bin + "/" + c.engine);
+    }
+    // Hexen's savegames go into HEXNDATA, made when missing and kept in its own case.
+    EXPECT_TRUE(tree.Exists("games/HEXEN/HEXNDATA"));
+    std::filesystem::remove(tree.Host("games/HEXEN/HEXNDATA"));
+    tree.MakeDir("games/HEXEN/hexndata");
+    Engine("crispy-hexen");
+    Run(tree.Host("games/HEXEN"), "HEXEN", {"-SKILL", "3"});
+    EXPECT_EQ(Received("crispy-hexen"),
+              (Args{"-iwad", "HEXEN.WAD", "-savedir", "hexndata", "-SKILL", "3"}));
+    EXPECT_FALSE(tree.Exists("games/HEXEN/HEXNDATA"));
+}
+
+TEST_F(SourcePort, TheFirstInstalledEngineOfTheListUnlessWarpdeckPortNamesOne) {
+    const std::string dir = Game("DOOM2", "DOOM2.WAD");
+    Engine("woof");
+    Engine("crispy-doom");
+    Run(dir, "DOOM2", {"-SKILL", "3"});
+    EXPECT_FALSE(Received("crispy-doom").empty());
+    EXPECT_TRUE(Received("woof").empty());
+
+    std::filesystem::remove(records + "/crispy-doom.args");
+    Run(dir, "DOOM2", {"-SKILL", "3"}, "woof");
+    EXPECT_EQ(Received("woof"), (Args{"-iwad", "DOOM2.WAD", "-save", ".", "-SKILL", "3"}));
+    EXPECT_TRUE(Received("crispy-doom").empty());
+
+    // A path names any engine; one the wrapper does not know gets no save directory.
+    const std::string other = harness::MakeStandInGame(tree.MakeDir("opt"), "myport", records);
+    Run(dir, "DOOM2", {"-SKILL", "3"}, other);
+    EXPECT_EQ(Received("myport"), (Args{"-iwad", "DOOM2.WAD", "-SKILL", "3"}));
+}
+
+// The engines add ".lmp" in lower case to the demo name, so the wrapper passes a demo that
+// lies in the directory in another case by its own name.
+TEST_F(SourcePort, DemoNamesReachTheEngineAsTheyAreOnDisk) {
+    const std::string dir = Game("DOOM2", "DOOM2.WAD");
+    Engine("chocolate-doom");
+    for (const char* demo : {"lcdemo.lmp", "UPPER.LMP", "Mixed.Lmp", "DEMO1.lmp"}) {
+        tree.WriteFile(std::string("games/DOOM2/") + demo, "demo");
+    }
+    const struct {
+        Args given;
+        Args passed;
+    } cases[] = {
+        {{"-PLAYDEMO", "LCDEMO"}, {"-PLAYDEMO", "lcdemo"}},
+        {{"-PLAYDEMO", "LCDEMO.LMP"}, {"-PLAYDEMO", "lcdemo"}},
+        {{"-timedemo", "lcdemo"}, {"-timedemo", "lcdemo"}},
+        {{"-TIMEDEMO", "UPPER"}, {"-TIMEDEMO", "UPPER.LMP"}},
+        {{"-PLAYDEMO", "MIXED"}, {"-PLAYDEMO", "Mixed.Lmp"}},
+        {{"-PLAYDEMO", "DEMO1"}, {"-PLAYDEMO", "DEMO1"}},
+        {{"-PLAYDEMO", "ABSENT"}, {"-PLAYDEMO", "ABSENT"}},
+        {{"-PLAYDEMO", "L*"}, {"-PLAYDEMO", "L*"}},
+        // Recording over a demo of that name replaces it rather than adding another.
+        {{"-RECORD", "LCDEMO"}, {"-RECORD", "lcdemo"}},
+        {{"-RECORD", "UPPER"}, {"-RECORD", "UPPER"}},
+        {{"-RECORD", "NEW"}, {"-RECORD", "NEW"}},
+        // Only the name after a demo option is a demo.
+        {{"-FILE", "LCDEMO", "-PLAYDEMO"}, {"-FILE", "LCDEMO", "-PLAYDEMO"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given[0] + " " + c.given[1]);
+        const auto run = Run(dir, "DOOM2", c.given);
+        EXPECT_EQ(run.status, 0) << run.output;
+        Args expected = {"-iwad", "DOOM2.WAD", "-savedir", "."};
+        expected.insert(expected.end(), c.passed.begin(), c.passed.end());
+        EXPECT_EQ(Received("chocolate-doom"), expected);
+    }
+}
+
+// An IWAD or save directory among Warpdeck's arguments (added by hand) stands.
+TEST_F(SourcePort, AnIwadOrSaveDirectoryGivenByTheUserStands) {
+    const std::string dir = Game("DOOM", "DOOM.WAD");
+    Engine("chocolate-doom");
+    Run(dir, "DOOM", {"-DEVPARM", "-IWAD", "FREEDOOM1.WAD", "-SAVEDIR", "SAVES"});
+    EXPECT_EQ(Received("chocolate-doom"),
+              (Args{"-DEVPARM", "-IWAD", "FREEDOOM1.WAD", "-SAVEDIR", "SAVES"}));
+}
+
+TEST_F(SourcePort, WhatIsMissingIsSaidAndTheStatusIsNotZero) {
+    const std::string dir = Game("HERETIC", "HERETIC.WAD");
+    auto run = Run(dir, "HERETIC", {"-SKILL", "3"});
+    EXPECT_EQ(run.status, 127);
+    // Below the two rows that Warpdeck's exit screen blanks, in lines that fit its screen.
+    EXPECT_EQ(run.output.substr(0, 2), "\n\n");
+    for (std::string_view line :
+         std::views::split(run.output, '\n') |
+             std::views::transform([](auto r) { return std::string_view(r.begin(), r.end()); })) {
+        EXPECT_LE(line.size(), 79u) << line;
+    }
+    EXPECT_EQ(Unfolded(run.output),
+              "HERETIC: no source port for Heretic is installed. Install one of the packages "
+              "chocolate-doom, crispy-doom or dsda-doom (sudo apt-get install chocolate-doom), "
+              "or name an engine in WARPDECK_PORT.");
+
+    run = Run(dir, "HERETIC", {}, "gone-port");
+    EXPECT_EQ(run.status, 127);
+    EXPECT_EQ(Unfolded(run.output),
+              "HERETIC: WARPDECK_PORT names gone-port, which is not installed.");
+
+    Engine("chocolate-heretic");
+    const std::string empty = Game("DOOM2", "");
+    run = Run(empty, "DOOM2", {}, "chocolate-heretic");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(Unfolded(run.output),
+              "DOOM2: no DOOM2.WAD in " + empty + ". Link the game's IWAD there under that name.");
+    EXPECT_TRUE(Received("chocolate-heretic").empty());
+
+    std::filesystem::copy_file(wrapper, dir + "/HTIC");
+    run = Run(dir, "HTIC", {});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(Unfolded(run.output).find("copy this file under a game's name"), std::string::npos);
+}
+
+TEST_F(SourcePort, InstallSetsAGameDirectoryUp) {
+    const std::string iwad = tree.WriteFile("freedoom2.wad", "IWAD2");
+    const std::string dir = tree.Host("dos/GAMES/DOOM2");
+    Engine("crispy-doom");
+    auto run = harness::RunCommand({wrapper, "--install", dir, "doom2", iwad}, tree.path(),
+                                   {"PATH=" + bin + ":/usr/bin:/bin"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output,
+              "Doom II is set up in " + dir + ".\nIt runs through " + bin +
+                  "/crispy-doom.\nGive Warpdeck that directory at its Doom II question.\n");
+    EXPECT_EQ(std::filesystem::read_symlink(dir + "/DOOM2.WAD"), iwad);
+    struct stat info {};
+    ASSERT_EQ(stat((dir + "/DOOM2").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0755u);
+    EXPECT_EQ(tree.ReadFile("dos/GAMES/DOOM2/DOOM2"), ReadHostFile(wrapper));
+    // The installed copy runs the game.
+    run = Run(dir, "DOOM2", {"-SKILL", "3"});
+    EXPECT_EQ(Received("crispy-doom"),
+              (Args{"-iwad", "DOOM2.WAD", "-savedir", ".", "-SKILL", "3"}));
+
+    // Again with another IWAD (a relative path): the link is replaced.
+    tree.WriteFile("other.wad", "IWAD3");
+    run = harness::RunCommand({wrapper, "--install", "dos/GAMES/DOOM2", "DOOM2", "other.wad"},
+                              tree.path(), {"PATH=/usr/bin:/bin"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("No source port is installed yet: install chocolate-doom"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(std::filesystem::read_symlink(dir + "/DOOM2.WAD"), tree.Host("other.wad"));
+}
+
+TEST_F(SourcePort, InstallNeverRemovesAnIwadThatIsAFile) {
+    const std::string iwad = tree.WriteFile("freedoom1.wad", "IWAD1");
+    tree.WriteFile("GAMES/DOOM/doom.wad", "MY OWN DOOM");
+    const auto run = harness::RunCommand({wrapper, "--install", "GAMES/DOOM", "DOOM", iwad},
+                                         tree.path(), {"PATH=/usr/bin:/bin"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("already holds another doom.wad"), std::string::npos) << run.output;
+    EXPECT_EQ(tree.ReadFile("GAMES/DOOM/doom.wad"), "MY OWN DOOM");
+    EXPECT_FALSE(tree.Exists("GAMES/DOOM/DOOM"));
+
+    // The same file is fine: it stays as it is.
+    tree.WriteFile("GAMES/DOOM/doom.wad", "IWAD1");
+    EXPECT_EQ(harness::RunCommand({wrapper, "--install", "GAMES/DOOM", "DOOM", iwad}, tree.path(),
+                                  {"PATH=/usr/bin:/bin"})
+                  .status,
+              0);
+    EXPECT_FALSE(std::filesystem::is_symlink(tree.Host("GAMES/DOOM/doom.wad")));
+    EXPECT_FALSE(tree.Exists("GAMES/DOOM/DOOM.WAD") &&
+                 std::filesystem::is_symlink(tree.Host("GAMES/DOOM/DOOM.WAD")));
+
+    const auto bad = harness::RunCommand({wrapper, "--install", "GAMES/X", "QUAKE", iwad},
+                                         tree.path(), {"PATH=/usr/bin:/bin"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.output.find("GAME is DOOM, DOOM2, HERETIC or HEXEN, not QUAKE"),
+              std::string::npos);
+}
+
+}  // namespace
