@@ -8,6 +8,17 @@
 namespace {
 
 constexpr int kConfigFile = 1;
+// The lines the dialog writes are a word, a letter or a directory; a longer line makes the
+// file one the dialog did not write, found after reading no more than this.
+constexpr size_t kLongestLine = 4096;
+
+struct LineTooLong {};
+
+std::string ReadConfigLine() {
+    std::string line;
+    if (!platform::FileReadLinePart(kConfigFile, kLongestLine, line)) throw LineTooLong{};
+    return line;
+}
 
 std::string GameDirectory(GameKind kind) {
     return GameConfig.drive[Index(kind)] + ":\\" + GameConfig.directory[Index(kind)];
@@ -64,15 +75,21 @@ ScreenId LoadConfiguration() {
     // the read past the end, which the trap answers with a reconfiguration.
     platform::FileOpen(kConfigFile, kConfigFileName, platform::FileMode::Input);
     std::string version;
-    while (!platform::FileAtEnd(kConfigFile)) {
-        version = platform::FileReadLine(kConfigFile);
-        GameConfig.ultimateDoom = platform::FileReadLine(kConfigFile);
-        for (GameKind kind : kGameKinds) {
-            const size_t k = Index(kind);
-            GameConfig.drive[k] = platform::FileReadLine(kConfigFile);
-            GameConfig.directory[k] = platform::FileReadLine(kConfigFile);
-            GameConfig.installed[k] = GameConfig.drive[k].empty() ? 0 : 1;
+    try {
+        while (!platform::FileAtEnd(kConfigFile)) {
+            version = ReadConfigLine();
+            GameConfig.ultimateDoom = ReadConfigLine();
+            for (GameKind kind : kGameKinds) {
+                const size_t k = Index(kind);
+                GameConfig.drive[k] = ReadConfigLine();
+                GameConfig.directory[k] = ReadConfigLine();
+                GameConfig.installed[k] = GameConfig.drive[k].empty() ? 0 : 1;
+            }
         }
+    } catch (const LineTooLong&) {
+        // Broken as a file of the wrong version is: thrown away, and the dialog asks.
+        platform::FileClose(kConfigFile);
+        return ScreenId::ResetConfiguration;
     }
     platform::FileClose(kConfigFile);
 

@@ -59,9 +59,12 @@ ScreenId CreateParameterFileScreen() {
         PromptVariant::ParameterFile);
     if (answer.empty()) return ScreenId::OtherOptions;
     const std::string name = ParameterFileName(answer);
-    // A name too long for 8.3, a missing folder or a name the file system refuses: the
-    // same box, and the prompt again.
-    if (!NameFits(answer) || !WriteParameterFile(GameDirectory() + name)) {
+    const std::string path = GameDirectory() + name;
+    // A name too long for 8.3 or with a character DOS refuses, an existing file that is
+    // not a parameter file, a missing folder, a name the file system refuses: the same
+    // box, and the prompt again.
+    if (!NameFits(answer) || !NameCharactersAllowed(answer) ||
+        (platform::NameExists(path) && !IsParameterFileName(name)) || !WriteParameterFile(path)) {
         ShowInvalidFilename();
         return ScreenId::CreateParameterFileScreen;
     }

@@ -1,5 +1,7 @@
 #include "files/demo_names.h"
 
+#include "files/file_names.h"
+
 namespace {
 
 constexpr std::string_view kDemoExtension = ".LMP";
@@ -11,6 +13,7 @@ bool TooLong(bool hasDot, size_t length) {
 }  // namespace
 
 std::optional<std::string> RecordDemoName(std::string_view answer) {
+    if (!NameCharactersAllowed(answer)) return std::nullopt;
     const bool hasDot = answer.find('.') != std::string_view::npos;
     if (hasDot) {
         if (answer.size() < kDemoExtension.size()) return std::nullopt;
@@ -21,6 +24,7 @@ std::optional<std::string> RecordDemoName(std::string_view answer) {
 }
 
 std::optional<std::string> PlayDemoName(std::string_view answer) {
+    if (!NameCharactersAllowed(answer)) return std::nullopt;
     const bool hasDot = answer.find('.') != std::string_view::npos;
     if (TooLong(hasDot, answer.size())) return std::nullopt;
     if (answer.ends_with(kDemoExtension)) answer.remove_suffix(kDemoExtension.size());

@@ -1,5 +1,6 @@
 // The two rules that turn a typed demo name into the name the game is given. Both take
-// the answer upper-cased and give nothing when it breaks the length rule.
+// the answer upper-cased and give nothing when it breaks the length rule or holds a
+// character that DOS refuses in a file name.
 #pragma once
 
 #include <optional>

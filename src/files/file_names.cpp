@@ -2,6 +2,8 @@
 
 #include "core/records.h"
 #include "platform/dos_files.h"
+#include "platform/dos_names.h"
+#include "platform/errors.h"
 
 bool NameFits(std::string_view name) {
     const size_t length = name.size();
@@ -12,10 +14,30 @@ bool NameFits(std::string_view name) {
     return true;
 }
 
+bool NameCharactersAllowed(std::string_view name) {
+    // The name's own characters by the DOS rule; a dot before the extension and the
+    // separators of a folder below the game's directory besides.
+    for (char c : name) {
+        if (c != '.' && c != '\\' && c != '/' && !platform::IsDosNameChar(c)) return false;
+    }
+    return true;
+}
+
 std::string GameDirectory() {
     return ActiveGame.drive + ":\\" + ActiveGame.directory;
 }
 
 bool FileFound(std::string_view name) {
-    return platform::FileSize(GameDirectory() + std::string(name)) > 0;
+    const std::string path = GameDirectory() + std::string(name);
+    // The size first: a directory, a missing name or an empty file goes no further, and
+    // nothing that is not a plain file with content (a pipe) is ever opened.
+    if (platform::FileSize(path) <= 0) return false;
+    const int number = platform::FreeFileNumber();
+    try {
+        platform::FileOpen(number, path, platform::FileMode::Input);
+    } catch (const platform::DosError&) {
+        return false;
+    }
+    platform::FileClose(number);
+    return true;
 }

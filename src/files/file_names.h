@@ -10,8 +10,14 @@
 // is not its last character has at most 12.
 bool NameFits(std::string_view name);
 
-// True when the file exists in the active game's directory and is longer than zero bytes.
-// Only looks: creates nothing, deletes nothing; a name that cannot be opened is not found.
+// True when no character of the name is one that DOS refuses in a file name: control
+// bytes, the blank, * ? " < > | + = ; , [ ] and the colon (a name typed at a prompt is
+// joined to the game's directory, so it never carries a drive); a dot and the separators
+// of a folder below that directory are taken. Every file prompt tests it.
+bool NameCharactersAllowed(std::string_view name);
+
+// True when the file exists in the active game's directory, is longer than zero bytes and
+// can be opened for reading. Creates nothing, deletes nothing, changes nothing.
 bool FileFound(std::string_view name);
 
 // The active game's directory as DOS writes it, "C:\GAMES\DOOM\", ready for a file name.

@@ -6,3 +6,7 @@
 
 // The typed name with ".PAR" added when it holds no "."; otherwise as typed.
 std::string ParameterFileName(std::string_view answer);
+
+// True when the name ends in ".PAR", in any case: the only kind of existing file that the
+// create screen replaces, so a typed game file name (DOOM2.WAD) never loses the game.
+bool IsParameterFileName(std::string_view name);

@@ -1,33 +1,43 @@
 #include "files/parameter_file_viewer.h"
 
 #include <string>
-#include <vector>
 
 #include "core/records.h"
 #include "files/file_names.h"
+#include "files/page_tail.h"
 #include "files/text_page.h"
 #include "platform/dos_files.h"
 #include "platform/errors.h"
-#include "platform/screen.h"
 #include "ui/mouse.h"
 #include "ui/screen_kit.h"
 
 namespace {
 
 constexpr int kParameterFile = 1;
+// The file is read in pieces of this size, whatever its lines; of each piece, only what
+// can stay in sight is kept.
+constexpr size_t kPiece = 64 * 1024;
 
 }  // namespace
 
 ScreenId ParameterFileViewer() {
     MouseHidePointer();
     const std::string& name = LaunchSettings.parameterFile;
+    // The title on row 1, the lines from row 3, as they would be printed; only what stays
+    // on the screen is kept, so a file of any size takes the same room.
+    PageTail page;
+    page.Add("The parameters in " + name + " are:");
+    page.EndLine();
+    while (page.Rows() < 2) page.EndLine();
     // The file was there when it was chosen; removed since (or unreadable now), it is
     // reported over the main menu like any other missing file.
-    std::vector<std::string> lines;
     try {
         platform::FileOpen(kParameterFile, GameDirectory() + name, platform::FileMode::Input);
+        std::string piece;
         while (!platform::FileAtEnd(kParameterFile)) {
-            lines.push_back(platform::FileReadLine(kParameterFile));
+            const bool ended = platform::FileReadLinePart(kParameterFile, kPiece, piece);
+            page.Add(piece);
+            if (ended) page.EndLine();
         }
         platform::FileClose(kParameterFile);
     } catch (const platform::DosError&) {
@@ -36,8 +46,7 @@ ScreenId ParameterFileViewer() {
         return ScreenId::MainMenu;
     }
     ClearToGrey();
-    PrintAt(1, 1, "The parameters in " + name + " are:");
-    platform::Locate(3, 1);
-    ShowLinesAndWait(lines);
+    page.Show();
+    WaitForKey();
     return ScreenId::MainMenu;
 }

@@ -112,7 +112,7 @@ ScreenId PwadFilePrompt() {
         if (!PwadList[1].empty()) return ScreenId::PwadScreen;
         return ToMainMenu();
     }
-    if (!NameFits(name)) {
+    if (!NameFits(name) || !NameCharactersAllowed(name)) {
         ShowInvalidFilename();
         return ScreenId::PwadScreen;
     }

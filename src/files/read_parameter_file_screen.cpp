@@ -35,6 +35,10 @@ ScreenId ReadParameterFileScreen() {
         if (answer.find('.') != std::string::npos) platform::WaitUntilKeyWaiting();
         return ScreenId::ReadParameterFileScreen;
     }
+    if (!NameCharactersAllowed(answer)) {
+        ShowInvalidFilename();
+        return ScreenId::ReadParameterFileScreen;
+    }
     const std::string name = ParameterFileName(answer);
     if (!FileFound(name)) {
         ShowCannotFindFile();

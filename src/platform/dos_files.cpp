@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include "platform/dos_directory.h"
@@ -56,12 +57,11 @@ size_t Buffered(const OpenFile& file) {
     return file.buffer.size() - file.bufferPos;
 }
 
-// Reads more bytes into the buffer; false at the end of the file.
+// Reads more bytes into the buffer, after those not yet handed out; false at the end of
+// the file. The buffer never holds more than what a read looks ahead plus one chunk.
 bool Fill(OpenFile& file) {
-    if (file.bufferPos == file.buffer.size()) {
-        file.buffer.clear();
-        file.bufferPos = 0;
-    }
+    file.buffer.erase(0, file.bufferPos);
+    file.bufferPos = 0;
     char chunk[kReadChunk];
     const ssize_t n = ReadSome(file.fd, chunk, sizeof chunk);
     if (n < 0) throw DosError("read", file.dosPath, DosReason(errno), file.hostPath);
@@ -97,6 +97,18 @@ bool Glob(std::string_view name, std::string_view mask) {
     }
     while (m < mask.size() && mask[m] == '*') ++m;
     return m == mask.size();
+}
+
+// The name's own status, a link not followed; nothing when there is no such name or the
+// path cannot be resolved.
+std::optional<struct stat> OwnStatus(std::string_view dosPath) {
+    try {
+        const std::string host = ResolveDosPath(dosPath, "find");
+        struct stat st {};
+        if (lstat(host.c_str(), &st) == 0) return st;
+    } catch (const DosError&) {
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -149,6 +161,13 @@ void FileClose(int number) {
     }
 }
 
+int FreeFileNumber() {
+    for (int number = kFirstNumber; number <= kLastNumber; ++number) {
+        if (gFiles[number].fd < 0) return number;
+    }
+    throw DosError("open", "", "too many open files");
+}
+
 void CloseAllFiles() {
     // Every number is closed even when one fails; the first failure is reported after.
     std::optional<DosError> firstError;
@@ -181,22 +200,51 @@ bool FileAtEnd(int number) {
     return Buffered(file) == 0 && !Fill(file);
 }
 
-std::string FileReadLine(int number) {
+bool FileReadLinePart(int number, size_t limit, std::string& text) {
     OpenFile& file = ReadableNumber(number);
     if (Buffered(file) == 0 && !Fill(file)) throw ReadPastEndError(file.dosPath, file.hostPath);
-    std::string line;
+    limit = std::max<size_t>(limit, 1);
+    // The line's end is looked for among the next limit + 2 bytes: the text, and a CR LF
+    // right after a text of exactly `limit` bytes.
+    const size_t window = limit + 2;
+    size_t scanned = 0;  // bytes ahead known to hold no LF
     for (;;) {
-        const size_t lf = file.buffer.find('\n', file.bufferPos);
-        if (lf != std::string::npos) {
-            line.append(file.buffer, file.bufferPos, lf - file.bufferPos);
-            file.bufferPos = lf + 1;
-            break;
+        const size_t available = Buffered(file);
+        const char* begin = file.buffer.data() + file.bufferPos;
+        const size_t upTo = std::min(available, window);
+        const char* lf =
+            static_cast<const char*>(std::memchr(begin + scanned, '\n', upTo - scanned));
+        bool atEnd = false;
+        if (lf == nullptr && available < window) {
+            scanned = upTo;
+            if (Fill(file)) continue;  // more bytes may hold the end
+            atEnd = true;              // a last line without an end
+            begin = file.buffer.data() + file.bufferPos;
         }
-        line.append(file.buffer, file.bufferPos, std::string::npos);
-        file.bufferPos = file.buffer.size();
-        if (!Fill(file)) break;  // a last line without an end
+        const bool ended = lf != nullptr || atEnd;
+        size_t length = lf != nullptr ? static_cast<size_t>(lf - begin) : available;
+        const size_t consumed = lf != nullptr ? length + 1 : length;
+        if (ended && length > 0 && begin[length - 1] == '\r') --length;
+        if (ended && length <= limit) {
+            text.assign(begin, length);
+            file.bufferPos += consumed;
+            return true;
+        }
+        // The line goes on past the limit: its first `limit` bytes now, the rest later.
+        text.assign(begin, limit);
+        file.bufferPos += limit;
+        return false;
     }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+}
+
+std::string FileReadLine(int number) {
+    std::string line;
+    std::string part;
+    bool ended = false;
+    while (!ended) {
+        ended = FileReadLinePart(number, kReadChunk, part);
+        line += part;
+    }
     return line;
 }
 
@@ -259,13 +307,12 @@ bool FileExists(std::string_view dosPath) {
 }
 
 bool FileIsLink(std::string_view dosPath) {
-    try {
-        const std::string host = ResolveDosPath(dosPath, "find");
-        struct stat st {};
-        return lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-    } catch (const DosError&) {
-        return false;
-    }
+    const std::optional<struct stat> st = OwnStatus(dosPath);
+    return st && S_ISLNK(st->st_mode);
+}
+
+bool NameExists(std::string_view dosPath) {
+    return OwnStatus(dosPath).has_value();
 }
 
 int64_t FileSize(std::string_view dosPath) {

@@ -22,6 +22,8 @@ enum class FileMode {
 void FileOpen(int number, std::string_view dosPath, FileMode mode);
 // Closing a number that is not open is no error.
 void FileClose(int number);
+// The lowest number that is not open (BASIC's FREEFILE); DosError when all are.
+int FreeFileNumber();
 void CloseAllFiles();
 bool FileIsOpen(int number);
 int64_t FileLength(int number);
@@ -29,6 +31,10 @@ int64_t FileLength(int number);
 bool FileAtEnd(int number);
 // A line up to CR LF (a lone LF also ends a line; a last line without an end is a line).
 std::string FileReadLine(int number);
+// The same read with a bound: at most `limit` bytes of the line, into `text` (its room is
+// reused). False when the line is longer: the next read goes on with the rest of it, so a
+// line of any length is read in pieces that fit in memory.
+bool FileReadLinePart(int number, size_t limit, std::string& text);
 // Up to `count` raw bytes (fewer at the end; none left raises ReadPastEndError).
 std::string FileReadBytes(int number, size_t count);
 // Writes the line and CR LF.
@@ -39,6 +45,9 @@ bool FileExists(std::string_view dosPath);
 // True when the name is a symbolic link, whether or not what it points to exists; false
 // when there is no such name or it cannot be resolved.
 bool FileIsLink(std::string_view dosPath);
+// True when the name stands in its directory in any form: a file, a directory, a link,
+// also one that leads nowhere.
+bool NameExists(std::string_view dosPath);
 // The length of a file, looked up without opening it; -1 when there is no such file or
 // the name cannot be resolved (a missing folder, a name the file system refuses).
 int64_t FileSize(std::string_view dosPath);

@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "platform/input.h"
+#include "platform/mouse_driver.h"
 #include "platform/screen.h"
 
 namespace platform {
 
 std::string InKey() {
     if (!KeyWaiting()) IdlePoll();
+    NoteKeyboardRead();
     if (!KeyWaiting()) return {};
     NoteInputSeen();
     std::string key(1, TakeKeyChar());
@@ -18,12 +20,14 @@ std::string InKey() {
 
 char ReadKeyChar() {
     while (!KeyWaiting()) WaitForInput();
+    NoteKeyboardRead();
     NoteInputSeen();
     return TakeKeyChar();
 }
 
 void WaitUntilKeyWaiting() {
     while (!KeyWaiting()) WaitForInput();
+    NoteKeyboardRead();
 }
 
 std::string ReadLine() {

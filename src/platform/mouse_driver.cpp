@@ -35,6 +35,12 @@ void ApplyReport(const MouseReport& report) {
     if (visible && (oldX / 8 != gMouse.x / 8 || oldY / 8 != gMouse.y / 8)) PointerChanged();
 }
 
+// The reports wait only for a screen that reads the status; applying them all leaves the
+// driver where the mouse is now.
+void ApplyWaitingReports() {
+    while (MouseReportWaiting()) ApplyReport(TakeMouseReport());
+}
+
 void SetLimits(int& low, int& high, int a, int b) {
     // The DOS driver swaps limits given the wrong way round.
     if (a > b) std::swap(a, b);
@@ -50,17 +56,29 @@ void MouseCall(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
         case 1:
             if (gMouse.showCount < 0) {
                 ++gMouse.showCount;
+                gMouse.raised = true;
                 if (gMouse.showCount == 0) PointerChanged();
             }
             break;
         case 2:
+            ApplyWaitingReports();
+            gMouse.statusRead = false;
             if (gMouse.showCount == 0) PointerChanged();
             --gMouse.showCount;
             break;
         case 3:
             // One report is applied per status call, so a press and its release that
             // arrived together are both seen.
-            if (!MouseReportWaiting()) IdlePoll();
+            gMouse.statusRead = true;
+            // A loop that has just raised the show count is still bringing the pointer
+            // up (after many hides it takes a show per pass): that pass is not idle, so
+            // the loop never blocks before its pointer appears.
+            if (gMouse.raised) {
+                gMouse.raised = false;
+                NoteInputSeen();
+            } else if (!MouseReportWaiting()) {
+                IdlePoll();
+            }
             if (MouseReportWaiting()) {
                 NoteInputSeen();
                 ApplyReport(TakeMouseReport());
@@ -79,6 +97,11 @@ void MouseCall(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
         default:
             break;
     }
+}
+
+void NoteKeyboardRead() {
+    if (!gMouse.statusRead) ApplyWaitingReports();
+    gMouse.statusRead = false;
 }
 
 const MouseDriverState& MouseState() {

@@ -17,10 +17,18 @@ struct MouseDriverState {
     bool left = false;
     bool right = false;
     bool middle = false;
+    bool statusRead = false;  // a status call since the last keyboard read or hide
+    bool raised = false;      // a show raised the count since the last status call
 };
 
 // The driver's entry: four in-out registers. Other functions leave them as they were.
 void MouseCall(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx);
+
+// Called at the end of every keyboard read. A screen that reads the mouse calls the status
+// between two keyboard reads; when it did not since the last keyboard read or hide, the
+// screen reads only keys, and every waiting report is applied at once: the buttons are as
+// they are now, and a click made meanwhile is gone, as under DOS.
+void NoteKeyboardRead();
 
 const MouseDriverState& MouseState();
 bool MousePointerVisible();

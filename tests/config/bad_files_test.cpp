@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <string>
 
 #include "core/records.h"
+#include "harness/measure.h"
 #include "harness/program.h"
 
 namespace {
@@ -82,6 +85,11 @@ TEST_F(BadFiles, EachCaseHasItsDefinedOutcome) {
     std::string binary;
     for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 7919) & 0xff);
     const std::string megabyteLine(1 << 20, 'A');
+    // A group whose Doom directory is a line of `length` bytes, then a good group.
+    const auto longLineFirst = [](size_t length) {
+        return kVersion + "\r\nNOULTIMATE\r\nC\r\n" + std::string(length, 'D') +
+               "\r\n\r\n\r\n\r\n\r\n\r\n\r\n" + kDoomGroup;
+    };
     std::string lfOnly = kDoomGroup;
     for (size_t at; (at = lfOnly.find("\r\n")) != std::string::npos;) lfOnly.erase(at, 1);
 
@@ -111,13 +119,16 @@ TEST_F(BadFiles, EachCaseHasItsDefinedOutcome) {
         {"a line of a megabyte",
          [&] { tree.WriteFile("c/WARPDECK/WARPDECK.CFG", megabyteLine + "\r\n" + kDoomGroup); },
          Script().Key("x"), Outcome::Dialog, ""},
-        {"a megabyte group before a good one",
-         [&] {
-             tree.WriteFile("c/WARPDECK/WARPDECK.CFG",
-                            kVersion + "\r\nNOULTIMATE\r\nC\r\n" + megabyteLine +
-                                "\r\n\r\n\r\n\r\n\r\n\r\n\r\n" + kDoomGroup);
-         },
-         Script().Key("x"), Outcome::MainMenu, ""},
+        // Lines up to 4096 bytes are read; a longer one makes the file broken.
+        {"a line of 4096 bytes before a good group",
+         [&] { tree.WriteFile("c/WARPDECK/WARPDECK.CFG", longLineFirst(4096)); }, Script().Key("x"),
+         Outcome::MainMenu, ""},
+        {"a line of 4097 bytes before a good group",
+         [&] { tree.WriteFile("c/WARPDECK/WARPDECK.CFG", longLineFirst(4097)); }, Script().Key("x"),
+         Outcome::Dialog, ""},
+        {"a line of a megabyte before a good group",
+         [&] { tree.WriteFile("c/WARPDECK/WARPDECK.CFG", longLineFirst(1 << 20)); },
+         Script().Key("x"), Outcome::Dialog, ""},
         {"LF-only lines", [&] { tree.WriteFile("c/WARPDECK/WARPDECK.CFG", lfOnly); },
          Script().Key("x"), Outcome::MainMenu, ""},
         {"a last line without its end (Hexen's directory)",
@@ -163,6 +174,24 @@ TEST_F(BadFiles, EachCaseHasItsDefinedOutcome) {
         c.make();
         Expect(Run(c.script), c.outcome, c.named);
     }
+}
+
+// WARPDECK.CFG of one line of 2 GiB (a sparse file): broken after reading a few pages,
+// in little memory and time, and the dialog asks.
+TEST_F(BadFiles, AConfigurationOfOneHugeLineIsBrokenAfterAFewPages) {
+    InstallGame("C:\\GAMES\\DOOM", "DOOM");
+    const std::string config = tree.WriteFile("c/WARPDECK/WARPDECK.CFG", "");
+    ASSERT_EQ(truncate(config.c_str(), off_t{2} << 30), 0);
+    const harness::RunCost cost = harness::MeasureInChild([&] {
+        const harness::RunOutcome outcome = Run(Script().Key("x"));
+        return !outcome.ended && OnDialog() && !StartFileExists("WARPDECK.CFG");
+    });
+    std::cout << "2 GiB configuration line: peak +" << cost.peakGrowthKiB << " KiB, "
+              << cost.bytesRead << " bytes read, " << cost.seconds << " s\n";
+    EXPECT_TRUE(cost.ok);
+    EXPECT_GE(cost.peakGrowthKiB, 0);
+    EXPECT_LT(cost.peakGrowthKiB, 16 * 1024);
+    EXPECT_LT(cost.bytesRead, 1 << 20);
 }
 
 // Directories on a read-only file system: the game's, where the stale PARMS.BAT removal

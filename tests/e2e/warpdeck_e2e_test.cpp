@@ -51,9 +51,21 @@ class WarpdeckE2e : public ::testing::Test {
         return session;
     }
 
+    // Doom II alone installed, its level prompt shown from the main menu, in `session`.
+    void OpenDoomIILevelPrompt() {
+        session = StartPastTitle({"VERSION 3.7 CONFIGURATION FILE", "NOULTIMATE", "", "", "C",
+                                  "GAMES\\DOOM2\\", "", "", "", ""});
+        ASSERT_TRUE(session->started());
+        ASSERT_TRUE(session->WaitForText("Run Doom II now.")) << session->Capture();
+        session->SendKeys({"Down", "Enter"});
+        ASSERT_TRUE(session->WaitForText("Please enter a number, or ENTER to exit:"))
+            << session->Capture();
+    }
+
     harness::TempTree tree;
     std::string drive;
     std::string records;
+    std::unique_ptr<TmuxSession> session;
 };
 
 TEST_F(WarpdeckE2e, FirstRunConfiguresSelectsAndLaunches) {
@@ -116,15 +128,8 @@ TEST_F(WarpdeckE2e, FirstRunConfiguresSelectsAndLaunches) {
 }
 
 TEST_F(WarpdeckE2e, AWarpChosenOnTheListReachesTheGame) {
-    const auto started = StartPastTitle({"VERSION 3.7 CONFIGURATION FILE", "NOULTIMATE", "", "",
-                                         "C", "GAMES\\DOOM2\\", "", "", "", ""});
-    TmuxSession& session = *started;
-    ASSERT_TRUE(session.started());
-    ASSERT_TRUE(session.WaitForText("Run Doom II now.")) << session.Capture();
-
-    session.SendKeys({"Down", "Enter"});
-    ASSERT_TRUE(session.WaitForText("Please enter a number, or ENTER to exit:"))
-        << session.Capture();
+    ASSERT_NO_FATAL_FAILURE(OpenDoomIILevelPrompt());
+    TmuxSession& session = *this->session;
     EXPECT_EQ(session.Row(13).substr(0, 46), "11) \"O\" of Destruction             32) Grosse");
     session.SendText("7");
     ASSERT_TRUE(session.WaitFor([](const std::string& screen) {
@@ -142,6 +147,22 @@ TEST_F(WarpdeckE2e, AWarpChosenOnTheListReachesTheGame) {
     session.SendText("q");
     ASSERT_TRUE(session.WaitForText("finished")) << session.Capture();
     EXPECT_NE(session.Capture().find("exit=0"), std::string::npos) << session.Capture();
+}
+
+// A click on row 10, where the main menu's "Run Doom II now." stands, made while the level
+// prompt reads keys: the menu that follows never acts on it.
+TEST_F(WarpdeckE2e, AClickDuringTheLevelPromptDoesNotRunTheGameLater) {
+    ASSERT_NO_FATAL_FAILURE(OpenDoomIILevelPrompt());
+    TmuxSession& session = *this->session;
+    session.SendBytes("\x1b[<0;6;10M\x1b[<0;6;10m");
+    session.SendText("8");
+    session.SendKeys({"Enter"});
+    ASSERT_TRUE(session.WaitForText("Warping to level 08.")) << session.Capture();
+    // Time for a stale click to act, had it been kept.
+    EXPECT_FALSE(session.WaitForText("distribute Warpdeck!", std::chrono::milliseconds(500)))
+        << session.Capture();
+    EXPECT_FALSE(harness::ReadGameRecord(records, "DOOM2").ran);
+    EXPECT_NE(session.Capture().find("Please choose an option."), std::string::npos);
 }
 
 TEST_F(WarpdeckE2e, AFileErrorClearsTheScreenAndSaysWhyOnStandardError) {

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <iostream>
+
 #include "files/all_files.h"
 #include "files/create_parameter_file_screen.h"
 #include "files/game_fixture.h"
 #include "files/parameter_file_viewer.h"
 #include "files/read_parameter_file_screen.h"
+#include "harness/measure.h"
 #include "platform/script_host.h"
 #include "ui/screen_kit.h"
 
@@ -235,6 +238,26 @@ TEST_F(ParameterFiles, TheViewerCopesWithHugeAndBinaryFiles) {
         EXPECT_EQ(harness::Row(24).substr(0, c.lastRowStart.size()), c.lastRowStart) << c.name;
         EXPECT_EQ(platform::Screen().offScreenLocates, 0u) << c.name;
     }
+}
+
+// A parameter file of 2 GiB (sparse: one line of NUL bytes) is read a page at a time: the
+// page shows its end in little memory.
+TEST_F(ParameterFiles, TheViewerReadsAHugeFileInLittleMemory) {
+    const std::string file = WriteGameFile("HUGE.PAR", "");
+    ASSERT_EQ(truncate(file.c_str(), off_t{2} << 30), 0);
+    LaunchSettings.useParameterFile = 1;
+    LaunchSettings.parameterFile = "HUGE.PAR";
+    const harness::RunCost cost = harness::MeasureInChild([&] {
+        const harness::RunOutcome outcome = RunFrom(ScreenId::ParameterFileViewer, Script());
+        return !outcome.ended && harness::SpanIs(1, 1, 80, '\0', 0, 7) &&
+               harness::SpanIs(24, 1, 48, '\0', 0, 7) &&  // 2 GiB is 48 past a multiple of 80
+               harness::SpanIs(24, 49, 80, ' ', 0, 7) && harness::SpanIs(25, 1, 80, ' ', 0, 7);
+    });
+    std::cout << "2 GiB parameter file: peak +" << cost.peakGrowthKiB << " KiB, " << cost.seconds
+              << " s\n";
+    EXPECT_TRUE(cost.ok);
+    EXPECT_GE(cost.peakGrowthKiB, 0);
+    EXPECT_LT(cost.peakGrowthKiB, 16 * 1024);
 }
 
 TEST_F(ParameterFiles, AFileRemovedSinceItWasChosenIsReportedAndTheMainMenuFollows) {

@@ -53,6 +53,34 @@ TEST_F(DosFilesTest, LinesEndAtCrLfOrALoneLfAndTheLastNeedsNoEnd) {
     }
 }
 
+// Lines read with a bound of four bytes: a longer line comes in pieces, a CR LF right
+// after four bytes still ends the line, and a CR that is not before the LF is text.
+TEST_F(DosFilesTest, ABoundedLineReadHandsOutLongLinesInPieces) {
+    tree.WriteFile("PARTS.TXT", "abcd\r\nabcde\r\nab\rcd\r\nabc\r\r\n\nabcdefghij\nxyz\r");
+    platform::FileOpen(1, "PARTS.TXT", FileMode::Input);
+    const std::pair<const char*, bool> parts[] = {
+        {"abcd", true},  {"abcd", false}, {"e", true},   {"ab\rc", false},
+        {"d", true},     {"abc\r", true}, {"", true},    {"abcd", false},
+        {"efgh", false}, {"ij", true},    {"xyz", true},
+    };
+    std::string part = "left from before";
+    for (const auto& [text, ended] : parts) {
+        EXPECT_EQ(platform::FileReadLinePart(1, 4, part), ended) << text;
+        EXPECT_EQ(part, text);
+    }
+    EXPECT_TRUE(platform::FileAtEnd(1));
+    EXPECT_THROW(platform::FileReadLinePart(1, 4, part), platform::ReadPastEndError);
+    platform::FileClose(1);
+
+    // Whole lines across the read-ahead chunks, a CR LF split between two of them.
+    const std::string longLine(4095, 'x');
+    tree.WriteFile("LONG.TXT", longLine + "\r\n" + longLine + longLine + "y\r\nend");
+    platform::FileOpen(1, "LONG.TXT", FileMode::Input);
+    EXPECT_EQ(platform::FileReadLine(1), longLine);
+    EXPECT_EQ(platform::FileReadLine(1), longLine + longLine + "y");
+    EXPECT_EQ(platform::FileReadLine(1), "end");
+}
+
 TEST_F(DosFilesTest, RawBytesAreHandedOutAsTheyAre) {
     const std::string bytes("DOOMSAV\0\r\n\x1a\xff tail", 17);
     tree.WriteFile("doomsav0.dsg", bytes);

@@ -4,6 +4,7 @@
 
 #include "harness/harness.h"
 #include "platform/input.h"
+#include "platform/keyboard.h"
 
 namespace {
 
@@ -83,6 +84,46 @@ TEST(MouseDriver, StatusBitsAndOneChangePerCall) {
     EXPECT_EQ(up.bx, 0);
     EXPECT_EQ(up.cx, 16);
     EXPECT_EQ(up.dx, 24);
+}
+
+// A press and its release that arrive together: a screen that reads the status between
+// its keyboard reads sees the press; one that reads only keys, or hides the pointer, lets
+// them go, and the buttons are as they are now.
+TEST(MouseDriver, WaitingReportsServeOnlyAScreenThatReadsTheStatus) {
+    const auto quickClick = [] {
+        platform::QueueMouseReport({16, 24, true, false, false});
+        platform::QueueMouseReport({16, 24, false, false, false});
+    };
+    harness::StartHeadless({});
+    Call3();
+    quickClick();
+    platform::QueueKey("a");
+    platform::InKey();
+    EXPECT_EQ(Call3().bx, 1) << "status, then a key read";
+    EXPECT_EQ(Call3().bx, 0);
+
+    harness::StartHeadless({});
+    quickClick();
+    platform::QueueKey("a");
+    platform::InKey();
+    EXPECT_EQ(Call3().bx, 0) << "key reads alone";
+    EXPECT_EQ(platform::MouseState().x, 16);
+
+    harness::StartHeadless({});
+    Call3();
+    Call(1);
+    quickClick();
+    Call(2);
+    EXPECT_EQ(Call3().bx, 0) << "a hide";
+
+    harness::StartHeadless({});
+    Call3();
+    quickClick();
+    platform::QueueKey("a");
+    Call(2);  // a hide, then the first key read of the next screen
+    quickClick();
+    platform::ReadKeyChar();
+    EXPECT_EQ(Call3().bx, 0) << "the first key read after a hide";
 }
 
 TEST(MouseDriver, OtherFunctionsLeaveTheRegistersAlone) {
