@@ -378,45 +378,39 @@ INSTANTIATE_TEST_SUITE_P(Engines, DemoHeaderE2e,
 class ChocolateE2e : public SourcePortE2e {
   protected:
     void SetUp() override { Prepare("chocolate-doom"); }
+    void LoadsPwad(const std::string& onDisk, const std::string& typed, const std::string& listed);
 };
 
-TEST_F(ChocolateE2e, APwadChosenOnTheMenusIsLoaded) {
-    tree.WriteFile("c/GAMES/DOOM2/MYWAD.WAD", TinyPwad());
+// Chooses the PWAD on disk as `onDisk` by typing `typed` at the PWAD prompt (it is then
+// listed as `listed`), runs the game and checks that the engine loaded the file.
+void ChocolateE2e::LoadsPwad(const std::string& onDisk, const std::string& typed,
+                             const std::string& listed) {
+    tree.WriteFile("c/GAMES/DOOM2/" + onDisk, TinyPwad());
     Start(LoggingPort());
     Choose(4);
-    Answer("/D to search for *.WAD, or ENTER to exit.", "mywad");
-    ASSERT_TRUE(session->WaitForText("MYWAD.WAD")) << session->Capture();
+    Answer("/D to search for *.WAD, or ENTER to exit.", typed);
+    ASSERT_TRUE(session->WaitForText(listed)) << session->Capture();
     Choose(3);  // Return to main menu.
     AtMainMenu();
     Run();
     EXPECT_EQ(received, (Args{engineBinary, "-iwad", "DOOM2.WAD", "-savedir", ".", "-DEVPARM",
-                              "-WARP", "01", "-FILE", "MYWAD.WAD", "-SKILL", "3"}));
+                              "-WARP", "01", "-FILE", onDisk, "-SKILL", "3"}));
     StopEngine();
     AtExitScreen();
     const std::string log = EngineLog();
-    EXPECT_TRUE(Contains(log, " adding MYWAD.WAD")) << log;
+    EXPECT_TRUE(Contains(log, " adding " + onDisk)) << log;
     EXPECT_FALSE(Contains(log, "couldn't open")) << log;
     EXPECT_TRUE(Contains(log, "ST_Init")) << log;  // it went on past the WADs
+}
+
+TEST_F(ChocolateE2e, APwadChosenOnTheMenusIsLoaded) {
+    LoadsPwad("MYWAD.WAD", "mywad", "MYWAD.WAD");
 }
 
 // A PWAD whose name does not fit 8.3 is chosen under its alias; the engine is handed the
 // name on disk.
 TEST_F(ChocolateE2e, APwadWithALongNameIsChosenByItsAliasAndLoaded) {
-    tree.WriteFile("c/GAMES/DOOM2/tinylongname.wad", TinyPwad());
-    Start(LoggingPort());
-    Choose(4);
-    Answer("/D to search for *.WAD, or ENTER to exit.", "tinylo~1");
-    ASSERT_TRUE(session->WaitForText("TINYLO~1.WAD")) << session->Capture();
-    Choose(3);  // Return to main menu.
-    AtMainMenu();
-    Run();
-    EXPECT_EQ(received, (Args{engineBinary, "-iwad", "DOOM2.WAD", "-savedir", ".", "-DEVPARM",
-                              "-WARP", "01", "-FILE", "tinylongname.wad", "-SKILL", "3"}));
-    StopEngine();
-    AtExitScreen();
-    const std::string log = EngineLog();
-    EXPECT_TRUE(Contains(log, " adding tinylongname.wad")) << log;
-    EXPECT_TRUE(Contains(log, "ST_Init")) << log;
+    LoadsPwad("tinylongname.wad", "tinylo~1", "TINYLO~1.WAD");
 }
 
 // Created on the options menu from the warp chosen, then read back: the engine is handed
