@@ -315,17 +315,6 @@ bool NameExists(std::string_view dosPath) {
     return OwnStatus(dosPath).has_value();
 }
 
-int64_t FileSize(std::string_view dosPath) {
-    try {
-        const std::string host = ResolveDosPath(dosPath, "find");
-        struct stat st {};
-        if (stat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
-        return static_cast<int64_t>(st.st_size);
-    } catch (const DosError&) {
-        return -1;
-    }
-}
-
 std::optional<std::pair<int64_t, int64_t>> FileStamp(std::string_view dosPath) {
     try {
         const std::string host = ResolveDosPath(dosPath, "find");
@@ -336,6 +325,11 @@ std::optional<std::pair<int64_t, int64_t>> FileStamp(std::string_view dosPath) {
     } catch (const DosError&) {
         return std::nullopt;
     }
+}
+
+int64_t FileSize(std::string_view dosPath) {
+    const auto stamp = FileStamp(dosPath);
+    return stamp ? stamp->first : -1;
 }
 
 void ReadDirectoryAhead(std::string_view dosDirectory) {

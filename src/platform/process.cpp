@@ -1,3 +1,7 @@
+// Running one host program: spawning it as a job of its own, its pseudo-terminal pumped
+// into the teletype, waiting and ending it. Longer than the other rooms because these
+// steps share one running program's state (pid, group, terminal descriptors) that the
+// signal handlers also read; kept in one file so that state stays private to it.
 #include "platform/process.h"
 
 #include <fcntl.h>

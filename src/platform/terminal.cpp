@@ -1,3 +1,6 @@
+// The real terminal: its mode, the signal handlers, resize and suspend, and the backend.
+// Longer than the other rooms because the handlers must reach the saved mode and flags
+// with async-signal-safe code only, which keeps them in this one file.
 #include "platform/terminal.h"
 
 #include <fcntl.h>
