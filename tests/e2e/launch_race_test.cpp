@@ -62,16 +62,21 @@ struct PtyRun {
         (void)ignored;
     }
 
+    // True once the program has ended (its status kept), reading what it left.
+    bool Exited() {
+        if (!exited && waitpid(pid, &status, WNOHANG) == pid) {
+            exited = true;
+            while (ReadSome(0)) {
+            }
+        }
+        return exited;
+    }
+
     // Waits for the program to end, reading its output meanwhile.
     bool WaitExit(std::chrono::milliseconds wait) {
         const Clock::time_point end = Clock::now() + wait;
         while (Clock::now() < end) {
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                exited = true;
-                while (ReadSome(0)) {
-                }
-                return true;
-            }
+            if (Exited()) return true;
             ReadSome(5);
         }
         return false;
@@ -151,8 +156,9 @@ TEST_F(LaunchRace, InterruptsAroundALaunchReachTheGameOnly) {
         // cleanly with 130. A game that a Ctrl+C or Ctrl+\ ended is a failed game: its
         // line asks for a key, and the run ends with 3.
         const Clock::time_point end = Clock::now() + 5s;
+        // A run that a Ctrl+C already ended shows neither and waits no longer.
         while (Clock::now() < end && pty.output.find("PLEASE PLEASE") == std::string::npos &&
-               pty.output.find("Press a key.") == std::string::npos) {
+               pty.output.find("Press a key.") == std::string::npos && !pty.Exited()) {
             pty.ReadSome(50);
         }
         pty.Send("q");
