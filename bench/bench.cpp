@@ -27,12 +27,12 @@
 #include "config/config_file.h"
 #include "core/records.h"
 #include "files/savegame_browser.h"
-#include "platform/dos_files.h"
-#include "platform/drives.h"
-#include "platform/renderer.h"
-#include "platform/screen.h"
-#include "platform/script_host.h"
-#include "platform/shell.h"
+#include "platform/console/screen.h"
+#include "platform/dos/drives.h"
+#include "platform/dos/files.h"
+#include "platform/shell/shell.h"
+#include "platform/terminal/renderer.h"
+#include "platform/terminal/script_host.h"
 
 extern char** environ;
 

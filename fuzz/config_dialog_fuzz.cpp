@@ -12,10 +12,10 @@
 #include "core/error_trap_state.h"
 #include "core/records.h"
 #include "fuzz_host.h"
-#include "platform/dos_files.h"
-#include "platform/errors.h"
-#include "platform/screen.h"
-#include "platform/script_host.h"
+#include "platform/console/screen.h"
+#include "platform/dos/errors.h"
+#include "platform/dos/files.h"
+#include "platform/terminal/script_host.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "core/records.h"
 #include "core/screen_id.h"
 #include "fuzz_host.h"
-#include "platform/dos_files.h"
-#include "platform/errors.h"
+#include "platform/dos/errors.h"
+#include "platform/dos/files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::EmptyDir("c");

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "fuzz_host.h"
-#include "platform/dos_directory.h"
-#include "platform/dos_files.h"
-#include "platform/dos_names.h"
-#include "platform/drives.h"
-#include "platform/errors.h"
-#include "platform/screen.h"
-#include "platform/shell.h"
+#include "platform/console/screen.h"
+#include "platform/dos/directory.h"
+#include "platform/dos/drives.h"
+#include "platform/dos/errors.h"
+#include "platform/dos/files.h"
+#include "platform/dos/names.h"
+#include "platform/shell/shell.h"
 
 namespace {
 

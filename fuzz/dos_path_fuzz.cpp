@@ -6,8 +6,8 @@
 #include <string>
 
 #include "fuzz_host.h"
-#include "platform/drives.h"
-#include "platform/errors.h"
+#include "platform/dos/drives.h"
+#include "platform/dos/errors.h"
 
 namespace {
 

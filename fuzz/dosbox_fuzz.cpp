@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "fuzz_host.h"
-#include "platform/dos_text.h"
-#include "platform/dosbox.h"
+#include "platform/dos/text.h"
+#include "platform/programs/dosbox.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/dos_files.h"
-#include "platform/drives.h"
-#include "platform/input.h"
-#include "platform/mouse_driver.h"
-#include "platform/screen.h"
-#include "platform/script_host.h"
+#include "platform/console/input.h"
+#include "platform/console/mouse_driver.h"
+#include "platform/console/screen.h"
+#include "platform/dos/drives.h"
+#include "platform/dos/files.h"
+#include "platform/terminal/script_host.h"
 
 namespace fs = std::filesystem;
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "fuzz_host.h"
-#include "platform/input.h"
-#include "platform/key_decoder.h"
-#include "platform/mouse_driver.h"
+#include "platform/console/input.h"
+#include "platform/console/mouse_driver.h"
+#include "platform/terminal/key_decoder.h"
 
 namespace {
 

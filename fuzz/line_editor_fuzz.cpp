@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "fuzz_host.h"
-#include "platform/input.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
-#include "platform/script_host.h"
+#include "platform/console/input.h"
+#include "platform/console/keyboard.h"
+#include "platform/console/screen.h"
+#include "platform/terminal/script_host.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "files/page_tail.h"
 #include "files/parameter_file_viewer.h"
 #include "fuzz_host.h"
-#include "platform/dos_files.h"
-#include "platform/screen.h"
-#include "platform/script_host.h"
+#include "platform/console/screen.h"
+#include "platform/dos/files.h"
+#include "platform/terminal/script_host.h"
 #include "ui/screen_kit.h"
 
 namespace {

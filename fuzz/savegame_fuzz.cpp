@@ -7,9 +7,9 @@
 #include "core/records.h"
 #include "files/savegame_browser.h"
 #include "fuzz_host.h"
-#include "platform/dos_files.h"
-#include "platform/screen.h"
-#include "platform/script_host.h"
+#include "platform/console/screen.h"
+#include "platform/dos/files.h"
+#include "platform/terminal/script_host.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "fuzz_host.h"
-#include "platform/dos_files.h"
-#include "platform/screen.h"
-#include "platform/shell.h"
+#include "platform/console/screen.h"
+#include "platform/dos/files.h"
+#include "platform/shell/shell.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "fuzz_host.h"
-#include "platform/screen.h"
+#include "platform/console/screen.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/input.h"
-#include "platform/screen.h"
+#include "platform/console/input.h"
+#include "platform/console/screen.h"
 
 namespace {
 

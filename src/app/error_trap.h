@@ -4,7 +4,7 @@
 
 #include "app/screens.h"
 #include "core/error_trap_state.h"
-#include "platform/errors.h"
+#include "platform/dos/errors.h"
 
 // For tests: back to the state before start-up.
 void ResetErrorTrap();

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "core/records.h"
-#include "platform/cp437.h"
-#include "platform/input.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
-#include "platform/shell.h"
+#include "platform/console/cp437.h"
+#include "platform/console/input.h"
+#include "platform/console/keyboard.h"
+#include "platform/console/screen.h"
+#include "platform/shell/shell.h"
 #include "ui/mouse.h"
 #include "ui/screen_kit.h"
 

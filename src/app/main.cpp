@@ -4,10 +4,10 @@
 #include <iostream>
 
 #include "app/startup.h"
-#include "platform/command_tail.h"
-#include "platform/drives.h"
-#include "platform/start_directory.h"
-#include "platform/terminal.h"
+#include "platform/dos/drives.h"
+#include "platform/dos/start_directory.h"
+#include "platform/shell/command_tail.h"
+#include "platform/terminal/terminal.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/screen.h"
+#include "platform/console/screen.h"
 #include "ui/mouse.h"
 #include "ui/screen_kit.h"
 

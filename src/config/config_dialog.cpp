@@ -5,9 +5,9 @@
 
 #include "config/config_file.h"
 #include "core/records.h"
-#include "platform/dos_text.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
+#include "platform/console/keyboard.h"
+#include "platform/console/screen.h"
+#include "platform/dos/text.h"
 #include "ui/mouse.h"
 #include "ui/screen_kit.h"
 

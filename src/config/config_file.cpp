@@ -3,7 +3,7 @@
 #include "core/command_line.h"
 #include "core/error_trap_state.h"
 #include "core/records.h"
-#include "platform/dos_files.h"
+#include "platform/dos/files.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "files/clear_settings.h"
-#include "platform/command_tail.h"
-#include "platform/dos_text.h"
+#include "platform/dos/text.h"
+#include "platform/shell/command_tail.h"
 #include "ui/menu.h"
 #include "ui/mouse.h"
 #include "ui/screen_kit.h"

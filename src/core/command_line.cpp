@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/records.h"
-#include "platform/dos_files.h"
+#include "platform/dos/files.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "files/parameter_file_name.h"
 #include "files/prompt_screen.h"
 #include "files/text_page.h"
-#include "platform/dos_files.h"
-#include "platform/errors.h"
-#include "platform/screen.h"
+#include "platform/console/screen.h"
+#include "platform/dos/errors.h"
+#include "platform/dos/files.h"
 #include "ui/mouse.h"
 #include "ui/screen_kit.h"
 

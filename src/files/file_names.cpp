@@ -1,9 +1,9 @@
 #include "files/file_names.h"
 
 #include "core/records.h"
-#include "platform/dos_files.h"
-#include "platform/dos_names.h"
-#include "platform/errors.h"
+#include "platform/dos/errors.h"
+#include "platform/dos/files.h"
+#include "platform/dos/names.h"
 
 bool NameFits(std::string_view name) {
     const size_t length = name.size();

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos_text.h"
+#include "platform/dos/text.h"
 
 // The 8.3 length rule: a name without "." has at most 8 characters; a name whose first "."
 // is not its last character has at most 12.

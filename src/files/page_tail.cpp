@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/screen.h"
+#include "platform/console/screen.h"
 #include "ui/screen_kit.h"
 
 void PageTail::PushRow(std::string_view row) {

@@ -6,8 +6,8 @@
 #include "files/file_names.h"
 #include "files/page_tail.h"
 #include "files/text_page.h"
-#include "platform/dos_files.h"
-#include "platform/errors.h"
+#include "platform/dos/errors.h"
+#include "platform/dos/files.h"
 #include "ui/mouse.h"
 #include "ui/screen_kit.h"
 

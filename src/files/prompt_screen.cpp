@@ -1,7 +1,7 @@
 #include "files/prompt_screen.h"
 
-#include "platform/keyboard.h"
-#include "platform/screen.h"
+#include "platform/console/keyboard.h"
+#include "platform/console/screen.h"
 #include "ui/screen_kit.h"
 
 namespace {

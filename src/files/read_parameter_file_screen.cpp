@@ -6,7 +6,7 @@
 #include "files/file_names.h"
 #include "files/parameter_file_name.h"
 #include "files/prompt_screen.h"
-#include "platform/keyboard.h"
+#include "platform/console/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/screen_kit.h"
 

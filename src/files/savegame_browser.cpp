@@ -6,9 +6,9 @@
 
 #include "core/records.h"
 #include "files/file_names.h"
-#include "platform/dos_files.h"
-#include "platform/errors.h"
-#include "platform/screen.h"
+#include "platform/console/screen.h"
+#include "platform/dos/errors.h"
+#include "platform/dos/files.h"
 #include "ui/mouse.h"
 #include "ui/screen_kit.h"
 

@@ -1,6 +1,6 @@
 #include "files/text_page.h"
 
-#include "platform/screen.h"
+#include "platform/console/screen.h"
 #include "ui/mouse.h"
 #include "ui/screen_kit.h"
 

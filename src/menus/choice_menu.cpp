@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "menus/check_marks.h"
-#include "platform/screen.h"
+#include "platform/console/screen.h"
 #include "ui/mouse.h"
 #include "ui/screen_kit.h"
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/records.h"
-#include "platform/keyboard.h"
+#include "platform/console/keyboard.h"
 #include "ui/screen_kit.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/records.h"
-#include "platform/keyboard.h"
+#include "platform/console/keyboard.h"
 #include "ui/screen_kit.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "core/records.h"
 #include "files/clear_settings.h"
-#include "platform/screen.h"
+#include "platform/console/screen.h"
 #include "ui/menu.h"
 #include "ui/mouse.h"
 #include "ui/screen_kit.h"

@@ -4,7 +4,7 @@
 
 #include "core/records.h"
 #include "menus/options_menus.h"
-#include "platform/screen.h"
+#include "platform/console/screen.h"
 #include "ui/mouse.h"
 #include "ui/screen_kit.h"
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/screen.h"
+#include "platform/console/screen.h"
 #include "ui/screen_kit.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "platform/keyboard.h"
+#include "platform/console/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/screen_kit.h"
 

@@ -1,6 +1,6 @@
 #include "ui/mouse.h"
 
-#include "platform/mouse_driver.h"
+#include "platform/console/mouse_driver.h"
 
 // On DOS these went through a small machine-code routine that loaded the four registers
 // and raised interrupt 33h. The host layer's MouseCall takes its place with the same

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "core/records.h"
-#include "platform/dos_text.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
-#include "platform/shell.h"
+#include "platform/console/keyboard.h"
+#include "platform/console/screen.h"
+#include "platform/dos/text.h"
+#include "platform/shell/shell.h"
 #include "ui/mouse.h"
 
 void SetHiddenColours() {

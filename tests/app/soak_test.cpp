@@ -13,7 +13,7 @@
 
 #include "core/records.h"
 #include "harness/program.h"
-#include "platform/screen.h"
+#include "platform/console/screen.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "core/records.h"
 #include "harness/program.h"
-#include "platform/mouse_driver.h"
+#include "platform/console/mouse_driver.h"
 #include "ui/mouse.h"
 
 namespace {

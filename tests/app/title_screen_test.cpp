@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "harness/program.h"
-#include "platform/mouse_driver.h"
+#include "platform/console/mouse_driver.h"
 
 namespace {
 

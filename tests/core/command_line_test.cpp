@@ -8,7 +8,7 @@
 
 #include "core/records.h"
 #include "harness/program.h"
-#include "platform/dos_files.h"
+#include "platform/dos/files.h"
 
 namespace {
 

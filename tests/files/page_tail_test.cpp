@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "harness/harness.h"
-#include "platform/screen.h"
+#include "platform/console/screen.h"
 #include "ui/screen_kit.h"
 
 namespace {

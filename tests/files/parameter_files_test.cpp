@@ -11,7 +11,7 @@
 #include "files/parameter_file_viewer.h"
 #include "files/read_parameter_file_screen.h"
 #include "harness/measure.h"
-#include "platform/script_host.h"
+#include "platform/terminal/script_host.h"
 #include "ui/screen_kit.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/dos_files.h"
-#include "platform/drives.h"
-#include "platform/input.h"
-#include "platform/mouse_driver.h"
+#include "platform/console/input.h"
+#include "platform/console/mouse_driver.h"
+#include "platform/dos/drives.h"
+#include "platform/dos/files.h"
 
 namespace harness {
 

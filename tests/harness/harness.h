@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/screen.h"
-#include "platform/script_host.h"
+#include "platform/console/screen.h"
+#include "platform/terminal/script_host.h"
 
 namespace harness {
 

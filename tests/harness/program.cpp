@@ -5,8 +5,8 @@
 #include "app/error_trap.h"
 #include "app/startup.h"
 #include "core/records.h"
-#include "platform/command_tail.h"
-#include "platform/drives.h"
+#include "platform/dos/drives.h"
+#include "platform/shell/command_tail.h"
 
 namespace harness {
 

@@ -6,7 +6,7 @@
 
 #include "core/records.h"
 #include "menus/one_game_fixture.h"
-#include "platform/mouse_driver.h"
+#include "platform/console/mouse_driver.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "core/records.h"
 #include "harness/program.h"
-#include "platform/input.h"
-#include "platform/keyboard.h"
+#include "platform/console/input.h"
+#include "platform/console/keyboard.h"
 
 namespace {
 

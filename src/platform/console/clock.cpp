@@ -1,0 +1,22 @@
+#include "platform/console/clock.h"
+
+#include <chrono>
+
+#include "platform/console/input.h"
+
+namespace platform {
+
+void WaitUpToOneSecond() {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::seconds(1);
+    while (!KeyWaiting()) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return;
+        // Mouse reports do not end the wait; they stay queued for the driver.
+        Flush();
+        if (!CurrentBackend().waitForInput(static_cast<int>(left))) return;
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,72 @@
+#include "platform/console/keyboard.h"
+
+#include <algorithm>
+
+#include "platform/console/input.h"
+#include "platform/console/mouse_driver.h"
+#include "platform/console/screen.h"
+
+namespace platform {
+
+std::string InKey() {
+    if (!KeyWaiting()) IdlePoll();
+    NoteKeyboardRead();
+    if (!KeyWaiting()) return {};
+    NoteInputSeen();
+    std::string key(1, TakeKeyChar());
+    if (key[0] == '\0' && KeyWaiting()) key.push_back(TakeKeyChar());
+    return key;
+}
+
+char ReadKeyChar() {
+    while (!KeyWaiting()) WaitForInput();
+    NoteKeyboardRead();
+    NoteInputSeen();
+    return TakeKeyChar();
+}
+
+void WaitUntilKeyWaiting() {
+    while (!KeyWaiting()) WaitForInput();
+    NoteKeyboardRead();
+}
+
+std::string ReadLine() {
+    ScreenState& screen = Screen();
+    const int row = screen.row;
+    const int startColumn = screen.column;
+    const size_t capacity = static_cast<size_t>(kScreenColumns - startColumn + 1);
+    std::string line;
+    // The echo writes cells in place, so typing into column 80 never wraps or scrolls.
+    auto cursorToEnd = [&] {
+        Locate(row, std::min(kScreenColumns, startColumn + static_cast<int>(line.size())));
+    };
+    ShowTextCursor(true);
+    for (;;) {
+        const char c = ReadKeyChar();
+        if (c == '\0') {
+            ReadKeyChar();  // the scan code of an ignored extended key
+        } else if (c == '\r') {
+            break;
+        } else if (c == '\b') {
+            if (!line.empty()) {
+                line.pop_back();
+                PokeChar(row, startColumn + static_cast<int>(line.size()), ' ');
+            }
+        } else if (c == 27) {
+            for (size_t i = 0; i < line.size(); ++i) {
+                PokeChar(row, startColumn + static_cast<int>(i), ' ');
+            }
+            line.clear();
+        } else if (static_cast<unsigned char>(c) >= 0x20 && line.size() < capacity) {
+            PokeChar(row, startColumn + static_cast<int>(line.size()), static_cast<uint8_t>(c));
+            line.push_back(c);
+        }
+        cursorToEnd();
+    }
+    ShowTextCursor(false);
+    Locate(row, 1);
+    PrintLine("");
+    return line;
+}
+
+}  // namespace platform

@@ -1,0 +1,397 @@
+#include "platform/dos/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include "platform/dos/directory.h"
+#include "platform/dos/drives.h"
+#include "platform/dos/errors.h"
+#include "platform/dos/host_io.h"
+#include "platform/dos/host_paths.h"
+#include "platform/dos/names.h"
+#include "platform/dos/text.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kFirstNumber = 1;
+constexpr int kLastNumber = 15;
+constexpr size_t kReadChunk = 4096;
+
+struct OpenFile {
+    int fd = -1;                      // host descriptor, -1 when the number is free
+    FileMode mode = FileMode::Input;  // how it was opened
+    std::string dosPath;              // absolute DOS path, for error reports
+    std::string hostPath;             // and the host path beside it
+    std::string buffer;               // bytes read ahead and not yet handed out
+    size_t bufferPos = 0;             // first byte of `buffer` not yet handed out
+};
+
+std::array<OpenFile, kLastNumber + 1> gFiles{};
+
+std::string NumberText(int number) {
+    return "#" + std::to_string(number);
+}
+
+OpenFile& OpenNumber(int number, std::string_view operation) {
+    if (number < kFirstNumber || number > kLastNumber || gFiles[number].fd < 0) {
+        throw DosError(std::string(operation), NumberText(number), "bad file number");
+    }
+    return gFiles[number];
+}
+
+bool CanRead(FileMode mode) {
+    return mode == FileMode::Input || mode == FileMode::ReadWrite;
+}
+
+size_t Buffered(const OpenFile& file) {
+    return file.buffer.size() - file.bufferPos;
+}
+
+// Reads more bytes into the buffer, after those not yet handed out; false at the end of
+// the file. The buffer never holds more than what a read looks ahead plus one chunk.
+bool Fill(OpenFile& file) {
+    file.buffer.erase(0, file.bufferPos);
+    file.bufferPos = 0;
+    char chunk[kReadChunk];
+    const ssize_t n = ReadSome(file.fd, chunk, sizeof chunk);
+    if (n < 0) throw DosError("read", file.dosPath, DosReason(errno), file.hostPath);
+    file.buffer.append(chunk, static_cast<size_t>(n));
+    return n > 0;
+}
+
+OpenFile& ReadableNumber(int number) {
+    OpenFile& file = OpenNumber(number, "read");
+    if (!CanRead(file.mode)) throw DosError("read", file.dosPath, "bad file mode", file.hostPath);
+    return file;
+}
+
+// Glob matching with DOS's wildcards: '*' any run of characters, '?' exactly one.
+bool Glob(std::string_view name, std::string_view mask) {
+    size_t n = 0;
+    size_t m = 0;
+    size_t starMask = std::string_view::npos;
+    size_t starName = 0;
+    while (n < name.size()) {
+        if (m < mask.size() && (mask[m] == '?' || DosUpperChar(mask[m]) == DosUpperChar(name[n]))) {
+            ++n;
+            ++m;
+        } else if (m < mask.size() && mask[m] == '*') {
+            starMask = m++;
+            starName = n;
+        } else if (starMask != std::string_view::npos) {
+            m = starMask + 1;
+            n = ++starName;
+        } else {
+            return false;
+        }
+    }
+    while (m < mask.size() && mask[m] == '*') ++m;
+    return m == mask.size();
+}
+
+// The name's own status, a link not followed; nothing when there is no such name or the
+// path cannot be resolved.
+std::optional<struct stat> OwnStatus(std::string_view dosPath) {
+    try {
+        const std::string host = ResolveDosPath(dosPath, "find");
+        struct stat st {};
+        if (lstat(host.c_str(), &st) == 0) return st;
+    } catch (const DosError&) {
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void FileOpen(int number, std::string_view dosPath, FileMode mode) {
+    const std::string shown = AbsoluteDosPath(dosPath);
+    if (number < kFirstNumber || number > kLastNumber) {
+        throw DosError("open", shown, "bad file number", HostPathForReport(dosPath));
+    }
+    if (gFiles[number].fd >= 0) {
+        throw DosError("open", shown, "file already open", HostPathForReport(dosPath));
+    }
+    // A file DOS creates gets its name upper-cased; one that exists in any case is reused.
+    const std::string host = ResolveDosPath(
+        dosPath, "open", mode == FileMode::Input ? NewName::AsTyped : NewName::UpperCased);
+    int flags = O_CLOEXEC;
+    switch (mode) {
+        case FileMode::Input:
+            flags |= O_RDONLY;
+            break;
+        case FileMode::Output:
+            flags |= O_WRONLY | O_CREAT | O_TRUNC;
+            break;
+        case FileMode::Append:
+            flags |= O_WRONLY | O_CREAT | O_APPEND;
+            break;
+        case FileMode::ReadWrite:
+            flags |= O_RDWR | O_CREAT;
+            break;
+    }
+    const int fd = OpenHostFile(host, flags, 0666);
+    if (fd < 0) throw DosError("open", shown, DosReason(errno), host);
+    // Linux opens a directory for reading; DOS refuses it.
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        close(fd);
+        throw DosError("open", shown, "permission denied", host);
+    }
+    gFiles[number] = OpenFile{fd, mode, shown, host, {}, 0};
+}
+
+void FileClose(int number) {
+    if (number < kFirstNumber || number > kLastNumber || gFiles[number].fd < 0) return;
+    OpenFile file = std::move(gFiles[number]);
+    gFiles[number] = OpenFile{};
+    // Writes go straight to the file, but a network or fuse file system may still report a
+    // failed write only now.
+    if (close(file.fd) != 0 && errno != EINTR) {
+        throw DosError("close", file.dosPath, DosReason(errno), file.hostPath);
+    }
+}
+
+int FreeFileNumber() {
+    for (int number = kFirstNumber; number <= kLastNumber; ++number) {
+        if (gFiles[number].fd < 0) return number;
+    }
+    throw DosError("open", "", "too many open files");
+}
+
+void CloseAllFiles() {
+    // Every number is closed even when one fails; the first failure is reported after.
+    std::optional<DosError> firstError;
+    for (int number = kFirstNumber; number <= kLastNumber; ++number) {
+        try {
+            FileClose(number);
+        } catch (const DosError& error) {
+            if (!firstError) firstError = error;
+        }
+    }
+    if (firstError) throw *firstError;
+}
+
+bool FileIsOpen(int number) {
+    return number >= kFirstNumber && number <= kLastNumber && gFiles[number].fd >= 0;
+}
+
+int64_t FileLength(int number) {
+    const OpenFile& file = OpenNumber(number, "length");
+    struct stat st {};
+    if (fstat(file.fd, &st) != 0) {
+        throw DosError("length", file.dosPath, DosReason(errno), file.hostPath);
+    }
+    return static_cast<int64_t>(st.st_size);
+}
+
+bool FileAtEnd(int number) {
+    OpenFile& file = OpenNumber(number, "end test");
+    if (!CanRead(file.mode)) return true;
+    return Buffered(file) == 0 && !Fill(file);
+}
+
+bool FileReadLinePart(int number, size_t limit, std::string& text) {
+    OpenFile& file = ReadableNumber(number);
+    if (Buffered(file) == 0 && !Fill(file)) throw ReadPastEndError(file.dosPath, file.hostPath);
+    limit = std::max<size_t>(limit, 1);
+    // The line's end is looked for among the next limit + 2 bytes: the text, and a CR LF
+    // right after a text of exactly `limit` bytes.
+    const size_t window = limit + 2;
+    size_t scanned = 0;  // bytes ahead known to hold no LF
+    for (;;) {
+        const size_t available = Buffered(file);
+        const char* begin = file.buffer.data() + file.bufferPos;
+        const size_t upTo = std::min(available, window);
+        const char* lf =
+            static_cast<const char*>(std::memchr(begin + scanned, '\n', upTo - scanned));
+        bool atEnd = false;
+        if (lf == nullptr && available < window) {
+            scanned = upTo;
+            if (Fill(file)) continue;  // more bytes may hold the end
+            atEnd = true;              // a last line without an end
+            begin = file.buffer.data() + file.bufferPos;
+        }
+        const bool ended = lf != nullptr || atEnd;
+        size_t length = lf != nullptr ? static_cast<size_t>(lf - begin) : available;
+        const size_t consumed = lf != nullptr ? length + 1 : length;
+        if (ended && length > 0 && begin[length - 1] == '\r') --length;
+        if (ended && length <= limit) {
+            text.assign(begin, length);
+            file.bufferPos += consumed;
+            return true;
+        }
+        // The line goes on past the limit: its first `limit` bytes now, the rest later.
+        text.assign(begin, limit);
+        file.bufferPos += limit;
+        return false;
+    }
+}
+
+std::string FileReadLine(int number) {
+    std::string line;
+    std::string part;
+    bool ended = false;
+    while (!ended) {
+        ended = FileReadLinePart(number, kReadChunk, part);
+        line += part;
+    }
+    return line;
+}
+
+std::string FileReadBytes(int number, size_t count) {
+    OpenFile& file = ReadableNumber(number);
+    if (count == 0) return {};
+    if (Buffered(file) == 0 && !Fill(file)) throw ReadPastEndError(file.dosPath, file.hostPath);
+    std::string bytes;
+    while (bytes.size() < count) {
+        if (Buffered(file) == 0 && !Fill(file)) break;
+        const size_t take = std::min(count - bytes.size(), Buffered(file));
+        bytes.append(file.buffer, file.bufferPos, take);
+        file.bufferPos += take;
+    }
+    return bytes;
+}
+
+void FileWriteLine(int number, std::string_view line) {
+    OpenFile& file = OpenNumber(number, "write");
+    if (file.mode == FileMode::Input) {
+        throw DosError("write", file.dosPath, "bad file mode", file.hostPath);
+    }
+    if (Buffered(file) > 0) {
+        // The write belongs where the reader stands, not after what was read ahead.
+        if (lseek(file.fd, -static_cast<off_t>(Buffered(file)), SEEK_CUR) < 0) {
+            throw DosError("write", file.dosPath, DosReason(errno), file.hostPath);
+        }
+    }
+    file.buffer.clear();
+    file.bufferPos = 0;
+    std::string bytes(line);
+    bytes += "\r\n";
+    if (const int error = WriteAll(file.fd, bytes); error != 0) {
+        throw DosError("write", file.dosPath, DosReason(error), file.hostPath);
+    }
+}
+
+void FileDelete(std::string_view dosPath) {
+    const std::string host = ResolveDosPath(dosPath, "delete");
+    struct stat st {};
+    if (lstat(host.c_str(), &st) != 0) {
+        throw DosError("delete", AbsoluteDosPath(dosPath), DosReason(errno), host);
+    }
+    if (S_ISDIR(st.st_mode)) {
+        throw DosError("delete", AbsoluteDosPath(dosPath), "permission denied", host);
+    }
+    if (unlink(host.c_str()) != 0) {
+        throw DosError("delete", AbsoluteDosPath(dosPath), DosReason(errno), host);
+    }
+}
+
+bool FileExists(std::string_view dosPath) {
+    try {
+        const std::string host = ResolveDosPath(dosPath, "find");
+        struct stat st {};
+        return stat(host.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    } catch (const DosError&) {
+        return false;
+    }
+}
+
+bool FileIsLink(std::string_view dosPath) {
+    const std::optional<struct stat> st = OwnStatus(dosPath);
+    return st && S_ISLNK(st->st_mode);
+}
+
+bool NameExists(std::string_view dosPath) {
+    return OwnStatus(dosPath).has_value();
+}
+
+std::optional<std::pair<int64_t, int64_t>> FileStamp(std::string_view dosPath) {
+    try {
+        const std::string host = ResolveDosPath(dosPath, "find");
+        struct stat st {};
+        if (stat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+        return std::pair{static_cast<int64_t>(st.st_size),
+                         static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    } catch (const DosError&) {
+        return std::nullopt;
+    }
+}
+
+int64_t FileSize(std::string_view dosPath) {
+    const auto stamp = FileStamp(dosPath);
+    return stamp ? stamp->first : -1;
+}
+
+void ReadDirectoryAhead(std::string_view dosDirectory) {
+    try {
+        ReadAheadHostDirectory(ResolveDosDirectory(dosDirectory, "list"));
+    } catch (const DosError&) {
+    }
+}
+
+DirectoryListing ListDirectory(std::string_view dosPathWithMask) {
+    const auto [directory, mask] = SplitDirectoryAndMask(dosPathWithMask);
+    DirectoryListing listing;
+    listing.hostDirectory = ResolveDosDirectory(directory, "list");
+    int error = 0;
+    const std::shared_ptr<const DosDirectory> names =
+        ReadDosDirectory(listing.hostDirectory, error);
+    if (!names)
+        throw DosError("list", AbsoluteDosPath(directory), DosReason(error), listing.hostDirectory);
+    std::vector<size_t> shown;
+    for (size_t i = 0; i < names->Size(); ++i) {
+        // Names that begin with a dot are hidden, as files with the hidden attribute on DOS.
+        if (names->HostName(i).front() == '.' || !MatchesMask(names->DosName(i), mask)) continue;
+        shown.push_back(i);
+    }
+    std::sort(shown.begin(), shown.end(),
+              [&names](size_t a, size_t b) { return names->DosName(a) < names->DosName(b); });
+    listing.entries.reserve(shown.size());
+    for (size_t i : shown) {
+        DirectoryEntry entry;
+        entry.name = names->DosName(i);
+        entry.hostName = names->HostName(i);
+        const uint8_t type = names->Type(i);
+        if (type == DT_LNK || type == DT_UNKNOWN) {
+            entry.isDirectory =
+                IsHostDirectory(JoinHostPath(listing.hostDirectory, entry.hostName));
+        } else {
+            entry.isDirectory = type == DT_DIR;
+        }
+        listing.entries.push_back(std::move(entry));
+    }
+    return listing;
+}
+
+void ReadEntryDetails(const std::string& hostDirectory, DirectoryEntry& entry) {
+    struct stat st {};
+    if (stat(JoinHostPath(hostDirectory, entry.hostName).c_str(), &st) != 0) return;
+    entry.isDirectory = S_ISDIR(st.st_mode);
+    entry.size = entry.isDirectory ? 0 : static_cast<int64_t>(st.st_size);
+    entry.modified = static_cast<int64_t>(st.st_mtime);
+}
+
+bool MatchesMask(std::string_view name, std::string_view mask) {
+    if (mask.empty()) return false;
+    if (Glob(name, mask)) return true;
+    const bool nameHasDot = name.find('.') != std::string_view::npos;
+    // DOS gives every name an extension, empty or not: "README" matches "*.*" and
+    // "READ*.*", and "*." matches just the names without one.
+    if (!nameHasDot && mask.size() >= 2 && mask.substr(mask.size() - 2) == ".*") {
+        return Glob(name, mask.substr(0, mask.size() - 2));
+    }
+    if (!nameHasDot && mask.back() == '.') return Glob(name, mask.substr(0, mask.size() - 1));
+    return false;
+}
+
+}  // namespace platform

@@ -1,0 +1,176 @@
+#include "platform/dos/names.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/console/cp437.h"
+
+namespace platform {
+
+namespace {
+
+constexpr size_t kBaseLength = 8;
+constexpr size_t kExtensionLength = 3;
+constexpr size_t kAliasBaseLength = 6;
+
+// The lower- and upper-case bytes of the accented letters CP437 has in both cases.
+constexpr std::array<std::pair<uint8_t, uint8_t>, 8> kAccentedPairs = {{
+    {0x84, 0x8E},  // ä Ä
+    {0x86, 0x8F},  // å Å
+    {0x91, 0x92},  // æ Æ
+    {0x87, 0x80},  // ç Ç
+    {0x82, 0x90},  // é É
+    {0xA4, 0xA5},  // ñ Ñ
+    {0x94, 0x99},  // ö Ö
+    {0x81, 0x9A},  // ü Ü
+}};
+
+struct CaseTables {
+    std::array<char, 256> upper{};
+    std::array<char, 256> lower{};
+};
+
+constexpr CaseTables MakeCaseTables() {
+    CaseTables tables;
+    for (int i = 0; i < 256; ++i) {
+        tables.upper[static_cast<size_t>(i)] = static_cast<char>(i);
+        tables.lower[static_cast<size_t>(i)] = static_cast<char>(i);
+    }
+    for (int c = 'a'; c <= 'z'; ++c) {
+        tables.upper[static_cast<size_t>(c)] = static_cast<char>(c - 'a' + 'A');
+        tables.lower[static_cast<size_t>(c - 'a' + 'A')] = static_cast<char>(c);
+    }
+    for (const auto& [small, capital] : kAccentedPairs) {
+        tables.upper[small] = static_cast<char>(capital);
+        tables.lower[capital] = static_cast<char>(small);
+    }
+    return tables;
+}
+
+constexpr CaseTables kCase = MakeCaseTables();
+
+// One character of a host name for an alias: its CP437 byte when DOS takes it, '_' for
+// any other, nothing for a blank or a dot (which an alias drops).
+void AppendAliasChars(std::string_view hostPart, std::string& out) {
+    Utf8Decoder decoder;
+    for (char c : hostPart) {
+        if ((c & 0x80) == 0 && !decoder.InCharacter()) {
+            if (c != ' ' && c != '.') out.push_back(IsDosNameChar(c) ? DosUpperChar(c) : '_');
+            continue;
+        }
+        const Utf8Decoder::Result result = decoder.Feed(static_cast<uint8_t>(c));
+        if (result.cutShort) out.push_back('_');
+        if (result.status == Utf8Decoder::Status::Invalid) {
+            out.push_back('_');
+        } else if (result.status == Utf8Decoder::Status::Complete) {
+            if (result.codePoint == ' ' || result.codePoint == '.') continue;
+            std::optional<uint8_t> byte;
+            if (result.codePoint < 0x80) {
+                byte = static_cast<uint8_t>(result.codePoint);
+            } else if (const auto mapped = UnicodeToCp437(result.codePoint); mapped >= 0x80) {
+                byte = mapped;
+            }
+            const char ch = byte ? static_cast<char>(*byte) : '_';
+            out.push_back(IsDosNameChar(ch) ? DosUpperChar(ch) : '_');
+        }
+    }
+    if (decoder.InCharacter()) out.push_back('_');
+}
+
+}  // namespace
+
+char DosUpperChar(char c) {
+    return kCase.upper[static_cast<uint8_t>(c)];
+}
+
+char DosLowerChar(char c) {
+    return kCase.lower[static_cast<uint8_t>(c)];
+}
+
+std::string DosUpperCase(std::string_view cp437) {
+    std::string out(cp437);
+    for (char& c : out) c = DosUpperChar(c);
+    return out;
+}
+
+std::string DosLowerCase(std::string_view cp437) {
+    std::string out(cp437);
+    for (char& c : out) c = DosLowerChar(c);
+    return out;
+}
+
+bool IsDosNameChar(char c) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (byte <= ' ' || byte == 0x7F) return false;
+    return std::string_view("\"*+,./:;<=>?[\\]|").find(c) == std::string_view::npos;
+}
+
+std::optional<std::string> HostNameToCp437(std::string_view hostName) {
+    std::string out;
+    out.reserve(hostName.size());
+    Utf8Decoder decoder;
+    for (char c : hostName) {
+        const Utf8Decoder::Result result = decoder.Feed(static_cast<uint8_t>(c));
+        if (result.cutShort || result.status == Utf8Decoder::Status::Invalid) return std::nullopt;
+        if (result.status != Utf8Decoder::Status::Complete) continue;
+        if (result.codePoint < 0x80) {
+            out.push_back(static_cast<char>(result.codePoint));
+            continue;
+        }
+        // A glyph CP437 shows for a control byte (☺ is 1) is no name character of it.
+        const std::optional<uint8_t> byte = UnicodeToCp437(result.codePoint);
+        if (!byte || *byte < 0x80) return std::nullopt;
+        out.push_back(static_cast<char>(*byte));
+    }
+    if (decoder.InCharacter()) return std::nullopt;
+    return out;
+}
+
+std::optional<std::string> ShortDosName(std::string_view hostName) {
+    std::optional<std::string> cp437 = HostNameToCp437(hostName);
+    if (!cp437 || !FitsShortName(*cp437)) return std::nullopt;
+    return DosUpperCase(*cp437);
+}
+
+bool FitsShortName(std::string_view name) {
+    const size_t dot = name.find('.');
+    const std::string_view base = name.substr(0, dot);
+    const std::string_view extension =
+        dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+    // "README." is a name of its own on the host; DOS would read it as "README".
+    if (base.empty() || base.size() > kBaseLength || extension.size() > kExtensionLength ||
+        (dot != std::string_view::npos && extension.empty())) {
+        return false;
+    }
+    for (char c : base)
+        if (!IsDosNameChar(c)) return false;
+    for (char c : extension)
+        if (!IsDosNameChar(c)) return false;
+    return true;
+}
+
+AliasStem AliasStemOf(std::string_view hostName) {
+    // Leading dots belong to no extension: ".config" has the base CONFIG.
+    const size_t first = hostName.find_first_not_of('.');
+    const std::string_view name =
+        first == std::string_view::npos ? std::string_view() : hostName.substr(first);
+    const size_t dot = name.rfind('.');
+    AliasStem stem;
+    AppendAliasChars(name.substr(0, dot), stem.base);
+    if (dot != std::string_view::npos) AppendAliasChars(name.substr(dot + 1), stem.extension);
+    if (stem.base.size() > kAliasBaseLength) stem.base.resize(kAliasBaseLength);
+    if (stem.base.empty()) stem.base = "_";
+    if (stem.extension.size() > kExtensionLength) stem.extension.resize(kExtensionLength);
+    return stem;
+}
+
+std::string AliasName(const AliasStem& stem, int number) {
+    const std::string tail = "~" + std::to_string(number);
+    const size_t room = tail.size() < kBaseLength ? kBaseLength - tail.size() : 0;
+    std::string alias = stem.base.substr(0, room) + tail;
+    if (!stem.extension.empty()) alias += "." + stem.extension;
+    return alias;
+}
+
+}  // namespace platform

@@ -1,0 +1,65 @@
+// programs/, on dos/: host programs and DOSBox run, their output shown by the teletype.
+// Starting host programs: directly (never through a host shell), their output through a
+// pseudo-terminal onto the screen as it arrives, Ctrl+C theirs, not Warpdeck's, and how
+// they ended kept for the caller.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+struct HostProgram {
+    std::string path;                          // the host file to execute
+    std::vector<std::string> arguments;        // its arguments, exactly as they arrive
+    std::string workingDirectory;              // host directory it starts in
+    std::optional<std::string> standardInput;  // fed to it in place of the terminal
+};
+
+// How a program ended, as DOS keeps ERRORLEVEL.
+struct ProgramOutcome {
+    enum class Kind {
+        Exited,         // `number` is its exit status
+        Signalled,      // `number` is the signal that ended it
+        NotFound,       // no program of that name
+        CouldNotStart,  // `reason` says why: no emulator, the kernel refused it
+    };
+    Kind kind = Kind::Exited;
+    int number = 0;
+    std::string reason;    // CouldNotStart: a line of the screen, CP437
+    std::string emulator;  // set when the status or signal is the emulator's, not the game's
+    bool EndedWell() const { return kind == Kind::Exited && number == 0; }
+};
+
+// How it ended, after the program's name: "ended with status 255", "was ended by signal 11
+// (Segmentation fault)", "was not found", "could not start: exec format error".
+std::string OutcomeText(const ProgramOutcome& outcome);
+
+// Runs the program and waits for it to end. Its standard output and error are a
+// pseudo-terminal of 80 x 25 whose output goes to the screen through the teletype as it
+// arrives; its standard input is the terminal, or `standardInput`. With a terminal whose
+// foreground is Warpdeck's, the program leads a process group of its own that holds the
+// foreground while it runs, as a shell runs a job: Ctrl+C, Ctrl+\ and Ctrl+Z reach that
+// whole group and not Warpdeck. A program stopped by Ctrl+Z is continued at once.
+ProgramOutcome RunHostProgram(const HostProgram& program);
+
+// For the handlers of SIGTERM and SIGHUP, so async-signal-safe: passes `sig` on to the
+// running program's process group (to the program alone when it shares Warpdeck's), waits
+// up to two seconds for the group to end, then kills what is left of it, and takes the
+// terminal's foreground back. Does nothing when no program runs.
+void EndRunningProgram(int sig);
+
+// Runs `argv` (argv[0] the program's path) with no terminal, standard input and error on
+// /dev/null, and returns up to `limitBytes` of its standard output. One that takes longer
+// than `limitMs` is ended, and then nothing is returned.
+std::string OutputOf(const std::vector<std::string>& argv, int limitMs, size_t limitBytes);
+
+// The path of the executable `name` in a directory of PATH, or "" when there is none.
+std::string FindOnPath(std::string_view name);
+
+}  // namespace platform

@@ -1,0 +1,114 @@
+#include "platform/shell/command_tail.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/dos/start_directory.h"
+
+namespace platform {
+
+namespace {
+
+std::string gTail;
+
+constexpr std::string_view kHint = "Try 'warpdeck --help' for more information.\n";
+
+std::string HelpText() {
+    return std::string(
+               "Usage: warpdeck [DOOM | DOOM2 | HERETIC | HEXEN]\n"
+               "       warpdeck --help | --version\n"
+               "\n"
+               "A full-screen launcher for Doom, Ultimate Doom, Doom II, Heretic and Hexen.\n"
+               "It remembers where each game is installed, collects launch choices (level\n"
+               "warp, PWADs, demos, savegames, difficulty, options) and runs the game with\n"
+               "them through PARMS.BAT in the game's directory. A game name picks that game\n"
+               "when several are installed. It needs a terminal of at least 80 x 25.\n"
+               "\n"
+               "Drives: WARPDECK_DRIVE_C ... WARPDECK_DRIVE_Z name the host directory that is\n"
+               "the root of each DOS drive letter; drive C is / when its variable is unset,\n"
+               "other letters are not ready unless set.\n"
+               "\n"
+               "Home: WARPDECK.CFG, the list of installed games, lives in Warpdeck's home,\n"
+               "where PARMS.BAT is written for each launch. The home is the first of\n"
+               "  1. $WARPDECK_HOME, when it is set;\n"
+               "  2. the current directory, when it holds a WARPDECK.CFG;\n"
+               "  3. $XDG_CONFIG_HOME/warpdeck, or ~/.config/warpdeck, made on first use;\n"
+               "and it must lie on one of the drives. Now it is\n"
+               "  ") +
+           DescribeStartDirectory(ChooseStartDirectory()) +
+           "\n"
+           "Press C at the title screen to configure the games again.\n"
+           "\n"
+           "  -h, --help     show this text\n"
+           "  -V, --version  show the version\n";
+}
+
+std::string VersionText() {
+    return std::string("warpdeck ") + WARPDECK_VERSION +
+           "\n"
+           "Copyright (c) 2026 The Warpdeck developers\n"
+           "MIT License: you may use, copy, change and distribute it; see LICENSE.\n";
+}
+
+bool IsOption(std::string_view word) {
+    return !word.empty() && word.front() == '-';
+}
+
+}  // namespace
+
+std::string MakeCommandTail(int argc, const char* const* argv) {
+    std::string tail;
+    for (int i = 1; i < argc; ++i) {
+        tail += ' ';
+        tail += argv[i];
+    }
+    return tail;
+}
+
+void SetCommandTail(std::string tail) {
+    gTail = std::move(tail);
+}
+
+const std::string& CommandTail() {
+    return gTail;
+}
+
+HostOptions ReadHostOptions(int argc, const char* const* argv) {
+    std::optional<std::string_view> firstOption;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view word = argv[i];
+        if (!IsOption(word)) continue;
+        if (word != "-h" && word != "--help" && word != "-V" && word != "--version") {
+            return {HostOptions::Action::Refuse,
+                    "warpdeck: unknown option '" + std::string(word) + "'\n" + std::string(kHint)};
+        }
+        if (!firstOption) firstOption = word;
+    }
+    if (!firstOption) return {HostOptions::Action::Run, {}};
+    // The options print and end; a game name or a second option beside one would be
+    // silently ignored, so it is refused instead.
+    if (argc != 2) {
+        return {HostOptions::Action::Refuse, "warpdeck: '" + std::string(*firstOption) +
+                                                 "' takes no other arguments\n" +
+                                                 std::string(kHint)};
+    }
+    const bool help = *firstOption == "-h" || *firstOption == "--help";
+    return {HostOptions::Action::Print, help ? HelpText() : VersionText()};
+}
+
+std::optional<std::string> WriteStandardOutput(std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = write(STDOUT_FILENO, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            return std::string("warpdeck: write error: ") +
+                   (n < 0 ? std::strerror(errno) : "nothing written");
+        }
+        text.remove_prefix(static_cast<size_t>(n));
+    }
+    return std::nullopt;
+}
+
+}  // namespace platform

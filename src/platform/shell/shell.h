@@ -1,0 +1,21 @@
+// shell/, on programs/: the DOS command interpreter, its commands, the command tail.
+// The DOS command interpreter inside the program. No text ever reaches a host shell.
+#pragma once
+
+#include <string_view>
+
+#include "platform/programs/process.h"
+
+namespace platform {
+
+// Runs one command line: MOVE, a drive change, CD, DIR, a batch file or a program.
+// Output goes to the screen at the cursor in the current colours. Drive and directory
+// changes stay in force for the program afterwards.
+// Each command line starts afresh, as COMMAND /C does: echo on, no program run yet.
+void ShellRun(std::string_view commandLine);
+
+// How the last program that the last command line ran ended, kept as DOS keeps
+// ERRORLEVEL; a command line that ran none leaves it ended well.
+const ProgramOutcome& LastProgramOutcome();
+
+}  // namespace platform

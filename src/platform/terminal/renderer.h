@@ -1,0 +1,93 @@
+// Turns the screen buffer into terminal output: it keeps the frame it sent last and
+// returns only the bytes that bring the terminal to the current frame. Pure: the caller
+// writes the bytes.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "platform/console/screen.h"
+
+namespace platform {
+
+enum class ColourMode {
+    Ansi16,      // the 16 ANSI colours, bright foregrounds as 90-97
+    TrueColour,  // the exact VGA palette as 24-bit colour
+};
+
+enum class GlyphMode {
+    Utf8,   // the CP437 glyphs as Unicode
+    Ascii,  // readable ASCII stand-ins
+};
+
+// From the environment as the terminal sees it: COLORTERM, and the first set of LC_ALL,
+// LC_CTYPE and LANG.
+ColourMode ColourModeFor(std::string_view colorterm);
+GlyphMode GlyphModeFor(std::string_view lcAll, std::string_view lcCtype, std::string_view lang);
+
+// The mouse pointer as the renderer draws it: the cell's attribute XOR 0x77.
+struct PointerCell {
+    bool visible = false;
+    int row = 1;     // 1 to 25
+    int column = 1;  // 1 to 80
+};
+
+// The SGR sequence that sets an attribute's colours, all of it.
+std::string ColourSequence(uint8_t attr, ColourMode mode);
+
+class Renderer {
+  public:
+    explicit Renderer(ColourMode colours = ColourMode::Ansi16, GlyphMode glyphs = GlyphMode::Utf8);
+
+    // The terminal's size in cells (0 when unknown: taken as large enough). A change
+    // redraws everything, or the notice when the window is smaller than the screen.
+    void SetTerminalSize(int rows, int columns);
+    // The window is smaller than the screen: the notice stands in its place.
+    bool TooSmall() const;
+    // The next frame is sent whole: at start, after a resize or a resume, on Ctrl+L, and
+    // when someone else wrote to the terminal.
+    void Invalidate();
+    // Keeps the terminal's cursor shown whatever the screen says (a child program has the
+    // terminal's input).
+    void ForceCursorVisible(bool forced);
+
+    // The bytes from the last frame sent to this one; empty when nothing changed.
+    std::string Render(const ScreenState& screen, const PointerCell& pointer);
+    // The bytes that hand the terminal back to the shell: colours reset, the cursor shown
+    // on the line below the frame, which stays. The next frame is sent whole.
+    std::string Leave();
+
+    // The notice shown while the window is too small.
+    static constexpr std::string_view kTooSmallNotice =
+        "Please make the window at least 80 x 25 to see Warpdeck.";
+
+  private:
+    using Frame = std::array<Cell, kScreenRows * kScreenColumns>;
+
+    void RenderNotice(std::string& out);
+    void MoveTo(int row, int column, std::string& out);
+    void SetAttr(uint8_t attr, std::string& out);
+    void PutGlyph(uint8_t ch, std::string& out);
+    // Rewriting the unchanged cells up to `column` on the cursor's row, when that is
+    // cheaper than a cursor move there.
+    bool FillGapTo(int column, std::string& out);
+
+    ColourMode colours_;
+    GlyphMode glyphs_;
+    Frame sent_{};              // what the terminal shows, pointer included
+    bool valid_ = false;        // false: the next frame is sent whole
+    bool noticeShown_ = false;  // the terminal shows the too-small notice, not the screen
+    int terminalRows_ = 0;      // 0: unknown
+    int terminalColumns_ = 0;
+    // Where the terminal's cursor stands, 0 when unknown. Column 81 means just past the
+    // last column: the terminal may wrap on the next character, so only CR or an
+    // absolute move leaves it reliably.
+    int cursorRow_ = 0;
+    int cursorColumn_ = 0;
+    int attrSent_ = -1;       // the attribute the terminal draws with, -1 when unknown
+    int cursorVisible_ = -1;  // -1 unknown, 0 hidden, 1 shown
+    bool cursorForced_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+// The headless backend: the terminal replaced by a script of input events. Each event is
+// handed out when the program waits for input with nothing pending, in order; when the
+// script is used up and the program waits again, the run stops with ScriptEnded.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/console/input.h"
+
+namespace platform {
+
+struct ScriptEvent {
+    enum class Kind {
+        Key,    // `key` holds a DOS key: one character, or a zero and a scan code
+        Mouse,  // `mouse` is a report in driver pixels
+        Tick,   // time passes: a timed wait ends without input
+    };
+    Kind kind = Kind::Key;
+    std::string key;
+    MouseReport mouse;
+};
+
+// Thrown when the program waits for input after the last scripted event.
+struct ScriptEnded {};
+// Thrown in place of exiting the process when the program ends.
+struct ProgramEnded {
+    int status = 0;
+    std::string message;
+};
+
+// Installs the headless backend with this script.
+void UseScriptHost(std::vector<ScriptEvent> events);
+// Events not yet handed out.
+size_t ScriptEventsLeft();
+// Called each time the program waits for input, before the next event is handed out: the
+// moment between two steps of a run, where a test can check what must always hold.
+void SetScriptObserver(void (*observer)());
+
+}  // namespace platform

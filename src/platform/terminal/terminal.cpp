@@ -1,0 +1,454 @@
+// The real terminal: its mode, the signal handlers, resize and suspend, and the backend.
+// Longer than the other rooms because the handlers must reach the saved mode and flags
+// with async-signal-safe code only, which keeps them in this one file.
+#include "platform/terminal/terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/console/input.h"
+#include "platform/console/mouse_driver.h"
+#include "platform/console/screen.h"
+#include "platform/dos/host_io.h"
+#include "platform/programs/process.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/renderer.h"
+
+namespace platform {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::string_view kMouseOn = "\033[?1000h\033[?1002h\033[?1003h\033[?1006h";
+constexpr std::string_view kMouseOff = "\033[?1006l\033[?1003l\033[?1002l\033[?1000l";
+constexpr std::string_view kHideCursor = "\033[?25l";
+// What a signal handler writes, knowing nothing of the frame: CAN ends any sequence a
+// frame was cut off in, then colours reset, mouse off, cursor shown below row 25.
+constexpr char kSignalRestore[] =
+    "\030\033[0m\033[?1006l\033[?1003l\033[?1002l\033[?1000l\033[?25h\033[25H\r\n";
+
+constexpr int kTerminateSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL};
+
+struct TerminalState {
+    int in = STDIN_FILENO;
+    int out = STDOUT_FILENO;
+    bool haveTermios = false;    // standard input is a terminal
+    termios raw{};               // the mode while Warpdeck has the terminal
+    Renderer renderer;           // the last frame sent and how to reach the next
+    KeyDecoder decoder;          // input bytes to keys, keeps unfinished sequences
+    Clock::time_point lastByte;  // when the decoder was last fed, for the ESC timeout
+    bool active = false;         // the terminal is in our mode and must be put back
+    bool released = false;       // a child program has the terminal
+    // Keys and clicks that came while the window was too small, for when it is not.
+    std::vector<DecodedInput> held;
+};
+
+TerminalState gTerminal;
+
+// Shared with the signal handlers, so plain and set before the handlers go in.
+termios gSavedMode{};  // the mode found at start, put back on the way out
+volatile sig_atomic_t gHaveSavedMode = 0;
+volatile sig_atomic_t gReleased = 0;  // a child program has the terminal
+// SIGINT and SIGQUIT are not ours: set whenever the terminal is in its saved mode, where its
+// Ctrl+C and Ctrl+\ raise them for a child, or for nobody once we are on the way out.
+volatile sig_atomic_t gInterruptsNotOurs = 0;
+int gSignalPipe[2] = {-1, -1};  // handlers write the signal number, poll sees it
+struct sigaction gPreviousCrashAction[sizeof kCrashSignals / sizeof kCrashSignals[0]];
+
+// A frame is written with the ending signals held back, so their restore never lands in
+// the middle of a sequence.
+void WriteFrame(std::string_view bytes) {
+    if (bytes.empty()) return;
+    sigset_t block;
+    sigset_t previous;
+    sigemptyset(&block);
+    for (int sig : kTerminateSignals) sigaddset(&block, sig);
+    sigprocmask(SIG_BLOCK, &block, &previous);
+    WriteAll(gTerminal.out, bytes);
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+void SetMode(const termios& mode) {
+    if (gTerminal.haveTermios) tcsetattr(gTerminal.in, TCSANOW, &mode);
+}
+
+PointerCell PointerNow() {
+    const MouseDriverState& mouse = MouseState();
+    return PointerCell{MousePointerVisible(), mouse.y / 8 + 1, mouse.x / 8 + 1};
+}
+
+void FlushFrame() {
+    WriteFrame(gTerminal.renderer.Render(Screen(), PointerNow()));
+}
+
+void UpdateSize() {
+    winsize size{};
+    if (ioctl(gTerminal.out, TIOCGWINSZ, &size) != 0 &&
+        ioctl(gTerminal.in, TIOCGWINSZ, &size) != 0) {
+        return;
+    }
+    gTerminal.renderer.SetTerminalSize(size.ws_row, size.ws_col);
+}
+
+// Raw mode, and SIGINT and SIGQUIT ours again. One raised by a Ctrl+C or Ctrl+\ typed
+// before raw mode took effect was the child's (or the shell's): it is pending by the time
+// tcsetattr returns, held back here and dropped.
+void EnterRawMode() {
+    sigset_t interrupts;
+    sigset_t previous;
+    sigemptyset(&interrupts);
+    sigaddset(&interrupts, SIGINT);
+    sigaddset(&interrupts, SIGQUIT);
+    sigprocmask(SIG_BLOCK, &interrupts, &previous);
+    SetMode(gTerminal.raw);
+    const timespec now{0, 0};
+    while (sigtimedwait(&interrupts, nullptr, &now) > 0) {
+    }
+    gInterruptsNotOurs = 0;
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    WriteAll(gTerminal.out, std::string(kMouseOn) + std::string(kHideCursor));
+}
+
+// The saved mode, in which SIGINT and SIGQUIT are no longer ours: set before the mode, so
+// that no Ctrl+C reaches our handlers in between.
+void EnterSavedMode() {
+    gInterruptsNotOurs = 1;
+    SetMode(gSavedMode);
+}
+
+// The terminal as it was at start, with the last frame left on it.
+void LeaveRawMode() {
+    WriteAll(gTerminal.out, gTerminal.renderer.Leave() + std::string(kMouseOff));
+    EnterSavedMode();
+}
+
+// --- Signal handlers: async-signal-safe calls only. ---
+
+void RestoreFromSignal() {
+    ssize_t ignored = write(gTerminal.out, kSignalRestore, sizeof kSignalRestore - 1);
+    (void)ignored;
+    if (gHaveSavedMode) tcsetattr(gTerminal.in, TCSANOW, &gSavedMode);
+}
+
+void NotifyMainLoop(int sig) {
+    const int savedErrno = errno;
+    const auto byte = static_cast<unsigned char>(sig);
+    ssize_t ignored = write(gSignalPipe[1], &byte, 1);
+    (void)ignored;
+    errno = savedErrno;
+}
+
+void OnTerminate(int sig) {
+    // In the saved mode, the keyboard's Ctrl+C and Ctrl+\ are meant for a child.
+    if (gInterruptsNotOurs && (sig == SIGINT || sig == SIGQUIT)) return;
+    // A running program and everything it started go first, so that nothing is left
+    // running without the terminal it was given.
+    if (sig == SIGTERM || sig == SIGHUP) EndRunningProgram(sig);
+    RestoreFromSignal();
+    _exit(128 + sig);
+}
+
+void OnCrash(int sig) {
+    RestoreFromSignal();
+    // Raised again with what was there before (the default action, or a sanitizer's
+    // report); it is delivered when this handler returns.
+    for (size_t i = 0; i < sizeof kCrashSignals / sizeof kCrashSignals[0]; ++i) {
+        if (kCrashSignals[i] == sig) sigaction(sig, &gPreviousCrashAction[i], nullptr);
+    }
+    raise(sig);
+}
+
+void InstallStopHandler();
+
+void OnStop(int sig) {
+    if (!gReleased) {
+        NotifyMainLoop(sig);
+        return;
+    }
+    // The terminal is the child's: stop at once, as without a handler.
+    const int savedErrno = errno;
+    signal(SIGTSTP, SIG_DFL);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    raise(SIGTSTP);
+    sigprocmask(SIG_BLOCK, &stop, nullptr);
+    InstallStopHandler();
+    errno = savedErrno;
+}
+
+void Install(int sig, void (*handler)(int), int flags, struct sigaction* previous = nullptr) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    sigemptyset(&action.sa_mask);
+    sigaction(sig, &action, previous);
+}
+
+void InstallStopHandler() {
+    Install(SIGTSTP, OnStop, SA_RESTART);
+}
+
+void InstallSignalHandlers() {
+    for (int sig : kTerminateSignals) Install(sig, OnTerminate, 0);
+    for (size_t i = 0; i < sizeof kCrashSignals / sizeof kCrashSignals[0]; ++i) {
+        Install(kCrashSignals[i], OnCrash, SA_RESETHAND, &gPreviousCrashAction[i]);
+    }
+    Install(SIGWINCH, NotifyMainLoop, SA_RESTART);
+    Install(SIGCONT, NotifyMainLoop, SA_RESTART);
+    InstallStopHandler();
+}
+
+// --- The main loop's side. ---
+
+// Reads the signals the handlers passed on. SIGCONT is skipped right after our own stop,
+// which has drawn anew already.
+void HandleSignals(bool skipContinue);
+
+// Ctrl+Z, or SIGTSTP from outside: hand the terminal back, stop, and take it again when
+// resumed.
+void Suspend() {
+    LeaveRawMode();
+    signal(SIGTSTP, SIG_DFL);
+    raise(SIGTSTP);
+    InstallStopHandler();
+    EnterRawMode();
+    UpdateSize();
+    gTerminal.renderer.Invalidate();
+    FlushFrame();
+    HandleSignals(true);
+}
+
+void HandleSignals(bool skipContinue) {
+    unsigned char signals[64];
+    ssize_t n;
+    while ((n = read(gSignalPipe[0], signals, sizeof signals)) > 0) {
+        bool redraw = false;
+        bool suspend = false;
+        for (ssize_t i = 0; i < n; ++i) {
+            switch (signals[i]) {
+                case SIGWINCH:
+                    UpdateSize();
+                    redraw = true;
+                    break;
+                case SIGCONT:
+                    // Whoever stopped us may have changed the terminal's mode and screen.
+                    if (!skipContinue && !gTerminal.released) {
+                        EnterRawMode();
+                        UpdateSize();
+                        redraw = true;
+                    }
+                    break;
+                case SIGTSTP:
+                    suspend = !gTerminal.released;
+                    break;
+                default:
+                    break;
+            }
+        }
+        if (suspend) {
+            Suspend();
+            return;
+        }
+        if (redraw) {
+            gTerminal.renderer.Invalidate();
+            FlushFrame();
+        }
+    }
+}
+
+[[noreturn]] void End(int status, const std::string& message);
+
+// Hands decoded input on; true when a key or a mouse report was queued. While the notice
+// hides the screen, keys and clicks are held back in order, for when it shows again.
+bool Deliver(const std::vector<DecodedInput>& events) {
+    bool queued = false;
+    for (const DecodedInput& event : events) {
+        const bool forScreen =
+            event.kind == DecodedInput::Kind::Key || event.kind == DecodedInput::Kind::Mouse;
+        if (forScreen && (gTerminal.renderer.TooSmall() || !gTerminal.held.empty())) {
+            gTerminal.held.push_back(event);
+            continue;
+        }
+        switch (event.kind) {
+            case DecodedInput::Kind::Key:
+                QueueKey(event.key);
+                queued = true;
+                break;
+            case DecodedInput::Kind::Mouse:
+                QueueMouseReport(event.mouse);
+                queued = true;
+                break;
+            case DecodedInput::Kind::Interrupt:
+                End(130, {});
+            case DecodedInput::Kind::Repaint:
+                gTerminal.renderer.Invalidate();
+                FlushFrame();
+                break;
+            case DecodedInput::Kind::Suspend:
+                Suspend();
+                break;
+        }
+    }
+    return queued;
+}
+
+// The keys and clicks held back while the window was too small, once it is not.
+bool DeliverHeld() {
+    if (gTerminal.held.empty() || gTerminal.renderer.TooSmall()) return false;
+    std::vector<DecodedInput> held;
+    held.swap(gTerminal.held);
+    return Deliver(held);
+}
+
+int MillisecondsUntil(Clock::time_point when) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(when - Clock::now()).count();
+    return left < 0 ? 0 : static_cast<int>(left);
+}
+
+bool WaitForTerminalInput(int timeoutMs) {
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto escapeTimeout = std::chrono::milliseconds(KeyDecoder::kEscapeTimeoutMs);
+    for (;;) {
+        // With nothing to time, poll blocks until input or a signal: an idle menu costs
+        // no CPU.
+        int pollMs = timeoutMs < 0 ? -1 : MillisecondsUntil(deadline);
+        if (gTerminal.decoder.Pending()) {
+            const int escapeMs = MillisecondsUntil(gTerminal.lastByte + escapeTimeout);
+            pollMs = pollMs < 0 ? escapeMs : std::min(pollMs, escapeMs);
+        }
+        pollfd fds[2] = {{gTerminal.in, POLLIN, 0}, {gSignalPipe[0], POLLIN, 0}};
+        const int ready = poll(fds, 2, pollMs);
+        if (ready < 0 && errno != EINTR) End(1, "warpdeck: cannot wait for input");
+
+        bool queued = false;
+        if (ready > 0 && (fds[1].revents & POLLIN)) {
+            HandleSignals(false);
+            queued |= DeliverHeld();
+        }
+        if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+            char bytes[4096];
+            const ssize_t n = ReadSome(gTerminal.in, bytes, sizeof bytes);
+            if (n > 0) {
+                gTerminal.lastByte = Clock::now();
+                queued |= Deliver(
+                    gTerminal.decoder.Feed(std::string_view(bytes, static_cast<size_t>(n))));
+            } else if (n == 0 || errno != EAGAIN) {
+                // The terminal is gone, as with a hang-up.
+                End(128 + SIGHUP, {});
+            }
+        }
+        if (gTerminal.decoder.Pending() && Clock::now() >= gTerminal.lastByte + escapeTimeout) {
+            queued |= Deliver(gTerminal.decoder.Timeout());
+        }
+        if (queued) return true;
+        if (timeoutMs >= 0 && Clock::now() >= deadline) return false;
+    }
+}
+
+void ReleaseTerminal() {
+    if (gTerminal.released) return;
+    // The child sees the screen as it stands, with the cursor shown where output goes.
+    gTerminal.renderer.ForceCursorVisible(true);
+    WriteFrame(gTerminal.renderer.Render(Screen(), PointerNow()) + std::string(kMouseOff));
+    gTerminal.released = true;
+    gReleased = 1;
+    EnterSavedMode();
+}
+
+void ReclaimTerminal() {
+    if (!gTerminal.released) return;
+    gTerminal.renderer.ForceCursorVisible(false);
+    EnterRawMode();
+    gTerminal.released = false;
+    gReleased = 0;
+    UpdateSize();
+    gTerminal.renderer.Invalidate();
+}
+
+[[noreturn]] void End(int status, const std::string& message) {
+    if (!gTerminal.released) FlushFrame();
+    LeaveRawMode();
+    gTerminal.active = false;
+    if (!message.empty()) WriteAll(STDERR_FILENO, message + "\n");
+    std::exit(status);
+}
+
+// Warpdeck's terminal, when its foreground is Warpdeck's process group.
+int ForegroundTerminal() {
+    return gTerminal.haveTermios && tcgetpgrp(gTerminal.in) == getpgrp() ? gTerminal.in : -1;
+}
+
+// A return from main, or exit() from anywhere.
+void RestoreAtExit() {
+    if (gTerminal.active) LeaveRawMode();
+    gTerminal.active = false;
+}
+
+}  // namespace
+
+std::optional<std::string> WhyNoTerminal() {
+    constexpr std::string_view kNeed = ": Warpdeck is a full-screen program and needs a terminal";
+    if (isatty(STDIN_FILENO) == 0)
+        return "warpdeck: standard input is not a terminal" + std::string(kNeed);
+    if (isatty(STDOUT_FILENO) == 0)
+        return "warpdeck: standard output is not a terminal" + std::string(kNeed);
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0') return "warpdeck: TERM is not set" + std::string(kNeed);
+    if (std::string_view(term) == "dumb") {
+        return "warpdeck: TERM is 'dumb'" + std::string(kNeed) +
+               " that can move its cursor and show colours";
+    }
+    return std::nullopt;
+}
+
+void UseTerminalHost() {
+    auto env = [](const char* name) {
+        const char* value = std::getenv(name);
+        return std::string_view(value ? value : "");
+    };
+    gTerminal.renderer = Renderer(ColourModeFor(env("COLORTERM")),
+                                  GlyphModeFor(env("LC_ALL"), env("LC_CTYPE"), env("LANG")));
+    if (pipe2(gSignalPipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+        WriteAll(STDERR_FILENO, "warpdeck: cannot set up signal handling\n");
+        std::exit(1);
+    }
+    if (tcgetattr(gTerminal.in, &gSavedMode) == 0) {
+        gTerminal.haveTermios = true;
+        gHaveSavedMode = 1;
+        termios& raw = gTerminal.raw;
+        raw = gSavedMode;
+        raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                              ICRNL | IXON | IXOFF);
+        raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+        raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+        raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+        raw.c_cflag |= CS8;
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+    }
+    InstallSignalHandlers();
+    std::atexit(RestoreAtExit);
+    EnterRawMode();
+    gTerminal.active = true;
+    UpdateSize();
+    SetBackend(Backend{WaitForTerminalInput, FlushFrame, ReleaseTerminal, ReclaimTerminal, End,
+                       ForegroundTerminal});
+}
+
+}  // namespace platform

@@ -1,0 +1,150 @@
+#include "platform/dos/start_directory.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "harness/harness.h"
+#include "platform/dos/drives.h"
+
+namespace {
+
+using platform::StartDirectorySource;
+
+// The variables the choice reads and the working directory, as the test found them.
+class StartDirectoryTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char cwd[PATH_MAX];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        savedCwd_ = cwd;
+        for (const char* name : kVariables) {
+            const char* value = std::getenv(name);
+            saved_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+        }
+        harness::StartHeadless({});
+        platform::MapDrive('C', tree.path());
+    }
+
+    void TearDown() override {
+        for (size_t i = 0; i < saved_.size(); ++i) {
+            if (saved_[i]) {
+                setenv(kVariables[i], saved_[i]->c_str(), 1);
+            } else {
+                unsetenv(kVariables[i]);
+            }
+        }
+        ASSERT_EQ(chdir(savedCwd_.c_str()), 0);
+    }
+
+    static void Set(const char* name, const std::optional<std::string>& value) {
+        if (value) {
+            setenv(name, value->c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+
+    static std::string WorkingDirectory() {
+        char cwd[PATH_MAX];
+        return getcwd(cwd, sizeof cwd) != nullptr ? cwd : "";
+    }
+
+    harness::TempTree tree;
+
+  private:
+    static constexpr const char* kVariables[] = {"WARPDECK_HOME", "XDG_CONFIG_HOME", "HOME"};
+    std::vector<std::optional<std::string>> saved_;
+    std::string savedCwd_;
+};
+
+TEST_F(StartDirectoryTest, TheFirstOfTheVariableTheWorkingDirectoryAndTheConfigHomeIsEntered) {
+    const std::optional<std::string> none;
+    const struct {
+        const char* name;
+        std::optional<std::string> warpdeckHome;  // relative to the tree
+        std::optional<std::string> xdg;           // relative to the tree; "~x" as given
+        const char* configInStart;                // a WARPDECK.CFG in the working directory
+        bool configIsDirectory;
+        std::string expected;  // relative to the tree
+        StartDirectorySource source;
+    } cases[] = {
+        {"WARPDECK_HOME wins over a WARPDECK.CFG here", "games/home", "xdg", "WARPDECK.CFG", false,
+         "games/home", StartDirectorySource::Variable},
+        {"a WARPDECK.CFG here, in any case", none, "xdg", "warpdeck.Cfg", false, "start",
+         StartDirectorySource::WorkingDirectory},
+        {"a directory named WARPDECK.CFG is no configuration", none, "xdg", "WARPDECK.CFG", true,
+         "xdg/warpdeck", StartDirectorySource::XdgConfigHome},
+        {"XDG_CONFIG_HOME, made on first use", none, "new/xdg", nullptr, false, "new/xdg/warpdeck",
+         StartDirectorySource::XdgConfigHome},
+        {"~/.config when XDG_CONFIG_HOME is unset", none, none, nullptr, false,
+         "user/.config/warpdeck", StartDirectorySource::DefaultConfigHome},
+        {"~/.config when XDG_CONFIG_HOME is relative", none, "~relative", nullptr, false,
+         "user/.config/warpdeck", StartDirectorySource::DefaultConfigHome},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const harness::TempTree fresh;
+        platform::ResetDrives();
+        platform::MapDrive('C', fresh.path());
+        fresh.MakeDir("user");
+        setenv("HOME", fresh.Host("user").c_str(), 1);
+        const std::string start = fresh.MakeDir("start");
+        if (c.configInStart && c.configIsDirectory)
+            fresh.MakeDir(std::string("start/") + c.configInStart);
+        if (c.configInStart && !c.configIsDirectory) {
+            fresh.WriteFile(std::string("start/") + c.configInStart, "");
+        }
+        ASSERT_EQ(chdir(start.c_str()), 0);
+        Set("WARPDECK_HOME", c.warpdeckHome ? std::optional(fresh.Host(*c.warpdeckHome)) : none);
+        Set("XDG_CONFIG_HOME", !c.xdg                  ? none
+                               : c.xdg->front() == '~' ? std::optional(c.xdg->substr(1))
+                                                       : std::optional(fresh.Host(*c.xdg)));
+
+        const platform::StartDirectoryChoice choice = platform::ChooseStartDirectory();
+        EXPECT_EQ(choice.path, fresh.Host(c.expected));
+        EXPECT_EQ(choice.source, c.source);
+        ASSERT_EQ(platform::EnterStartDirectory(), std::nullopt);
+        EXPECT_EQ(WorkingDirectory(), fresh.Host(c.expected));
+        // The process and the DOS drives agree on where Warpdeck stands.
+        std::string dos = "C:\\" + c.expected;
+        for (char& ch : dos) ch = ch == '/' ? '\\' : static_cast<char>(std::toupper(ch));
+        // .config has no DOS name of its own: DOS sees it under its alias.
+        if (const size_t dot = dos.find(".CONFIG"); dot != std::string::npos)
+            dos.replace(dot, 7, "CONFIG~1");
+        EXPECT_EQ(platform::CurrentDosDirectory(), dos);
+        ASSERT_EQ(chdir(tree.path().c_str()), 0);
+    }
+}
+
+TEST_F(StartDirectoryTest, ADirectoryMadeForTheConfigurationIsTheUsersAlone) {
+    unsetenv("WARPDECK_HOME");
+    setenv("XDG_CONFIG_HOME", tree.Host("config").c_str(), 1);
+    ASSERT_EQ(chdir(tree.path().c_str()), 0);
+    ASSERT_EQ(platform::EnterStartDirectory(), std::nullopt);
+    for (const char* made : {"config", "config/warpdeck"}) {
+        struct stat st {};
+        ASSERT_EQ(stat(tree.Host(made).c_str(), &st), 0) << made;
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << made;
+    }
+}
+
+TEST_F(StartDirectoryTest, AHomeThatCannotBeMadeEndsWithStatusOneAndSaysWhy) {
+    tree.WriteFile("file", "");
+    setenv("WARPDECK_HOME", tree.Host("file/home").c_str(), 1);
+    const auto failure = platform::EnterStartDirectory();
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->status, 1);
+    EXPECT_EQ(failure->message, "warpdeck: cannot make the directory for WARPDECK.CFG, " +
+                                    tree.Host("file/home") +
+                                    " (from WARPDECK_HOME): Not a directory");
+}
+
+}  // namespace
