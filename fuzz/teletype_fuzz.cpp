@@ -6,6 +6,7 @@
 
 #include "fuzz_host.h"
 #include "platform/console/screen.h"
+#include "platform/programs/teletype.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
@@ -13,12 +14,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view output = fuzz::AsText(data + 1, size - 1);
 
     platform::ResetScreen();
+    platform::TeletypeStart();
     platform::TeletypeWrite(output);
     const platform::ScreenState whole = platform::Screen();
     fuzz::Check(whole.row >= 1 && whole.row <= 25 && whole.column >= 1 && whole.column <= 80,
                 "the cursor stays on the screen");
 
     platform::ResetScreen();
+    platform::TeletypeStart();
     platform::TeletypeWrite(output.substr(0, cut));
     platform::TeletypeWrite(output.substr(std::min(cut, output.size())));
     const platform::ScreenState split = platform::Screen();

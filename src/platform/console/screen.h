@@ -56,14 +56,11 @@ void ClearScreen();
 void PrintLine(std::string_view text);
 // The same write, leaving the cursor right after the text (the line input's echo).
 void PrintText(std::string_view text);
-// Output of the shell and of child programs, shown as a teletype would show it: LF goes
-// to column 1 of the next row, CR to column 1, BS one column left, TAB to the next
-// multiple of 8. SGR colour sequences set the colours as ANSI.SYS does (30-37, 40-47,
-// 90-97, 1 bright, 0 and 39/49 back to the colours current at TeletypeStart); other
-// escape sequences and control bytes are dropped.
-void TeletypeWrite(std::string_view bytes);
-// A program's output begins: no sequence half read, its default colours the current ones.
-void TeletypeStart();
+// Writes one character at the cursor in the current colours and moves the cursor on,
+// wrapping past column 80; a write at row 25, column 80 scrolls.
+void PutCharacter(uint8_t ch);
+// Moves the cursor to column 1 of the next row, scrolling at the bottom.
+void NewLine();
 void ShowTextCursor(bool shown);
 // Writes one character in the current colours without moving the cursor.
 void PokeChar(int row, int column, uint8_t ch);

@@ -27,7 +27,7 @@ namespace platform {
 namespace {
 
 // Directories whose names are kept, the least recently used going first.
-constexpr size_t kKeptDirectories = 4;
+constexpr size_t kCachedDirectories = 4;
 // A directory changed this recently may change again within the same tick of its file
 // system's clock, unseen in its time stamp: its names are not kept. The local Linux file
 // systems stamp to the jiffy or finer; others may stamp to the second or two (FAT, NFS).
@@ -100,7 +100,7 @@ std::string FindAnyCase(const std::string& hostDirectory, std::string_view key) 
     return best;
 }
 
-struct KeptDirectory {
+struct CachedDirectory {
     dev_t device = 0;
     ino_t inode = 0;
     timespec modified{};
@@ -108,18 +108,18 @@ struct KeptDirectory {
     std::shared_ptr<const DosDirectory> names;
 };
 
-// The kept names, shared with the readers ahead. Never destroyed, so that a reader still
+// The name cache, shared with the readers ahead. Never destroyed, so that a reader still
 // at work when the program ends finds it there.
-struct Kept {
+struct NameCache {
     std::mutex lock;
-    std::vector<KeptDirectory> directories;
+    std::vector<CachedDirectory> directories;
     uint64_t uses = 0;
     std::set<std::string> readingAhead;  // host directories a reader ahead is at
 };
 
-Kept& TheKept() {
-    static Kept* const kept = new Kept;
-    return *kept;
+NameCache& TheNameCache() {
+    static NameCache* const cache = new NameCache;
+    return *cache;
 }
 
 // At most this many directories are read ahead at once; a request beyond is dropped.
@@ -130,14 +130,14 @@ bool SameTime(const timespec& a, const timespec& b) {
 }
 
 // The names kept for a directory that has not changed since; null when there are none.
-std::shared_ptr<const DosDirectory> KeptNames(const struct stat& st) {
-    Kept& kept = TheKept();
-    const std::lock_guard<std::mutex> guard(kept.lock);
-    ++kept.uses;
-    for (KeptDirectory& directory : kept.directories) {
+std::shared_ptr<const DosDirectory> CachedNames(const struct stat& st) {
+    NameCache& cache = TheNameCache();
+    const std::lock_guard<std::mutex> guard(cache.lock);
+    ++cache.uses;
+    for (CachedDirectory& directory : cache.directories) {
         if (directory.device == st.st_dev && directory.inode == st.st_ino &&
             SameTime(directory.modified, st.st_mtim)) {
-            directory.lastUse = kept.uses;
+            directory.lastUse = cache.uses;
             return directory.names;
         }
     }
@@ -151,21 +151,21 @@ int64_t UntilSettled(const std::string& hostDirectory, const struct stat& st) {
     return SettleTime(hostDirectory) - (Nanoseconds(now) - Nanoseconds(st.st_mtim));
 }
 
-void Keep(const struct stat& st, std::shared_ptr<const DosDirectory> names) {
-    Kept& kept = TheKept();
-    const std::lock_guard<std::mutex> guard(kept.lock);
-    KeptDirectory entry{st.st_dev, st.st_ino, st.st_mtim, ++kept.uses, std::move(names)};
-    std::vector<KeptDirectory>& all = kept.directories;
-    const auto same = std::find_if(all.begin(), all.end(), [&](const KeptDirectory& k) {
+void AddToCache(const struct stat& st, std::shared_ptr<const DosDirectory> names) {
+    NameCache& cache = TheNameCache();
+    const std::lock_guard<std::mutex> guard(cache.lock);
+    CachedDirectory entry{st.st_dev, st.st_ino, st.st_mtim, ++cache.uses, std::move(names)};
+    std::vector<CachedDirectory>& all = cache.directories;
+    const auto same = std::find_if(all.begin(), all.end(), [&](const CachedDirectory& k) {
         return k.device == st.st_dev && k.inode == st.st_ino;
     });
     if (same != all.end()) {
         *same = std::move(entry);
-    } else if (all.size() < kKeptDirectories) {
+    } else if (all.size() < kCachedDirectories) {
         all.push_back(std::move(entry));
     } else {
         *std::min_element(all.begin(), all.end(),
-                          [](const KeptDirectory& x, const KeptDirectory& y) {
+                          [](const CachedDirectory& x, const CachedDirectory& y) {
                               return x.lastUse < y.lastUse;
                           }) = std::move(entry);
     }
@@ -177,7 +177,7 @@ void ReadAhead(const std::string& hostDirectory) {
     constexpr int kTries = 8;
     for (int attempt = 0; attempt < kTries; ++attempt) {
         struct stat st {};
-        if (stat(hostDirectory.c_str(), &st) != 0 || KeptNames(st)) break;
+        if (stat(hostDirectory.c_str(), &st) != 0 || CachedNames(st)) break;
         if (const int64_t wait = UntilSettled(hostDirectory, st); wait >= 0) {
             std::this_thread::sleep_for(std::chrono::nanoseconds(wait + 1'000'000));
             continue;
@@ -189,13 +189,13 @@ void ReadAhead(const std::string& hostDirectory) {
         if (names->Size() > 0) names->DosName(0);
         struct stat after {};
         if (stat(hostDirectory.c_str(), &after) == 0 && SameTime(after.st_mtim, st.st_mtim)) {
-            Keep(st, std::move(names));
+            AddToCache(st, std::move(names));
             break;
         }
     }
-    Kept& kept = TheKept();
-    const std::lock_guard<std::mutex> guard(kept.lock);
-    kept.readingAhead.erase(hostDirectory);
+    NameCache& cache = TheNameCache();
+    const std::lock_guard<std::mutex> guard(cache.lock);
+    cache.readingAhead.erase(hostDirectory);
 }
 
 }  // namespace
@@ -328,23 +328,23 @@ std::shared_ptr<const DosDirectory> ReadDosDirectory(const std::string& hostDire
         error = errno;
         return nullptr;
     }
-    if (std::shared_ptr<const DosDirectory> kept = KeptNames(st)) return kept;
+    if (std::shared_ptr<const DosDirectory> kept = CachedNames(st)) return kept;
     // Settled before the reading starts, or a change during it could share the stamp.
     const bool settled = UntilSettled(hostDirectory, st) < 0;
     auto names = std::make_shared<DosDirectory>();
     if (!names->Read(hostDirectory, error)) return nullptr;
-    if (settled) Keep(st, names);
+    if (settled) AddToCache(st, names);
     return names;
 }
 
 void ReadAheadHostDirectory(const std::string& hostDirectory) {
     struct stat st {};
-    if (stat(hostDirectory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || KeptNames(st)) return;
+    if (stat(hostDirectory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || CachedNames(st)) return;
     {
-        Kept& kept = TheKept();
-        const std::lock_guard<std::mutex> guard(kept.lock);
-        if (kept.readingAhead.size() >= kMostReadersAhead ||
-            !kept.readingAhead.insert(hostDirectory).second) {
+        NameCache& cache = TheNameCache();
+        const std::lock_guard<std::mutex> guard(cache.lock);
+        if (cache.readingAhead.size() >= kMostReadersAhead ||
+            !cache.readingAhead.insert(hostDirectory).second) {
             return;
         }
     }
@@ -362,7 +362,7 @@ std::string FindHostName(const std::string& hostDirectory, std::string_view dosN
     const bool alias = key.find('~') != std::string::npos;
     struct stat st {};
     if (stat(hostDirectory.c_str(), &st) != 0) return {};
-    std::shared_ptr<const DosDirectory> names = KeptNames(st);
+    std::shared_ptr<const DosDirectory> names = CachedNames(st);
     // Only a listing hands out aliases, and it keeps the names it read.
     if (!names && !alias && CaseVariants(key, kMostCaseVariants) <= kMostCaseVariants)
         return FindAnyCase(hostDirectory, key);

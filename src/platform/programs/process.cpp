@@ -22,6 +22,7 @@
 
 #include "platform/console/input.h"
 #include "platform/console/screen.h"
+#include "platform/programs/teletype.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/host_io.h"
 #include "platform/dos/host_paths.h"
