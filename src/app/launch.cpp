@@ -113,8 +113,7 @@ bool InGameDirectory(const std::string& gameDirectory) {
 // does not exist.
 std::optional<std::pair<int64_t, int64_t>> DemoStamp() {
     if (LaunchSettings.demoToRecord.empty()) return std::nullopt;
-    return platform::FileStamp(ActiveGame.drive + ":\\" + ActiveGame.directory +
-                               LaunchSettings.demoToRecord + ".LMP");
+    return platform::FileStamp(GameDirectory() + LaunchSettings.demoToRecord + ".LMP");
 }
 
 // The games end every demo recording through their fatal-error exit ("Demo DEMO1.lmp
@@ -137,7 +136,7 @@ ScreenId LaunchGame() {
     BuildCommandLine(true);
     SetHiddenColours();
     platform::ClearScreen();
-    const std::string gameDirectory = ActiveGame.drive + ":\\" + ActiveGame.directory;
+    const std::string gameDirectory = GameDirectory();
     const std::string source = platform::AbsoluteDosPath(kLaunchBatchName);
     const std::string moved = platform::AbsoluteDosPath(gameDirectory + kLaunchBatchName);
     // The move's report stays invisible, black on black.

@@ -25,7 +25,7 @@ struct GamePage {
     int columnBase;
 };
 
-constexpr std::array<GamePage, 4> kPages = {{
+constexpr std::array<GamePage, kGameCount> kPages = {{
     {"Enter the DRIVE and directory that DOOM.EXE is in. (i.e. c:\\games\\doom)",
      "    (Press ENTER without typing anything if you do not have Doom).     ", 4, 4, 8, 13, 16,
      "DOOM.EXE is located at ", 29},
@@ -66,7 +66,7 @@ constexpr int kSummaryRow = 21;
 
 // The dialog's own state for one run.
 struct DialogState {
-    std::array<std::string, 4> entry{};
+    std::array<std::string, kGameCount> entry{};
     int ultimate = 0;
 };
 DialogState gDialog;
@@ -204,8 +204,8 @@ ScreenId ConfigurationDialog() {
     }
     if (InstalledGameCount() == 0) return NoGamesScreen();
 
-    std::array<std::string, 4> drives{};
-    std::array<std::string, 4> directories{};
+    std::array<std::string, kGameCount> drives{};
+    std::array<std::string, kGameCount> directories{};
     for (GameKind kind : kGameKinds) {
         const size_t k = Index(kind);
         if (GameConfig.installed[k] == 1) SplitEntry(gDialog.entry[k], drives[k], directories[k]);

@@ -20,10 +20,6 @@ std::string ReadConfigLine() {
     return line;
 }
 
-std::string GameDirectory(GameKind kind) {
-    return GameConfig.drive[Index(kind)] + ":\\" + GameConfig.directory[Index(kind)];
-}
-
 // A run that was cut short leaves PARMS.BAT in the game's directory. Opening every one
 // first (created when absent) makes an unreachable directory fail before anything is
 // deleted; games that share a directory share the file, which goes once. A link of that
@@ -111,8 +107,8 @@ ScreenId ResetConfiguration() {
     return ScreenId::ConfigurationDialog;
 }
 
-void SaveConfiguration(int ultimate, const std::array<std::string, 4>& drives,
-                       const std::array<std::string, 4>& directories) {
+void SaveConfiguration(int ultimate, const std::array<std::string, kGameCount>& drives,
+                       const std::array<std::string, kGameCount>& directories) {
     platform::FileClose(kConfigFile);
     platform::FileOpen(kConfigFile, kConfigFileName, platform::FileMode::Append);
     platform::FileWriteLine(kConfigFile, kConfigVersionLine);

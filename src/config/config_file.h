@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "core/records.h"
 #include "core/screen_id.h"
 
 inline constexpr const char* kConfigFileName = "WARPDECK.CFG";
@@ -15,5 +16,5 @@ ScreenId LoadConfiguration();
 // Throws the configuration away and runs the dialog, after which the caller loads again.
 ScreenId ResetConfiguration();
 // Writes one group of ten lines.
-void SaveConfiguration(int ultimate, const std::array<std::string, 4>& drives,
-                       const std::array<std::string, 4>& directories);
+void SaveConfiguration(int ultimate, const std::array<std::string, kGameCount>& drives,
+                       const std::array<std::string, kGameCount>& directories);

@@ -19,7 +19,7 @@ constexpr size_t kItemWidth = 24;
 constexpr std::string_view kTitle = "Please select the game you would like to use.";
 
 // The installed games in menu order, for one showing of the menu.
-std::array<GameKind, 4> gListed{};
+std::array<GameKind, kGameCount> gListed{};
 
 MenuOutcome ChooseGame(int item) {
     WaitForButtonRelease();

@@ -42,3 +42,18 @@ int InstalledGameCount() {
     for (GameKind kind : kGameKinds) count += GameConfig.installed[Index(kind)];
     return count;
 }
+
+std::string DosDirectoryPath(std::string_view drive, std::string_view directory) {
+    std::string path(drive);
+    path += ":\\";
+    path += directory;
+    return path;
+}
+
+std::string GameDirectory() {
+    return DosDirectoryPath(ActiveGame.drive, ActiveGame.directory);
+}
+
+std::string GameDirectory(GameKind kind) {
+    return DosDirectoryPath(GameConfig.drive[Index(kind)], GameConfig.directory[Index(kind)]);
+}

@@ -8,10 +8,11 @@
 #include <string_view>
 
 enum class GameKind { Doom, DoomII, Heretic, Hexen };
+inline constexpr size_t kGameCount = 4;  // the per-game tables hold one entry per kind
 
 // The kinds in the order in which the program always tests them.
-inline constexpr std::array<GameKind, 4> kGameKinds = {GameKind::Doom, GameKind::DoomII,
-                                                       GameKind::Heretic, GameKind::Hexen};
+inline constexpr std::array<GameKind, kGameCount> kGameKinds = {GameKind::Doom, GameKind::DoomII,
+                                                                GameKind::Heretic, GameKind::Hexen};
 inline constexpr size_t Index(GameKind kind) {
     return static_cast<size_t>(kind);
 }
@@ -23,7 +24,7 @@ struct GameNames {
     std::string_view displayName;
     std::string_view namePad;
 };
-inline constexpr std::array<GameNames, 4> kGameNames = {{
+inline constexpr std::array<GameNames, kGameCount> kGameNames = {{
     {"DOOM", "Doom", "   "},
     {"DOOM2", "Doom II", ""},
     {"HERETIC", "Heretic", ""},
@@ -32,10 +33,11 @@ inline constexpr std::array<GameNames, 4> kGameNames = {{
 
 // Where each game is installed; loaded from and saved to WARPDECK.CFG.
 struct GameConfigRecord {
-    std::array<int, 4> installed{};          // 1 when the game's drive text is not empty
-    std::array<std::string, 4> drive{};      // one upper-case letter without colon
-    std::array<std::string, 4> directory{};  // below the root, ending in "\"; empty for root
-    std::string ultimateDoom;                // "ULTIMATE" or "NOULTIMATE"
+    std::array<int, kGameCount> installed{};      // 1 when the game's drive text is not empty
+    std::array<std::string, kGameCount> drive{};  // one upper-case letter without colon
+    std::array<std::string, kGameCount>
+        directory{};           // below the root, ending in "\"; empty for root
+    std::string ultimateDoom;  // "ULTIMATE" or "NOULTIMATE"
 };
 
 // The game the user is working with. Only game selection writes it: it empties the record,
@@ -48,6 +50,14 @@ struct ActiveGameRecord {
     std::string drive;             // the game's drive letter, from GameConfig
     std::string directory;         // the game's directory below the root, from GameConfig
 };
+
+// A directory's DOS path from its drive letter and its directory below the root:
+// "D" and "GAMES\DOOM2\" make "D:\GAMES\DOOM2\"; a file in it is this + its name.
+std::string DosDirectoryPath(std::string_view drive, std::string_view directory);
+// The active game's directory, where every file of the game lies (HEXNDATA below it).
+std::string GameDirectory();
+// A configured game's directory.
+std::string GameDirectory(GameKind kind);
 
 // The default launch choices: what a chosen game starts with and what clearing returns to.
 inline constexpr std::string_view kDefaultWarpEpisode = "1";

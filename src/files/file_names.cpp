@@ -9,8 +9,8 @@ bool NameFits(std::string_view name) {
     const size_t length = name.size();
     const size_t dot = name.find('.');
     const size_t position = dot == std::string_view::npos ? 0 : dot + 1;
-    if (position == 0 && length > 8) return false;
-    if (position < length && length > 12) return false;
+    if (position == 0 && length > platform::kDosBaseLength) return false;
+    if (position < length && length > platform::kDosNameLength) return false;
     return true;
 }
 
@@ -21,10 +21,6 @@ bool NameCharactersAllowed(std::string_view name) {
         if (c != '.' && c != '\\' && c != '/' && !platform::IsDosNameChar(c)) return false;
     }
     return true;
-}
-
-std::string GameDirectory() {
-    return ActiveGame.drive + ":\\" + ActiveGame.directory;
 }
 
 bool FileFound(std::string_view name) {

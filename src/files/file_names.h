@@ -20,8 +20,5 @@ bool NameCharactersAllowed(std::string_view name);
 // can be opened for reading. Creates nothing, deletes nothing, changes nothing.
 bool FileFound(std::string_view name);
 
-// The active game's directory as DOS writes it, "C:\GAMES\DOOM\", ready for a file name.
-std::string GameDirectory();
-
 // Letters a to z turned to A to Z; every other byte as it is.
 using platform::UpperCase;

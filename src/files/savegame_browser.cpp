@@ -35,7 +35,7 @@ struct SavegameNames {
     std::string_view extension;
     std::string_view marker;
 };
-constexpr std::array<SavegameNames, 4> kSavegames = {{
+constexpr std::array<SavegameNames, kGameCount> kSavegames = {{
     {"", "DOOMSAV", ".DSG", "version"},
     {"", "DOOMSAV", ".DSG", "version"},
     {"", "HTICSAV", ".HSG", "version"},

@@ -42,7 +42,7 @@ enum Item {
 // The active game's level list, entered with the pointer hidden.
 MenuOutcome WarpMenu() {
     MouseHidePointer();
-    constexpr std::array<ScreenId, 4> kWarpMenus = {
+    constexpr std::array<ScreenId, kGameCount> kWarpMenus = {
         ScreenId::DoomWarpMenu, ScreenId::DoomIIWarpMenu, ScreenId::HereticWarpMenu,
         ScreenId::HexenWarpMenu};
     return GoTo(kWarpMenus[Index(ActiveGame.kind.value_or(GameKind::Doom))]);

@@ -18,7 +18,7 @@ struct GameOptions {
     ScreenId (*menu)();
 };
 
-constexpr std::array<GameOptions, 4> kGameOptions = {{
+constexpr std::array<GameOptions, kGameCount> kGameOptions = {{
     {20, 19, DoomOptionsMenu},
     {20, 19, DoomOptionsMenu},
     {18, 18, HereticOptionsMenu},

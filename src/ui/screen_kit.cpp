@@ -105,8 +105,7 @@ ScreenId ShowDirectoryListing(std::string_view mask, ScreenId back) {
     SetItemColours();
     platform::ClearScreen();
     platform::ShellRun("DIR /W /P " +
-                       platform::QuotedIfNeeded(ActiveGame.drive + ":\\" + ActiveGame.directory +
-                                                std::string(mask)));
+                       platform::QuotedIfNeeded(GameDirectory() + std::string(mask)));
     platform::PrintLine("");
     platform::PrintLine("Press any key to continue...");
     WaitForKey();

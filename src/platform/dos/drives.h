@@ -68,7 +68,5 @@ std::string DriveRoot(char letter);
 // false when it lies under no drive;
 bool HostPathToDos(const std::string& hostPath, char preferredDrive, char& letter,
                    std::string& dosPath);
-// the DOS reason for a host error number: "file not found", "disk full", ...
-std::string DosReason(int errorNumber);
 
 }  // namespace platform

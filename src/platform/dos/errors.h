@@ -41,6 +41,9 @@ class ReadPastEndError : public DosError {
         : DosError("read", std::move(path), "input past end of file", std::move(host)) {}
 };
 
+// The DOS reason for a host error number: "file not found", "disk full", ...
+std::string DosReason(int errorNumber);
+
 // The error as one line for standard error, printable UTF-8: "open C:\GAMES\X.WAD
 // (/home/u/dos/games/X.WAD): file not found". The DOS path is CP437, the host side UTF-8.
 std::string DescribeError(const DosError& error);

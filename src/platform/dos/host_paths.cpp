@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace platform {
 
 std::string JoinHostPath(const std::string& base, std::string_view name) {
@@ -41,6 +44,21 @@ bool IsRegularFile(const std::string& path) {
 
 bool IsExecutableFile(const std::string& path) {
     return IsRegularFile(path) && faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0;
+}
+
+std::string FindOnPath(std::string_view name) {
+    const char* path = std::getenv("PATH");
+    if (path == nullptr || name.empty() || name.find('/') != std::string_view::npos) return {};
+    std::string_view dirs = path;
+    while (true) {
+        const size_t end = std::min(dirs.find(':'), dirs.size());
+        std::string dir(dirs.substr(0, end));
+        if (dir.empty()) dir = ".";
+        const std::string candidate = dir + "/" + std::string(name);
+        if (IsExecutableFile(candidate)) return candidate;
+        if (end == dirs.size()) return {};
+        dirs.remove_prefix(end + 1);
+    }
 }
 
 }  // namespace platform

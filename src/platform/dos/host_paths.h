@@ -24,4 +24,7 @@ bool IsRegularFile(const std::string& path);
 // A regular file that we may execute.
 bool IsExecutableFile(const std::string& path);
 
+// The path of the executable `name` in a directory of PATH, or "" when there is none.
+std::string FindOnPath(std::string_view name);
+
 }  // namespace platform

@@ -10,8 +10,6 @@ namespace platform {
 
 namespace {
 
-constexpr size_t kBaseLength = 8;
-constexpr size_t kExtensionLength = 3;
 constexpr size_t kAliasBaseLength = 6;
 
 // The lower- and upper-case bytes of the accented letters CP437 has in both cases.
@@ -133,20 +131,20 @@ std::optional<std::string> ShortDosName(std::string_view hostName) {
     return DosUpperCase(*cp437);
 }
 
-bool FitsShortName(std::string_view name) {
+bool FitsShortName(std::string_view name, bool (*allowed)(char)) {
     const size_t dot = name.find('.');
     const std::string_view base = name.substr(0, dot);
     const std::string_view extension =
         dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
     // "README." is a name of its own on the host; DOS would read it as "README".
-    if (base.empty() || base.size() > kBaseLength || extension.size() > kExtensionLength ||
+    if (base.empty() || base.size() > kDosBaseLength || extension.size() > kDosExtensionLength ||
         (dot != std::string_view::npos && extension.empty())) {
         return false;
     }
     for (char c : base)
-        if (!IsDosNameChar(c)) return false;
+        if (!allowed(c)) return false;
     for (char c : extension)
-        if (!IsDosNameChar(c)) return false;
+        if (!allowed(c)) return false;
     return true;
 }
 
@@ -161,13 +159,13 @@ AliasStem AliasStemOf(std::string_view hostName) {
     if (dot != std::string_view::npos) AppendAliasChars(name.substr(dot + 1), stem.extension);
     if (stem.base.size() > kAliasBaseLength) stem.base.resize(kAliasBaseLength);
     if (stem.base.empty()) stem.base = "_";
-    if (stem.extension.size() > kExtensionLength) stem.extension.resize(kExtensionLength);
+    if (stem.extension.size() > kDosExtensionLength) stem.extension.resize(kDosExtensionLength);
     return stem;
 }
 
 std::string AliasName(const AliasStem& stem, int number) {
     const std::string tail = "~" + std::to_string(number);
-    const size_t room = tail.size() < kBaseLength ? kBaseLength - tail.size() : 0;
+    const size_t room = tail.size() < kDosBaseLength ? kDosBaseLength - tail.size() : 0;
     std::string alias = stem.base.substr(0, room) + tail;
     if (!stem.extension.empty()) alias += "." + stem.extension;
     return alias;

@@ -24,8 +24,14 @@ bool IsDosNameChar(char c);
 // (ASCII as it is); none for bytes that are not UTF-8 or characters CP437 lacks.
 std::optional<std::string> HostNameToCp437(std::string_view hostName);
 
-// True when a CP437 name fits 8.3 in characters DOS takes (one dot at most, not last).
-bool FitsShortName(std::string_view cp437);
+// The lengths of a DOS name: a base of 8, an extension of 3, 12 in all with the dot.
+inline constexpr size_t kDosBaseLength = 8;
+inline constexpr size_t kDosExtensionLength = 3;
+inline constexpr size_t kDosNameLength = kDosBaseLength + 1 + kDosExtensionLength;
+
+// True when a name fits 8.3 (a base of 1 to 8 characters, one dot at most and not last,
+// an extension of up to 3) in characters `allowed` takes: by default those DOS takes.
+bool FitsShortName(std::string_view cp437, bool (*allowed)(char) = IsDosNameChar);
 
 // The name DOS shows for a host name that fits 8.3 in characters DOS takes: its CP437
 // form upper-cased ("doom2.wad" is "DOOM2.WAD"); none when the name needs an alias.

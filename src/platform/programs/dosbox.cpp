@@ -9,8 +9,10 @@
 #include <cstring>
 
 #include "platform/dos/drives.h"
+#include "platform/dos/errors.h"
 #include "platform/dos/host_io.h"
 #include "platform/dos/host_paths.h"
+#include "platform/dos/names.h"
 #include "platform/dos/text.h"
 #include "platform/programs/process.h"
 
@@ -68,22 +70,18 @@ DosProgram DosProgramAt(const std::string& hostFile) {
     return program;
 }
 
+namespace {
+
+// The characters DOSBox takes in a host name that it shows as it is.
+bool IsDosBoxNameChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+           std::string_view("$#@()!%{}`~_-'&+^").find(c) != std::string_view::npos;
+}
+
+}  // namespace
+
 bool IsDosBoxName(std::string_view name) {
-    const size_t dot = name.find('.');
-    const std::string_view base = name.substr(0, dot);
-    const std::string_view ext =
-        dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
-    if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
-    if (dot != std::string_view::npos && ext.empty()) return false;
-    for (std::string_view part : {base, ext}) {
-        for (char c : part) {
-            const bool allowed =
-                (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                std::string_view("$#@()!%{}`~_-'&+^").find(c) != std::string_view::npos;
-            if (!allowed) return false;
-        }
-    }
-    return true;
+    return FitsShortName(name, IsDosBoxNameChar);
 }
 
 DosBoxPlace DosBoxPlaceOf(const DosProgram& program) {

@@ -22,10 +22,11 @@
 
 #include "platform/console/input.h"
 #include "platform/console/screen.h"
-#include "platform/programs/teletype.h"
 #include "platform/dos/drives.h"
+#include "platform/dos/errors.h"
 #include "platform/dos/host_io.h"
 #include "platform/dos/host_paths.h"
+#include "platform/programs/teletype.h"
 
 extern char** environ;
 
@@ -468,21 +469,6 @@ std::string OutputOf(const std::vector<std::string>& argv, int limitMs, size_t l
     }
     WaitForChild(pid);
     return output;
-}
-
-std::string FindOnPath(std::string_view name) {
-    const char* path = std::getenv("PATH");
-    if (path == nullptr || name.empty() || name.find('/') != std::string_view::npos) return {};
-    std::string_view dirs = path;
-    while (true) {
-        const size_t end = std::min(dirs.find(':'), dirs.size());
-        std::string dir(dirs.substr(0, end));
-        if (dir.empty()) dir = ".";
-        const std::string candidate = dir + "/" + std::string(name);
-        if (IsExecutableFile(candidate)) return candidate;
-        if (end == dirs.size()) return {};
-        dirs.remove_prefix(end + 1);
-    }
 }
 
 }  // namespace platform

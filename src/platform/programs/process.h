@@ -59,7 +59,4 @@ void EndRunningProgram(int sig);
 // than `limitMs` is ended, and then nothing is returned.
 std::string OutputOf(const std::vector<std::string>& argv, int limitMs, size_t limitBytes);
 
-// The path of the executable `name` in a directory of PATH, or "" when there is none.
-std::string FindOnPath(std::string_view name);
-
 }  // namespace platform

@@ -26,6 +26,7 @@
 #include "platform/console/screen.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/files.h"
+#include "platform/dos/host_paths.h"
 #include "platform/dos/text.h"
 #include "platform/programs/dosbox.h"
 #include "platform/programs/process.h"
