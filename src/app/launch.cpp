@@ -48,6 +48,24 @@ constexpr bool AllOfWidth(const std::array<std::string_view, 6>& lines, size_t w
 static_assert(AllOfWidth(kFarewell, 66) && kFarewellLast.size() == 22 && kClosing.size() == 44);
 static_assert(kWideClosing.size() == 46);
 
+// Where the farewell stands. The game's last screen first moves up (13 rows after Heretic,
+// else 8) and its top row is blanked, on through the first two cells of the next. After
+// Heretic the wide box stands from row 10 (a blank row on top) at column 6; otherwise the
+// box stands from row 16 (15 after Doom, 2 on a cleared screen) at column 8. The closing
+// line starts at column 30 of the box's last row.
+constexpr int kHereticMoveUp = 13;
+constexpr int kMoveUp = 8;
+constexpr int kTopBlanks = 82;
+constexpr int kWideTop = 10;
+constexpr int kWideColumn = 6;
+constexpr int kWideWidth = 70;
+constexpr int kTop = 16;
+constexpr int kTopAfterDoom = 15;
+constexpr int kTopOnClearScreen = 2;
+constexpr int kColumn = 8;
+constexpr int kClosingColumn = 30;
+static_assert(kWideWidth == kFarewell[0].size() + 4);
+
 // A farewell line in the wide layout: two more blanks on each side.
 std::string Wide(std::string_view line) {
     return "  " + std::string(line) + "  ";
@@ -172,28 +190,35 @@ ScreenId ExitScreen() {
     const bool ran = LaunchSettings.gameWasRun == 1;
 
     if (ActiveGame.kind == GameKind::Heretic && ran) {
-        EmptyLines(13);
+        EmptyLines(kHereticMoveUp);
         SetHiddenColours();
-        PrintAt(1, 1, std::string(82, ' '));
+        PrintAt(1, 1, std::string(kTopBlanks, ' '));
         SetBoxColours();
-        PrintAt(10, 6, std::string(70, ' '));
-        for (int i = 0; i < 6; ++i) PrintAt(11 + i, 6, Wide(kFarewell[static_cast<size_t>(i)]));
-        PrintAt(17, 6, Wide(kFarewellLast));
-        BlinkUntilKey(17, 30, kWideClosing);
+        PrintAt(kWideTop, kWideColumn, std::string(kWideWidth, ' '));
+        const int top = kWideTop + 1;
+        for (size_t i = 0; i < kFarewell.size(); ++i) {
+            PrintAt(top + static_cast<int>(i), kWideColumn, Wide(kFarewell[i]));
+        }
+        const int last = top + static_cast<int>(kFarewell.size());
+        PrintAt(last, kWideColumn, Wide(kFarewellLast));
+        BlinkUntilKey(last, kClosingColumn, kWideClosing);
     }
 
-    EmptyLines(8);
-    PrintAt(1, 1, std::string(82, ' '));
-    int top = 16;
-    if (ActiveGame.kind == GameKind::Doom && ran) top = 15;
+    EmptyLines(kMoveUp);
+    PrintAt(1, 1, std::string(kTopBlanks, ' '));
+    int top = kTop;
+    if (ActiveGame.kind == GameKind::Doom && ran) top = kTopAfterDoom;
     if (ActiveGame.kind == GameKind::Hexen || !LaunchSettings.demoToRecord.empty() || !ran) {
         platform::ClearScreen();
-        top = 2;
+        top = kTopOnClearScreen;
     }
     SetBoxColours();
-    for (int i = 0; i < 6; ++i) PrintAt(top + i, 8, kFarewell[static_cast<size_t>(i)]);
-    PrintAt(top + 6, 8, kFarewellLast);
-    BlinkUntilKey(top + 6, 30, kClosing);
+    for (size_t i = 0; i < kFarewell.size(); ++i) {
+        PrintAt(top + static_cast<int>(i), kColumn, kFarewell[i]);
+    }
+    const int last = top + static_cast<int>(kFarewell.size());
+    PrintAt(last, kColumn, kFarewellLast);
+    BlinkUntilKey(last, kClosingColumn, kClosing);
 }
 
 void EndProgram() {

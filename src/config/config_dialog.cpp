@@ -54,15 +54,33 @@ constexpr std::string_view kNoGames1 =
     " You need Doom, Doom II, Heretic or Hexen to use Warpdeck. ";
 constexpr std::string_view kNoGames2 =
     "    Press ESC to exit, or any other key to reconfigure.    ";
-static_assert(kUltimateQuestion.size() == 66 && kConfirmation.size() == 66 &&
-              kUltimateNotice.size() == 66 && kSavedPrompt.size() == 66);
-static_assert(kSavedLine.size() == 78 && kNoGames1.size() == 59 && kNoGames2.size() == 59);
 
+// Every page: the input box of three rows across columns 2 to 77, the entry on its middle
+// row; the questions and notices of 66 columns from column 7; the summary on row 21.
 constexpr int kInputColumn = 2;
 constexpr int kInputWidth = 76;
 constexpr int kEntryColumn = 4;
 constexpr int kQuestionColumn = 7;
+constexpr int kQuestionWidth = 66;
+constexpr int kQuestionEnd = kQuestionColumn + kQuestionWidth - 1;
+constexpr int kUltimateNoticeRow = 20;
 constexpr int kSummaryRow = 21;
+// The saved message: a band of rows 4 to 6 across columns 1 to 78 with its line on row 5,
+// and the prompt below it.
+constexpr int kSavedBandTop = 4;
+constexpr int kSavedBandBottom = 6;
+constexpr int kSavedLineRow = 5;
+constexpr int kSavedPromptRow = 9;
+constexpr int kSavedPromptColumn = 6;
+// The no-games notice: two lines from row 13, column 11.
+constexpr int kNoGamesRow = 13;
+constexpr int kNoGamesColumn = 11;
+constexpr int kNoGamesEnd = kNoGamesColumn + static_cast<int>(kNoGames1.size()) - 1;
+
+static_assert(kUltimateQuestion.size() == kQuestionWidth &&
+              kConfirmation.size() == kQuestionWidth && kUltimateNotice.size() == kQuestionWidth &&
+              kSavedPrompt.size() == kQuestionWidth);
+static_assert(kSavedLine.size() == 78 && kNoGames1.size() == 59 && kNoGames2.size() == 59);
 
 // The dialog's own state for one run.
 struct DialogState {
@@ -132,14 +150,15 @@ bool AskForGame(GameKind kind) {
         }
         PrintLineBox(page.confirmRow, kQuestionColumn, kConfirmation);
         SetItemColours();
-        PrintAt(kSummaryRow, kQuestionColumn, std::string(66, ' '));
+        PrintAt(kSummaryRow, kQuestionColumn, std::string(kQuestionWidth, ' '));
         if (page.ultimateRow != 0 && gDialog.ultimate == 1) {
-            PrintAt(20, kQuestionColumn, kUltimateNotice);
-            PrintShadow(21, 73, 74);
-            PrintShadow(22, 74, 74);
+            // Its shadow below runs into the summary row's, drawn next.
+            PrintAt(kUltimateNoticeRow, kQuestionColumn, kUltimateNotice);
+            PrintShadow(kUltimateNoticeRow + 1, kQuestionEnd + 1, kQuestionEnd + 2);
+            PrintShadow(kUltimateNoticeRow + 2, kQuestionEnd + 2, kQuestionEnd + 2);
         }
         PrintSummary(page, entry);
-        PrintShadow(22, 9, 74);
+        PrintShadow(kSummaryRow + 1, kQuestionColumn + 2, kQuestionEnd + 2);
 
         for (;;) {
             const std::string answer = ReadAnswerKey();
@@ -159,15 +178,15 @@ void SplitEntry(const std::string& entry, std::string& drive, std::string& direc
 }
 
 void ShowSavedMessage() {
+    const int width = static_cast<int>(kSavedLine.size());
     SetItemColours();
-    for (int r = 4; r <= 6; ++r) PrintAt(r, 1, std::string(78, ' '));
-    PrintShadow(7, 3, 80);
-    PrintShadow(5, 79, 80);
-    PrintShadow(6, 79, 80);
+    for (int r = kSavedBandTop; r <= kSavedBandBottom; ++r) {
+        PrintAt(r, 1, std::string(kSavedLine.size(), ' '));
+    }
+    BoxShadow(kSavedBandTop, kSavedBandBottom, 1, width);
     SetItemColours();
-    PrintAt(5, 1, kSavedLine);
-    PrintAt(9, 6, kSavedPrompt);
-    PrintShadow(10, 8, 73);
+    PrintAt(kSavedLineRow, 1, kSavedLine);
+    PrintLineBox(kSavedPromptRow, kSavedPromptColumn, kSavedPrompt);
     WaitForKey();
 }
 
@@ -175,11 +194,11 @@ void ShowSavedMessage() {
 ScreenId NoGamesScreen() {
     DrawBackground();
     SetItemColours();
-    PrintAt(13, 11, kNoGames1);
-    PrintAt(14, 11, kNoGames2);
-    PrintShadow(14, 70, 71);
-    PrintShadow(15, 70, 71);
-    PrintShadow(15, 12, 70);
+    PrintAt(kNoGamesRow, kNoGamesColumn, kNoGames1);
+    PrintAt(kNoGamesRow + 1, kNoGamesColumn, kNoGames2);
+    PrintShadow(kNoGamesRow + 1, kNoGamesEnd + 1, kNoGamesEnd + 2);
+    PrintShadow(kNoGamesRow + 2, kNoGamesEnd + 1, kNoGamesEnd + 2);
+    PrintShadow(kNoGamesRow + 2, kNoGamesColumn + 1, kNoGamesEnd + 1);
     if (ReadKey() == "\x1b") return ScreenId::ExitScreen;
     return ScreenId::ConfigurationDialog;
 }

@@ -23,8 +23,19 @@ constexpr std::array<std::string_view, 9> kFixedItems = {
     "Exit Warpdeck.               ",
 };
 
+// The layout: the title line, the items from row 10 at column 4 with their shadows, and a
+// click on an item counting from x 24 to 248; the status panel from column 37.
+constexpr int kTitleRow = 7;
+constexpr int kTitleColumn = 4;
+constexpr std::string_view kTitle = "Please choose an option.";
+constexpr int kTitleShadowEnd = 29;  // the title's shadow: row 8, columns 6 to 29
 constexpr int kFirstRow = 10;
+constexpr int kItemColumn = 4;
+constexpr int kClickXAbove = 23;
+constexpr int kClickXBelow = 249;
+constexpr int kItemsShadowColumn = 33;  // right of the items: rows 11 to 20, columns 33, 34
 constexpr int kPanelColumn = 37;
+constexpr int kPanelShadowColumn = kPanelColumn + 2;
 
 enum Item {
     kRun = 1,
@@ -38,6 +49,9 @@ enum Item {
     kOtherOptions,
     kExit,
 };
+static_assert(kExit == kRun + static_cast<int>(kFixedItems.size()),
+              "one fixed item for each Item after kRun");
+constexpr int kLastRow = kFirstRow + kExit - 1;
 
 // The active game's level list, entered with the pointer hidden.
 MenuOutcome WarpMenu() {
@@ -148,7 +162,7 @@ void DrawStatusLine(const PanelLine& line) {
     PrintAt(line.row, keyColumn, text.substr(line.keyAt, 1));
     SetItemColours();
     PrintAt(line.row, keyColumn + 1, text.substr(line.keyAt + 1));
-    PrintShadow(line.row + 1, 39, LastColumn(line) + 2);
+    PrintShadow(line.row + 1, kPanelShadowColumn, LastColumn(line) + 2);
 }
 
 void DrawStatusPanel() {
@@ -212,9 +226,9 @@ std::optional<StatusLine> StatusLineAt(int x, int y) {
 ScreenId MainMenu() {
     Menu menu;
     menu.firstRow = kFirstRow;
-    menu.itemColumn = 4;
-    menu.clickXAbove = 23;
-    menu.clickXBelow = 249;
+    menu.itemColumn = kItemColumn;
+    menu.clickXAbove = kClickXAbove;
+    menu.clickXBelow = kClickXBelow;
     menu.upperCaseKeys = true;
     menu.act = Act;
     menu.escape = Escape;
@@ -230,12 +244,14 @@ ScreenId MainMenu() {
     SetNormalColours();
     MouseShowPointer();
     DrawBackground();
-    PrintShadow(20, 6, 33);
-    for (int r = 11; r <= 20; ++r) PrintShadow(r, 33, 34);
-    PrintShadow(8, 6, 29);
+    PrintShadow(kLastRow + 1, kItemColumn + 2, kItemsShadowColumn);
+    for (int r = kFirstRow + 1; r <= kLastRow + 1; ++r) {
+        PrintShadow(r, kItemsShadowColumn, kItemsShadowColumn + 1);
+    }
+    PrintShadow(kTitleRow + 1, kTitleColumn + 2, kTitleShadowEnd);
     DrawMenuItems(menu);
     SetItemColours();
-    PrintAt(7, 4, "Please choose an option.");
+    PrintAt(kTitleRow, kTitleColumn, kTitle);
     DrawStatusPanel();
     HighlightFirstItem(menu);
     return RunMenuLoop(menu);
