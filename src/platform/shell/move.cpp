@@ -34,7 +34,7 @@ MoveRequest ParseMove(std::string_view args) {
     MoveRequest request;
     std::vector<std::string> words;
     for (const std::string& word : SplitAtBlanks(args)) {
-        if (word[0] == '/') {
+        if (!word.empty() && word[0] == '/') {
             // There is no one to ask, so a file in the way is always replaced.
             const std::string option = UpperCase(word);
             if (option != "/Y" && option != "/-Y") {
@@ -45,7 +45,8 @@ MoveRequest ParseMove(std::string_view args) {
         }
         words.push_back(word);
     }
-    if (words.size() < 2) {
+    // A quoted empty word names nothing: `MOVE A.TXT ""` lacks its destination.
+    if (words.size() < 2 || words.back().empty()) {
         request.error = "Required parameter missing";
         return request;
     }

@@ -127,10 +127,12 @@ TEST_F(ShellTest, MoveRenamesAndReportsWhatFails) {
     platform::ShellRun("MOVE A.TXT C:\\NODIR\\");
     platform::ShellRun("move a.txt b.txt");
     platform::ShellRun("MOVE B.TXT");
+    platform::ShellRun("MOVE B.TXT \"\"");  // a quoted empty destination names nothing
     EXPECT_EQ(Line(1), "Cannot move NOPE.BAT - No such file or directory");
     EXPECT_EQ(Line(2), "Cannot move A.TXT - Path not found");
     EXPECT_EQ(Line(3), "C:\\A.TXT => C:\\B.TXT [ok]");
     EXPECT_EQ(Line(4), "Required parameter missing");
+    EXPECT_EQ(Line(5), "Required parameter missing");
     EXPECT_EQ(tree.ReadFile("c/B.TXT"), "a");  // a new name is upper-cased
     EXPECT_FALSE(tree.Exists("c/A.TXT"));
 }
