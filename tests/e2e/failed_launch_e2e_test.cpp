@@ -229,9 +229,13 @@ TEST_F(FailedLaunchE2e, KeysTypedWhileTheWindowIsTooSmallWaitForTheScreen) {
     ASSERT_TRUE(session.WaitForText("Run Doom II now.")) << session.Capture();
     session.Resize(60, 20);
     ASSERT_TRUE(session.WaitForText("Please make the window")) << session.Capture();
-    // Down and Enter would open the warp list unseen.
+    // Down and Enter would open the warp list unseen. They are held once Warpdeck has read
+    // their four bytes (ESC [ B, CR) and waits again.
+    const std::vector<pid_t> warpdeck = e2e::ChildProcesses(session.PanePid());
+    ASSERT_EQ(warpdeck.size(), 1u);
+    const uint64_t before = e2e::BytesRead(warpdeck[0]);
     session.SendKeys({"Down", "Enter"});
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(e2e::WaitUntilRead(warpdeck[0], before, 4)) << session.Capture();
     EXPECT_NE(session.Capture().find("Please make the window"), std::string::npos);
     session.Resize(80, 25);
     ASSERT_TRUE(session.WaitForText("Please enter a number, or ENTER to exit:"))

@@ -276,22 +276,27 @@ class SourcePortE2e : public ::testing::Test {
     }
 
     // Waits until the engine is far enough to quit cleanly on SIGTERM: it catches the
-    // signal (SDL's handler for Chocolate and Crispy, its own for Woof) and then runs on for
-    // a moment into its game.
+    // signal (SDL's handler for Chocolate and Crispy, its own for Woof) and is in its game,
+    // its recording begun: Chocolate's and Crispy's loop sleeps between tics, and nothing
+    // before it sleeps; Woof's never sleeps, but says which level it has set up.
     void WaitUntilEngineCatchesSigterm() {
         const unsigned long long term = 1ull << (SIGTERM - 1);
+        const std::string proc = "/proc/" + std::to_string(engine);
         for (int i = 0; i < 1000 && e2e::ProcessRunning(engine); ++i) {
-            std::istringstream status(ReadHostFile("/proc/" + std::to_string(engine) + "/status"));
+            bool catches = false;
+            std::istringstream status(ReadHostFile(proc + "/status"));
             for (std::string line; std::getline(status, line);) {
-                if (line.rfind("SigCgt:", 0) == 0 &&
-                    (std::stoull(line.substr(7), nullptr, 16) & term)) {
-                    std::this_thread::sleep_for(500ms);
-                    return;
+                if (line.rfind("SigCgt:", 0) == 0) {
+                    catches = (std::stoull(line.substr(7), nullptr, 16) & term) != 0;
                 }
             }
-            std::this_thread::sleep_for(20ms);
+            const bool inGame =
+                ReadHostFile(proc + "/wchan").find("nanosleep") != std::string::npos ||
+                session->Capture().find("P_SetupLevel") != std::string::npos;
+            if (catches && inGame) return;
+            std::this_thread::sleep_for(5ms);
         }
-        FAIL() << "the engine never caught SIGTERM";
+        FAIL() << "the engine never reached its game loop with SIGTERM caught";
     }
 
     // Ends a game that runs on, cleanly, demo written: Woof quits at SIGTERM; Chocolate and

@@ -185,8 +185,10 @@ TEST_F(TerminalE2e, CtrlZSuspendsCleanlyAndResumeRepaints) {
 
     session.SendKeys({"C-z"});
     // The shell sees it stop (128 + SIGTSTP) with the terminal in the shell's mode...
+    // The pane's shell writes the status first and the mode after it: both are waited for.
     ASSERT_TRUE(session.WaitFor([&](const std::string&) {
-        return tree.ReadFile("status") == "148\n";
+        const std::string during = tree.ReadFile("during");
+        return tree.ReadFile("status") == "148\n" && !during.empty() && during.back() == '\n';
     })) << session.Capture();
     EXPECT_EQ(tree.ReadFile("before"), tree.ReadFile("during"));
     // ...and `fg` resumes it: raw again, mouse on, and the whole screen drawn anew (the

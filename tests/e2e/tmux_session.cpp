@@ -107,6 +107,36 @@ std::vector<pid_t> ChildProcesses(pid_t pid) {
     return children;
 }
 
+uint64_t BytesRead(pid_t pid) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    for (std::string line; std::getline(io, line);) {
+        if (line.rfind("rchar:", 0) == 0) return std::stoull(line.substr(6));
+    }
+    return 0;
+}
+
+namespace {
+
+// The state letter of /proc/PID/stat: R running, S sleeping, ...; 0 when it is gone.
+char ProcessState(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return 0;
+    const size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() ? line[close + 2] : 0;
+}
+
+}  // namespace
+
+bool WaitUntilRead(pid_t pid, uint64_t before, uint64_t count, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (BytesRead(pid) >= before + count && ProcessState(pid) == 'S') return true;
+        std::this_thread::sleep_for(5ms);
+    }
+    return false;
+}
+
 TmuxSession::TmuxSession(const std::string& shellCommand, int columns, int rows)
     : socket_(UniqueSocket()) {
     // No configuration file, so nobody's tmux settings change the pane.

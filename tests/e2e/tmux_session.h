@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,13 @@ bool ProcessRunning(pid_t pid);
 
 // The processes whose parent is `pid`.
 std::vector<pid_t> ChildProcesses(pid_t pid);
+
+// The bytes process `pid` has read so far, from any file (rchar of /proc/PID/io).
+uint64_t BytesRead(pid_t pid);
+// Waits until process `pid` has read at least `count` bytes more than `before` and sleeps
+// again, waiting for more: what was sent to it has been taken in and acted on.
+bool WaitUntilRead(pid_t pid, uint64_t before, uint64_t count,
+                   std::chrono::milliseconds timeout = 10s);
 
 class TmuxSession {
   public:

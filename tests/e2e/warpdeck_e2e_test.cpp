@@ -158,11 +158,14 @@ TEST_F(WarpdeckE2e, AClickDuringTheLevelPromptDoesNotRunTheGameLater) {
     session.SendText("8");
     session.SendKeys({"Enter"});
     ASSERT_TRUE(session.WaitForText("Warping to level 08.")) << session.Capture();
-    // Time for a stale click to act, had it been kept.
-    EXPECT_FALSE(session.WaitForText("distribute Warpdeck!", std::chrono::milliseconds(500)))
-        << session.Capture();
+    // A stale click, had it been kept, would act at the menu's first look at the mouse,
+    // before the W typed after it, the warp line's hot key, clears the warp again.
+    session.SendText("w");
+    ASSERT_TRUE(session.WaitFor([](const std::string& screen) {
+        return screen.find("Warping to level") == std::string::npos &&
+               screen.find("Please choose an option.") != std::string::npos;
+    })) << session.Capture();
     EXPECT_FALSE(harness::ReadGameRecord(records, "DOOM2").ran);
-    EXPECT_NE(session.Capture().find("Please choose an option."), std::string::npos);
 }
 
 TEST_F(WarpdeckE2e, AFileErrorClearsTheScreenAndSaysWhyOnStandardError) {
