@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -105,6 +106,24 @@ std::vector<pid_t> ChildProcesses(pid_t pid) {
     }
     closedir(proc);
     return children;
+}
+
+pid_t FindProcessRunning(pid_t root, const std::string& executable) {
+    for (const pid_t child : ChildProcesses(root)) {
+        std::error_code error;
+        const auto exe =
+            std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/exe", error);
+        if (!error && exe == executable) return child;
+        if (const pid_t below = FindProcessRunning(child, executable)) return below;
+    }
+    return 0;
+}
+
+std::vector<std::string> CommandLineOf(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+    std::vector<std::string> args;
+    for (std::string arg; std::getline(in, arg, '\0');) args.push_back(arg);
+    return args;
 }
 
 TmuxSession::TmuxSession(const std::string& shellCommand, int columns, int rows)
