@@ -56,24 +56,18 @@ std::optional<std::string> ReadGroups() {
 // link itself is deleted.
 void RemoveStaleLaunchBatches() {
     int opened = 0;
-    try {
-        for (GameKind kind : kGameKinds) {
-            if (GameConfig.installed[Index(kind)] != 1) continue;
-            const std::string path = GameDirectory(kind) + kLaunchBatchName;
-            if (platform::FileIsLink(path)) continue;
-            ++opened;
-            platform::FileOpen(opened, path, platform::FileMode::ReadWrite);
-        }
-        for (int number = 1; number <= opened + 1; ++number) platform::FileClose(number);
-        for (GameKind kind : kGameKinds) {
-            if (GameConfig.installed[Index(kind)] != 1) continue;
-            const std::string path = GameDirectory(kind) + kLaunchBatchName;
-            if (platform::FileIsLink(path) || platform::FileExists(path))
-                platform::FileDelete(path);
-        }
-    } catch (const platform::DosError& error) {
-        // A configured game's directory that is gone or out of reach.
-        throw GameDirectoryError(error);
+    for (GameKind kind : kGameKinds) {
+        if (GameConfig.installed[Index(kind)] != 1) continue;
+        const std::string path = GameDirectory(kind) + kLaunchBatchName;
+        if (platform::FileIsLink(path)) continue;
+        ++opened;
+        platform::FileOpen(opened, path, platform::FileMode::ReadWrite);
+    }
+    for (int number = 1; number <= opened + 1; ++number) platform::FileClose(number);
+    for (GameKind kind : kGameKinds) {
+        if (GameConfig.installed[Index(kind)] != 1) continue;
+        const std::string path = GameDirectory(kind) + kLaunchBatchName;
+        if (platform::FileIsLink(path) || platform::FileExists(path)) platform::FileDelete(path);
     }
 }
 
@@ -107,7 +101,12 @@ ScreenId LoadConfiguration() {
     // version is: thrown away, and the dialog asks.
     const std::optional<std::string> version = ReadGroups();
     if (version != kConfigVersionLine) return ScreenId::ResetConfiguration;
-    RemoveStaleLaunchBatches();
+    try {
+        RemoveStaleLaunchBatches();
+    } catch (const platform::DosError& error) {
+        // A configured game's directory that is gone or out of reach.
+        throw GameDirectoryError(error);
+    }
     // The savegame list and the file prompts look names up in the games' directories.
     for (GameKind kind : kGameKinds) {
         if (GameConfig.installed[Index(kind)] == 1)

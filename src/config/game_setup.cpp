@@ -1,6 +1,7 @@
 #include "config/game_setup.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -106,19 +107,10 @@ std::string SetUpGame(GameKind kind, const std::string& wrapper) {
         runBy = engine.text;
     }
 
-    if (const auto failure = platform::MakeGameDirectory(place.host)) {
-        return "not set up: " + *failure;
-    }
-    if (!ownIwad) {
-        if (const auto failure = platform::PutLink(place.host, iwadName, iwad)) {
-            return "not set up: " + *failure;
-        }
-    }
-    if (!ownProgram) {
-        if (const auto failure = platform::PutLink(place.host, exe, wrapper)) {
-            return "not set up: " + *failure;
-        }
-    }
+    std::optional<std::string> failure = platform::MakeGameDirectory(place.host);
+    if (!failure && !ownIwad) failure = platform::PutLink(place.host, iwadName, iwad);
+    if (!failure && !ownProgram) failure = platform::PutLink(place.host, exe, wrapper);
+    if (failure) return "not set up: " + *failure;
     GameConfig.installed[k] = 1;
     GameConfig.drive[k] = std::string(1, place.drive);
     GameConfig.directory[k] = place.directory;
