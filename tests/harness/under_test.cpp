@@ -1,0 +1,27 @@
+#include "harness/under_test.h"
+
+#include <cstdlib>
+
+namespace harness {
+
+namespace {
+
+std::string FromEnvironment(const char* name, std::string builtIn) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? value : builtIn;
+}
+
+}  // namespace
+
+const std::string& WarpdeckBinary() {
+    static const std::string path = FromEnvironment("WARPDECK_TEST_BINARY", WARPDECK_BINARY);
+    return path;
+}
+
+const std::string& SourcePortWrapper() {
+    static const std::string path = FromEnvironment(
+        "WARPDECK_TEST_SOURCE_PORT", std::string(WARPDECK_SOURCE_DIR) + "/examples/source-port");
+    return path;
+}
+
+}  // namespace harness
