@@ -45,7 +45,8 @@ class FailedLaunchE2e : public ::testing::Test {
     std::string Command() const {
         return "cd " + e2e::ShellQuote(tree.Host("c/START")) + " && env LANG=C.UTF-8 " +
                "WARPDECK_DRIVE_C=" + e2e::ShellQuote(tree.Host("c")) + " " +
-               e2e::ShellQuote(harness::WarpdeckBinary()) + " 2>" + e2e::ShellQuote(tree.Host("stderr")) +
+               e2e::ShellQuote(harness::WarpdeckBinary()) + " 2>" +
+               e2e::ShellQuote(tree.Host("stderr")) +
                "; echo \"exit=$?\"; echo finished; exec sleep 600";
     }
 

@@ -214,7 +214,8 @@ class SourcePortE2e : public ::testing::Test {
             " XDG_CONFIG_HOME=" + ShellQuote(tree.Host("home/.config")) +
             " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SDL_NO_SIGNAL_HANDLERS=0" +
             (port.empty() ? "" : " WARPDECK_PORT=" + ShellQuote(port)) +
-            " WARPDECK_DRIVE_C=" + ShellQuote(tree.Host("c")) + " " + ShellQuote(harness::WarpdeckBinary()) +
+            " WARPDECK_DRIVE_C=" + ShellQuote(tree.Host("c")) + " " +
+            ShellQuote(harness::WarpdeckBinary()) +
             "; echo \"exit=$?\"; echo finished; exec sleep 600";
         session.emplace(command);
         ASSERT_TRUE(session->started());
