@@ -1,14 +1,17 @@
 #include "harness/under_test.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace harness {
 
 namespace {
 
+// Made absolute, as the tests start programs from directories of their own.
 std::string FromEnvironment(const char* name, std::string builtIn) {
     const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0' ? value : builtIn;
+    if (value == nullptr || *value == '\0') return builtIn;
+    return std::filesystem::absolute(value).string();
 }
 
 }  // namespace
