@@ -10,6 +10,7 @@
 
 #include "core/records.h"
 #include "harness/program.h"
+#include "harness/under_test.h"
 
 namespace {
 
@@ -81,8 +82,8 @@ TEST_F(Launch, TheExampleWrapperHandsEveryArgumentToTheEngine) {
         GameKind::DoomII, "C:\\GAMES\\DOOM2",
         [&] {
             const std::string wrapper = HostPath("C:\\GAMES\\DOOM2\\DOOM2");
-            std::filesystem::copy_file(std::string(WARPDECK_SOURCE_DIR) + "/examples/source-port",
-                                       wrapper, std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::copy_file(harness::SourcePortWrapper(), wrapper,
+                                       std::filesystem::copy_options::overwrite_existing);
             tree.WriteFile("c/GAMES/DOOM2/doom2.wad", "IWAD");
             PwadList[1] = "A.WAD";
             PwadList[2] = "B.WAD";

@@ -18,6 +18,7 @@
 #include "e2e/tmux_session.h"
 #include "harness/harness.h"
 #include "harness/run_command.h"
+#include "harness/under_test.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ using Args = std::vector<std::string>;
 using namespace std::chrono_literals;
 
 const std::string kFreedoom2 = "/usr/share/games/doom/freedoom2.wad";
-const std::string kWrapper = std::string(WARPDECK_SOURCE_DIR) + "/examples/source-port";
+const std::string kWrapper = harness::SourcePortWrapper();
 // Root's PATH: the wrapper finds the engines in /usr/games by itself.
 const std::string kPath = "/usr/bin:/bin";
 
@@ -204,7 +205,8 @@ class SourcePortE2e : public ::testing::Test {
             " XDG_CONFIG_HOME=" + ShellQuote(tree.Host("home/.config")) +
             " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SDL_NO_SIGNAL_HANDLERS=0" +
             (port.empty() ? "" : " WARPDECK_PORT=" + ShellQuote(port)) +
-            " WARPDECK_DRIVE_C=" + ShellQuote(tree.Host("c")) + " " + ShellQuote(WARPDECK_BINARY) +
+            " WARPDECK_DRIVE_C=" + ShellQuote(tree.Host("c")) + " " +
+            ShellQuote(harness::WarpdeckBinary()) +
             "; echo \"exit=$?\"; echo finished; exec sleep 600";
         session.emplace(command);
         ASSERT_TRUE(session->started());

@@ -11,6 +11,7 @@
 
 #include "e2e/tmux_session.h"
 #include "harness/harness.h"
+#include "harness/under_test.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ class WarpdeckE2e : public ::testing::Test {
         return "cd " + e2e::ShellQuote(tree.Host("c/START")) + " && stty -g > ../../before; " +
                "env -u WARPDECK_HOME XDG_CONFIG_HOME=" + e2e::ShellQuote(tree.Host("c/xdg")) +
                " LANG=C.UTF-8 COLORTERM= WARPDECK_DRIVE_C=" + e2e::ShellQuote(drive) + " " +
-               e2e::ShellQuote(WARPDECK_BINARY) + " 2> ../../stderr" +
+               e2e::ShellQuote(harness::WarpdeckBinary()) + " 2> ../../stderr" +
                "; echo \"exit=$?\"; stty -g > ../../after; echo finished; exec sleep 600";
     }
 

@@ -13,12 +13,13 @@
 
 #include "harness/harness.h"
 #include "harness/run_command.h"
+#include "harness/under_test.h"
 
 namespace {
 
 using Args = std::vector<std::string>;
 
-const std::string kWrapper = std::string(WARPDECK_SOURCE_DIR) + "/examples/source-port";
+const std::string kWrapper = harness::SourcePortWrapper();
 
 // What the wrapper said, its lines (folded at blanks to fit the screen) joined again.
 std::string Unfolded(std::string text) {
