@@ -120,7 +120,6 @@ bool OfFamily(std::string_view term, std::string_view family) {
     return term.starts_with(family) && (term.size() == family.size() || term[family.size()] == '-');
 }
 
-// "0;" before the colours resets what another program may have left on (bold, reverse).
 void AppendColours(std::string& out, uint8_t attr, ColourMode mode) {
     AppendForeground(out, AttrFg(attr), mode);
     out += ';';
@@ -161,8 +160,29 @@ std::string ColourSequence(uint8_t attr, ColourMode mode) {
     return out;
 }
 
+std::string WithoutColours(std::string_view bytes) {
+    std::string out;
+    for (size_t at = 0; at < bytes.size();) {
+        if (bytes.substr(at, 2) == "\033[") {
+            size_t end = at + 2;
+            while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7E)) ++end;
+            if (end < bytes.size() && bytes[end] == 'm') {
+                at = end + 1;
+                continue;
+            }
+        }
+        out += bytes[at++];
+    }
+    return out;
+}
+
 Renderer::Renderer(ColourMode colours, GlyphMode glyphs, EraseMode erase)
-    : colours_(colours), glyphs_(glyphs), erase_(erase) {}
+    : colours_(colours), glyphs_(glyphs), erase_(erase) {
+    for (int ch = 0; ch < 256; ++ch) {
+        const auto c = static_cast<uint8_t>(ch);
+        blank_[c] = glyphs == GlyphMode::Utf8 ? Cp437Utf8(c) == " " : Cp437Ascii(c) == ' ';
+    }
+}
 
 void Renderer::SetTerminalSize(int rows, int columns) {
     if (rows == terminalRows_ && columns == terminalColumns_) return;
@@ -186,6 +206,7 @@ void Renderer::ForceCursorVisible(bool forced) {
 void Renderer::SetAttr(uint8_t attr, std::string& out) {
     if (attrSent_ >= 0 && SameColours(static_cast<uint8_t>(attrSent_), attr)) return;
     if (attrSent_ < 0) {
+        // "0;" first: off with what another program may have left on (bold, reverse).
         out += "\033[0;";
         AppendColours(out, attr, colours_);
         out += 'm';
@@ -268,10 +289,6 @@ bool Renderer::FillGapTo(const Frame& frame, int column, std::string& out) {
     return true;
 }
 
-bool Renderer::Blank(uint8_t ch) const {
-    return glyphs_ == GlyphMode::Utf8 ? Cp437Utf8(ch) == " " : Cp437Ascii(ch) == ' ';
-}
-
 bool Renderer::Shows(const Cell& held, const Cell& wanted, bool exact) const {
     const bool blank = Blank(wanted.ch);
     if (blank ? !Blank(held.ch) : held.ch != wanted.ch) return false;
@@ -280,7 +297,7 @@ bool Renderer::Shows(const Cell& held, const Cell& wanted, bool exact) const {
 }
 
 bool Renderer::Unchanged(const Frame& frame, size_t i) const {
-    return Shows(sent_[i], frame[i], static_cast<int>(i) == cursorCell_);
+    return sent_[i] == frame[i] || Shows(sent_[i], frame[i], static_cast<int>(i) == cursorCell_);
 }
 
 size_t Renderer::NextChange(const Frame& frame, size_t i) const {
@@ -405,7 +422,7 @@ std::string Renderer::Render(const ScreenState& screen, const PointerCell& point
                 AttrBg(static_cast<uint8_t>(attrSent_)) != AttrBg(cell.attr)) {
                 SetAttr(cell.attr, out);
             }
-            if (const int cells = known ? ErasableCells(frame, row, column) : 0; cells > 0) {
+            if (const int cells = ErasableCells(frame, row, column); cells > 0) {
                 if (column + cells > kScreenColumns) {
                     out += "\033[K";
                 } else {

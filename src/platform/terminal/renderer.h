@@ -45,6 +45,9 @@ struct PointerCell {
 
 // The SGR sequence that sets an attribute's colours, all of it.
 std::string ColourSequence(uint8_t attr, ColourMode mode);
+// The bytes without their SGR sequences: the drawing itself, which is the same in every
+// colour mode.
+std::string WithoutColours(std::string_view bytes);
 
 class Renderer {
   public:
@@ -89,7 +92,7 @@ class Renderer {
     bool FillGapTo(const Frame& frame, int column, std::string& out);
 
     // The glyph sent for `ch` is a space.
-    bool Blank(uint8_t ch) const;
+    bool Blank(uint8_t ch) const { return blank_[ch]; }
     // A cell the terminal holds looks like the one wanted: a blank's foreground shows only
     // under the terminal's cursor (`exact`).
     bool Shows(const Cell& held, const Cell& wanted, bool exact) const;
@@ -106,10 +109,11 @@ class Renderer {
     ColourMode colours_;
     GlyphMode glyphs_;
     EraseMode erase_;
-    Frame sent_{};              // what the terminal holds, pointer included
-    bool valid_ = false;        // false: the next frame is sent whole
-    bool noticeShown_ = false;  // the terminal shows the too-small notice, not the screen
-    int terminalRows_ = 0;      // 0: unknown
+    std::array<bool, 256> blank_{};  // by CP437 code: the glyph sent is a space
+    Frame sent_{};                   // what the terminal holds, pointer included
+    bool valid_ = false;             // false: the next frame is sent whole
+    bool noticeShown_ = false;       // the terminal shows the too-small notice, not the screen
+    int terminalRows_ = 0;           // 0: unknown
     int terminalColumns_ = 0;
     // Where the terminal's cursor stands, 0 when unknown. Column 81 means just past the
     // last column: the terminal may wrap on the next character, so only CR or an

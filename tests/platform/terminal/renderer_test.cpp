@@ -57,23 +57,6 @@ std::string Visible(const std::string& bytes) {
     return text;
 }
 
-// The bytes with their colour changes (SGR) left out: what is drawn where.
-std::string WithoutColours(const std::string& visible) {
-    std::string out;
-    for (size_t at = 0; at < visible.size();) {
-        if (visible.compare(at, 3, "\\e[") == 0) {
-            const size_t end = visible.find_first_of(
-                "@ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", at + 3);
-            if (end != std::string::npos && visible[end] == 'm') {
-                at = end + 1;
-                continue;
-            }
-        }
-        out += visible[at++];
-    }
-    return out;
-}
-
 // A renderer that has sent its first, whole frame of `screen`.
 class RendererTest : public ::testing::Test {
   protected:
@@ -264,14 +247,16 @@ TEST_F(RendererTest, MenuHighlightMovingOneRowIsCheap) {
         menu.Render(s, kNoPointer);
         PutText(s, 10, 26, items[0], 0x70);
         PutText(s, 11, 26, items[1], 0x1F);
-        drawn[m] = Visible(menu.Render(s, kNoPointer));
+        drawn[m] = menu.Render(s, kNoPointer);
     }
     // The trailing blanks are erased (ECH), not written.
-    EXPECT_EQ(drawn[0],
+    EXPECT_EQ(Visible(drawn[0]),
               "\\e[10;26H\\e[30;47m  Run the game now.\\e[10X\\r\\n\\e[25C\\e[97;44m  Warp to a "
               "level.\\e[11X");
-    EXPECT_EQ(WithoutColours(drawn[1]), WithoutColours(drawn[0])) << "truecolor";
-    EXPECT_EQ(WithoutColours(drawn[2]), WithoutColours(drawn[0])) << "the Linux console";
+    EXPECT_EQ(platform::WithoutColours(drawn[1]), platform::WithoutColours(drawn[0]))
+        << "truecolor";
+    EXPECT_EQ(platform::WithoutColours(drawn[2]), platform::WithoutColours(drawn[0]))
+        << "the Linux console";
 }
 
 TEST_F(RendererTest, TerminalCursorShownOnlyWhileTyping) {
