@@ -278,7 +278,9 @@ TEST_F(Launch, AGameDirectoryThatIsGoneStopsTheLaunch) {
     ASSERT_TRUE(outcome.ended) << harness::Dump();
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.message, "warpdeck: move C:\\WARPDECK\\PARMS.BAT to C:\\GAMES\\DOOM2\\ (" +
-                                   HostPath("C:\\GAMES") + "/DOOM2): path not found");
+                                   HostPath("C:\\GAMES") +
+                                   "/DOOM2): path not found\nPress C at the title screen to set "
+                                   "the games up again.");
     EXPECT_FALSE(Game("DOOM2").ran);
     EXPECT_FALSE(StartFileExists("PARMS.BAT"));
     EXPECT_EQ(LaunchSettings.gameWasRun, 0);

@@ -158,6 +158,8 @@ TEST(Options, EachCaseHasItsStatusAndItsOutput) {
         {{"--help", "extra"}, 2, "", "warpdeck: '--help' takes no other arguments\n" + kHint},
         {{"doom2", "-V"}, 2, "", "warpdeck: '-V' takes no other arguments\n" + kHint},
         {{"-h", "--version"}, 2, "", "warpdeck: '-h' takes no other arguments\n" + kHint},
+        {{"--setup", "doom2"}, 2, "", "warpdeck: '--setup' takes no other arguments\n" + kHint},
+        {{"--help", "--setup"}, 2, "", "warpdeck: '--help' takes no other arguments\n" + kHint},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.front() + (c.args.size() > 1 ? " " + c.args[1] : ""));
@@ -179,7 +181,8 @@ TEST(Options, HelpSaysWhereTheConfigurationLivesAndHowToChooseIt) {
     for (const std::string& text :
          {std::string("$WARPDECK_HOME"), std::string("the current directory, when it holds"),
           std::string("$XDG_CONFIG_HOME/warpdeck, or ~/.config/warpdeck"),
-          tree.path() + " (from WARPDECK_HOME)", std::string("-V, --version")}) {
+          tree.path() + " (from WARPDECK_HOME)", std::string("-V, --version"),
+          std::string("warpdeck --setup\n"), std::string("drive W is Warpdeck's data directory")}) {
         EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
     }
 }

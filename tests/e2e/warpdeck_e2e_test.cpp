@@ -180,7 +180,11 @@ TEST_F(WarpdeckE2e, AFileErrorClearsTheScreenAndSaysWhyOnStandardError) {
     EXPECT_NE(message.find("C:\\GAMES\\GONE\\PARMS.BAT (" + drive + "/GAMES/GONE/PARMS.BAT)"),
               std::string::npos)
         << message;
-    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    EXPECT_TRUE(
+        message.ends_with("PARMS.BAT): path not found\nPress C at the title screen to set "
+                          "the games up again.\n"))
+        << message;
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 2) << message;
     EXPECT_EQ(tree.ReadFile("before"), tree.ReadFile("after"));
 }
 

@@ -347,8 +347,20 @@ bool Renderer::TooSmall() const {
 
 void Renderer::RenderNotice(std::string& out) {
     out += "\033[?25l\033[0m\033[H\033[2J";
-    const size_t width = terminalColumns_ > 0 ? static_cast<size_t>(terminalColumns_) : 0;
-    out += kTooSmallNotice.substr(0, std::min(width, kTooSmallNotice.size()));
+    // In lines that fit the window, broken at blanks (a word wider than the window is cut),
+    // as many as it has rows.
+    const size_t width =
+        terminalColumns_ > 0 ? static_cast<size_t>(terminalColumns_) : kTooSmallNotice.size();
+    int rowsLeft = terminalRows_ > 0 ? terminalRows_ : kScreenRows;
+    std::string_view rest = kTooSmallNotice;
+    for (bool first = true; !rest.empty() && rowsLeft > 0; first = false, --rowsLeft) {
+        size_t take = rest.size() <= width ? rest.size() : rest.rfind(' ', width);
+        if (take == std::string_view::npos || take == 0) take = width;
+        if (!first) out += "\r\n";
+        out += rest.substr(0, take);
+        rest.remove_prefix(take);
+        while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    }
     noticeShown_ = true;
     valid_ = true;
     cursorRow_ = 0;

@@ -278,9 +278,25 @@ TEST_F(RendererTest, SmallWindowShowsANoticeUntilLargeEnough) {
     EXPECT_EQ(Render(), "\\e[?25l\\e[0m\\e[H\\e[2J" + std::string(Renderer::kTooSmallNotice));
     Put(screen, 2, 2, 'x', 0x07);
     EXPECT_EQ(Render(), "") << "changes wait while the notice shows";
-    renderer.SetTerminalSize(20, 40);
-    EXPECT_EQ(Render(),
-              "\\e[?25l\\e[0m\\e[H\\e[2J" + std::string(Renderer::kTooSmallNotice.substr(0, 40)));
+    // Narrower, it is broken at blanks into lines that fit; in too few rows it is cut.
+    const struct {
+        int rows, columns;
+        std::string notice;
+    } narrow[] = {
+        {20, 40, "Please make the window at least 80 x 25\\r\\nto see Warpdeck."},
+        {20, 30, "Please make the window at\\r\\nleast 80 x 25 to see Warpdeck."},
+        {20, 25, "Please make the window at\\r\\nleast 80 x 25 to see\\r\\nWarpdeck."},
+        {2, 25, "Please make the window at\\r\\nleast 80 x 25 to see"},
+        {20, 10,
+         "Please\\r\\nmake the\\r\\nwindow at\\r\\nleast 80 x\\r\\n25 to see\\r\\nWarpdeck."},
+        // A word wider than the window is cut.
+        {2, 4, "Plea\\r\\nse"},
+    };
+    for (const auto& c : narrow) {
+        SCOPED_TRACE(c.columns);
+        renderer.SetTerminalSize(c.rows, c.columns);
+        EXPECT_EQ(Render(), "\\e[?25l\\e[0m\\e[H\\e[2J" + c.notice);
+    }
     renderer.SetTerminalSize(30, 100);
     const std::string whole = Render();
     EXPECT_EQ(whole.find("\\e[?25l\\e[0;37;40m\\e[H\\e[2Jmenu"), 0u) << whole;
