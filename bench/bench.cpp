@@ -386,7 +386,7 @@ bool MeasureMenuBytes(const char* term, const char* colorterm, MenuBytes& bytes)
 }
 
 void MenuByteFigures() {
-    MenuBytes sixteen;
+    MenuBytes sixteen;  // what the truecolor drawing is held to
     const struct {
         const char* name;
         const char* term;
@@ -400,7 +400,7 @@ void MenuByteFigures() {
             Note((std::string("menu bytes, ") + t.name).c_str(), "did not start");
             continue;
         }
-        if (t.term == std::string_view("xterm") && t.colorterm[0] == '\0') sixteen = bytes;
+        if (&t == &terminals[0]) sixteen = bytes;
         auto row = [&](const char* what, size_t value, const char* target, bool met) {
             Report((std::string(what) + " (" + t.name + ")").c_str(), static_cast<double>(value),
                    "bytes", target, value > 0 && met);

@@ -383,15 +383,20 @@ TEST(RendererLinuxConsole, ANormalForegroundAfterABrightOneTurnsTheIntensityOff)
     PutText(s, 1, 2, "B", 0x07);
     PutText(s, 1, 3, "C", 0x1E);
     PutText(s, 1, 4, "D", 0x16);
-    Renderer console{ColourMode::LinuxConsole};
-    console.Render(ScreenState{}, kNoPointer);
-    const std::string bytes = console.Render(s, kNoPointer);
-    EXPECT_EQ(Visible(bytes), "\\e[97mA\\e[22;37mB\\e[93;44mC\\e[22;33mD");
-    // Sent as to xterm, B and D would stay bright there.
-    Renderer xterm{ColourMode::Ansi16};
-    model::Terminal linux{model::kLinuxConsole};
-    linux.Feed(xterm.Render(ScreenState{}, kNoPointer) + xterm.Render(s, kNoPointer));
-    EXPECT_NE(model::Differences(linux, s, kNoPointer, GlyphMode::Utf8), "");
+    for (ColourMode mode : {ColourMode::LinuxConsole, ColourMode::Ansi16}) {
+        Renderer renderer{mode};
+        model::Terminal console{model::kLinuxConsole};
+        console.Feed(renderer.Render(ScreenState{}, kNoPointer));
+        const std::string bytes = renderer.Render(s, kNoPointer);
+        console.Feed(bytes);
+        const std::string differences = model::Differences(console, s, kNoPointer, GlyphMode::Utf8);
+        if (mode == ColourMode::LinuxConsole) {
+            EXPECT_EQ(Visible(bytes), "\\e[97mA\\e[22;37mB\\e[93;44mC\\e[22;33mD");
+            EXPECT_EQ(differences, "");
+        } else {
+            EXPECT_NE(differences, "") << "as to xterm, B and D would stay bright";
+        }
+    }
 }
 
 // The terminals written for, each with the model that stands for it.
