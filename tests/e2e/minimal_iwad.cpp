@@ -35,8 +35,8 @@ std::string Patch(int width, int height, unsigned char colour = 96) {
     std::string out;
     Put16(out, width);
     Put16(out, height);
-    Put16(out, 0);  // left offset
-    Put16(out, 0);  // top offset
+    Put16(out, 0);                  // left offset
+    Put16(out, 0);                  // top offset
     const int column = height + 5;  // top, length, pad, pixels, pad, end marker
     for (int x = 0; x < width; ++x) Put32(out, static_cast<uint32_t>(8 + 4 * width + x * column));
     for (int x = 0; x < width; ++x) {
@@ -125,8 +125,8 @@ void AddFonts(Lumps& lumps) {
 // One 16 x 16 patch and every texture the engines look up by name, all made of it: the
 // wall, the skies and the switches of both games.
 void AddTextures(Lumps& lumps) {
-    const char* const textures[] = {"WALL",   "SKY1",    "SKY2",    "SKY3",    "SKY4",
-                                    "SW1OFF", "SW1ON",   "SW2OFF",  "SW2ON",   "SW_1_UP",
+    const char* const textures[] = {"WALL",    "SKY1",    "SKY2",    "SKY3",     "SKY4",
+                                    "SW1OFF",  "SW1ON",   "SW2OFF",  "SW2ON",    "SW_1_UP",
                                     "SW_1_DN", "SW_2_UP", "SW_2_DN", "SW52_OFF", "SW52_ON"};
     constexpr int kSize = 16;
     std::string pnames;
@@ -301,9 +301,10 @@ Lumps HereticLumps() {
             lumps.push_back({"MUS_" + level, EmptySong()});
         }
     }
-    AddTiny(lumps, {"LTFACE", "RTFACE", "BARBACK", "INVBAR", "CHAIN", "LIFEBAR", "LIFEGEM2",
-                    "LTFCTOP", "RTFCTOP", "SELECTBOX", "INVGEML1", "INVGEML2", "INVGEMR1",
-                    "INVGEMR2", "BLACKSQ", "ARMCLEAR", "CHAINBACK", "NEGNUM", "INAMGLD", "M_FSLOT", "M_SLCTR1", "M_SLCTR2"});
+    AddTiny(lumps, {"LTFACE",   "RTFACE",   "BARBACK",  "INVBAR",    "CHAIN",     "LIFEBAR",
+                    "LIFEGEM2", "LTFCTOP",  "RTFCTOP",  "SELECTBOX", "INVGEML1",  "INVGEML2",
+                    "INVGEMR1", "INVGEMR2", "BLACKSQ",  "ARMCLEAR",  "CHAINBACK", "NEGNUM",
+                    "INAMGLD",  "M_FSLOT",  "M_SLCTR1", "M_SLCTR2"});
     AddNumbered(lumps, "M_SKL00", 18);
     for (const char* base : {"IN0", "SMALLIN0"}) AddNumbered(lumps, base, 10);
     for (const char* base : {"SPINBK0", "SPFLY0"}) AddNumbered(lumps, base, 16);
@@ -319,8 +320,8 @@ Lumps HexenLumps(int maps) {
     for (int map = 1; map <= maps; ++map) {
         const std::string number = std::to_string(map);
         AddRoom(lumps, std::string(map < 10 ? "MAP0" : "MAP") + number, IwadGame::Hexen);
-        mapinfo += "map " + number + " \"ROOM " + number + "\"\nwarptrans " + number +
-                   "\nnext " + std::to_string(map % maps + 1) + "\ncluster 1\nsky1 SKY1 0\n\n";
+        mapinfo += "map " + number + " \"ROOM " + number + "\"\nwarptrans " + number + "\nnext " +
+                   std::to_string(map % maps + 1) + "\ncluster 1\nsky1 SKY1 0\n\n";
     }
     lumps.push_back({"MAPINFO", mapinfo});
     // The full game's has the message of its first hub, which DSDA asks for.
@@ -328,11 +329,11 @@ Lumps HexenLumps(int maps) {
     for (const char* script : {"SNDINFO", "SNDSEQ", "ANIMDEFS"}) {
         lumps.push_back({script, "; none\n"});
     }
-    AddTiny(lumps, {"H2BAR",    "H2TOP",    "INVBAR",   "LFEDGE",   "RTEDGE",   "STATBAR",
-                    "KEYBAR",   "SELECTBOX", "ARTICLS", "ARMCLS",   "MANACLS",  "MANAVL1",
-                    "MANAVL2",  "MANAVL1D", "MANAVL2D", "MANADIM1", "MANADIM2", "MANABRT1",
-                    "MANABRT2", "INVGEML1", "INVGEML2", "INVGEMR1", "INVGEMR2", "NEGNUM",
-                    "CHESS",    "SAVEICON", "LOADICON", "M_FSLOT", "M_SLCTR1", "M_SLCTR2"});
+    AddTiny(lumps, {"H2BAR",    "H2TOP",     "INVBAR",   "LFEDGE",   "RTEDGE",   "STATBAR",
+                    "KEYBAR",   "SELECTBOX", "ARTICLS",  "ARMCLS",   "MANACLS",  "MANAVL1",
+                    "MANAVL2",  "MANAVL1D",  "MANAVL2D", "MANADIM1", "MANADIM2", "MANABRT1",
+                    "MANABRT2", "INVGEML1",  "INVGEML2", "INVGEMR1", "INVGEMR2", "NEGNUM",
+                    "CHESS",    "SAVEICON",  "LOADICON", "M_FSLOT",  "M_SLCTR1", "M_SLCTR2"});
     // The weapon pieces of each class.
     for (const char cls : {'F', 'C', 'M'}) {
         for (const char piece : {'1', '2', '3'}) {
