@@ -160,15 +160,25 @@ void SourcePortE2e::Prepare(const std::string& engineName, PortGame portGame) {
     tree.WriteFile("c/START/WARPDECK.CFG", config);
 
     // No ENDOOM screen waiting for a key when the engine quits, no graphical start-up
-    // screen (the placeholder IWADs have none), and for Doom II no sound to prepare,
-    // which takes seconds with Freedoom's.
+    // screen (the placeholder IWADs have none), for Doom II no sound to prepare, which
+    // takes seconds with Freedoom's, and for Heretic and Hexen no sound effects, which the
+    // placeholder IWADs lack (the music, an empty song per level, plays).
     for (const std::string family : {"chocolate", "crispy"}) {
         const std::string dir = "home/.local/share/" + family + "-doom/";
         tree.WriteFile(dir + "default.cfg", "snd_sfxdevice 0\nsnd_musicdevice 0\n");
         tree.WriteFile(dir + family + "-doom.cfg", "show_endoom 0\n");
         for (const std::string other : {"heretic", "hexen"}) {
+            tree.WriteFile(dir + other + ".cfg", "snd_sfxdevice 0\n");
             tree.WriteFile(dir + family + "-" + other + ".cfg",
                            "show_endoom 0\ngraphical_startup 0\n");
+        }
+    }
+}
+
+void SourcePortE2e::SoundEffectsOn() {
+    for (const std::string family : {"chocolate", "crispy"}) {
+        for (const std::string other : {"heretic", "hexen"}) {
+            tree.WriteFile("home/.local/share/" + family + "-doom/" + other + ".cfg", "");
         }
     }
 }

@@ -52,9 +52,12 @@ class SourcePortE2e : public ::testing::Test {
   protected:
     // Skips, saying why, unless tmux, the IWAD (Freedoom for Doom II) and the engine are
     // here; sets drive C up with the game in C:\GAMES\<NAME> installed by the wrapper, and
-    // the engines' homes of the test (no ENDOOM screens, no loading screen, for Doom II no
-    // sound to prepare).
+    // the engines' homes of the test (no ENDOOM screens, no loading screen, no sound
+    // effects).
     void Prepare(const std::string& engine, PortGame game = PortGame::DoomII);
+    // Chocolate's and Crispy's Heretic and Hexen with their sound effects: they set them up
+    // and play none that the placeholder IWADs lack as long as no message or menu shows.
+    void SoundEffectsOn();
 
     // An engine named by path in WARPDECK_PORT that keeps its output in engine.log.
     std::string LoggingPort();
