@@ -82,6 +82,25 @@ class HereticHexenE2e : public e2e::SourcePortE2e {
         EXPECT_TRUE(Contains(log, "Precaching all sound effects")) << log;
     }
 
+    // Records demo `name` with what the menus chose: the engine is handed `args` after
+    // the wrapper's own, sets no sound up, and its demo begins with `header`; then plays
+    // it back.
+    void RecordsAndPlaysBack(const std::string& port, const std::string& name, const Args& args,
+                             const std::vector<int>& header) {
+        RecordDemo(name);
+        Run();
+        Args expected = WrapperFront(engineBinary, port, Iwad(), SaveFolder());
+        expected.insert(expected.end(), args.begin(), args.end());
+        EXPECT_EQ(received, expected);
+        StopEngine();
+        AtExitScreen();
+        ExpectNoSound(port);
+        const std::string demo = e2e::FindIgnoringCase(gameDir, name + ".LMP");
+        ASSERT_FALSE(demo.empty()) << "no demo in " << gameDir;
+        EXPECT_EQ(HeaderBytes(ReadHostFile(demo), header.size()), header);
+        PlaysBack(port, name);
+    }
+
     // Plays the demo back from the menu: the engine reads it, plays it to its end and
     // quits by itself.
     void PlaysBack(const std::string& port, const std::string& demo) {
@@ -126,23 +145,10 @@ TEST_P(HereticDemoE2e, TheRecordedDemoShowsTheChoicesAndPlaysBack) {
     session->SendKeys({"Enter", "Down", "Enter", "Down", "Enter", "Down", "Enter"});
     session->SendKeys({"Down", "Down", "Down", "Down", "Enter"});
     AtMainMenu();
-    RecordDemo("hdemo");
-    Run();
-    Args expected = WrapperFront(engineBinary, c.engine, Iwad(), SaveFolder());
-    expected.insert(expected.end(),
-                    {"-WARP", "1", "3", "-RECORD", "HDEMO", "-NOMONSTERS", "-NOMUSIC", "-NOSFX",
-                     "-RESPAWN", "-SKILL", std::to_string(c.skill)});
-    EXPECT_EQ(received, expected);
-    StopEngine();
-    AtExitScreen();
-    ExpectNoSound(c.engine);
-
-    const std::string demo = e2e::FindIgnoringCase(gameDir, "HDEMO.LMP");
-    ASSERT_FALSE(demo.empty()) << "no demo in " << gameDir;
-    EXPECT_EQ(
-        HeaderBytes(ReadHostFile(demo), 7),
-        (std::vector<int>{c.skill - 1, 1, 3, kInGame | kNoMonstersBit | kRespawnBit, 0, 0, 0}));
-    PlaysBack(c.engine, "hdemo");
+    RecordsAndPlaysBack(c.engine, "HDEMO",
+                        {"-WARP", "1", "3", "-RECORD", "HDEMO", "-NOMONSTERS", "-NOMUSIC", "-NOSFX",
+                         "-RESPAWN", "-SKILL", std::to_string(c.skill)},
+                        {c.skill - 1, 1, 3, kInGame | kNoMonstersBit | kRespawnBit, 0, 0, 0});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -193,22 +199,10 @@ TEST_P(HexenDemoE2e, TheRecordedDemoShowsTheChoicesAndPlaysBack) {
     session->SendKeys({"Enter", "Down", "Enter", "Down", "Enter"});
     session->SendKeys({"Down", "Down", "Down", "Down", "Down", "Enter"});
     AtMainMenu();
-    RecordDemo("xdemo");
-    Run();
-    Args expected = WrapperFront(engineBinary, c.engine, Iwad(), SaveFolder());
-    expected.insert(expected.end(),
-                    {"-WARP", "02", "-CLASS", std::to_string(c.hexenClass), "-RECORD", "XDEMO",
-                     "-NOMONSTERS", "-NOMUSIC", "-NOSFX", "-SKILL", std::to_string(c.skill)});
-    EXPECT_EQ(received, expected);
-    StopEngine();
-    AtExitScreen();
-    ExpectNoSound(c.engine);
-
-    const std::string demo = e2e::FindIgnoringCase(gameDir, "XDEMO.LMP");
-    ASSERT_FALSE(demo.empty()) << "no demo in " << gameDir;
-    EXPECT_EQ(HeaderBytes(ReadHostFile(demo), 5),
-              (std::vector<int>{c.skill - 1, 1, 2, kInGame | kNoMonstersBit, c.hexenClass}));
-    PlaysBack(c.engine, "xdemo");
+    RecordsAndPlaysBack(c.engine, "XDEMO",
+                        {"-WARP", "02", "-CLASS", std::to_string(c.hexenClass), "-RECORD", "XDEMO",
+                         "-NOMONSTERS", "-NOMUSIC", "-NOSFX", "-SKILL", std::to_string(c.skill)},
+                        {c.skill - 1, 1, 2, kInGame | kNoMonstersBit, c.hexenClass});
 }
 
 INSTANTIATE_TEST_SUITE_P(
