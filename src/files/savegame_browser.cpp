@@ -1,8 +1,10 @@
 #include "files/savegame_browser.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/records.h"
 #include "files/file_names.h"
@@ -22,34 +24,45 @@ constexpr char kCarriageReturn = 13;
 // Only the start of a savegame is read, however large the file: the description and the
 // marker after it lie in the first few dozen bytes.
 constexpr size_t kReadLimit = 256;
-// Without a marker the description is taken as the games store it: 24 bytes.
+// Without a marker the description is taken as the games and ports store it: 24 bytes.
 constexpr size_t kUnmarkedLength = 24;
 // From column 6 to the screen's edge, so a line never runs onto the next one.
 constexpr size_t kShownLength = platform::kScreenColumns - 5;
 
-// Where each game keeps its savegames, below its directory, and the text that ends the
-// description in a savegame's first line.
+// Where a game's savegames lie below its directory and what their names are, and the text
+// that ends the description in a savegame's first line; without one the description is
+// the field of kUnmarkedLength bytes at the start.
 struct SavegameNames {
     std::string_view folder;
     std::string_view prefix;
     std::string_view extension;
     std::string_view marker;
 };
-constexpr std::array<SavegameNames, kGameCount> kSavegames = {{
-    {"", "DOOMSAV", ".DSG", "version"},
-    {"", "DOOMSAV", ".DSG", "version"},
-    {"", "HTICSAV", ".HSG", "version"},
-    {"HEXNDATA\\", "HEX", ".HXS", "HXS"},
+constexpr SavegameNames kDoomSaves = {"", "DOOMSAV", ".DSG", "version"};
+// The names the source ports give their own formats: Woof's, and DSDA-Doom's as the
+// examples' wrapper has it name them.
+constexpr SavegameNames kWoofSaves = {"", "WOOFSAV", ".DSG", ""};
+constexpr SavegameNames kDsdaSaves = {"", "DSDASAV", ".DSG", ""};
+constexpr SavegameNames kDsdaHexenSaves = {"HEXNDATA\\", "DSDASAV", ".DSG", ""};
+
+// Per game, the names a slot is looked for under, the DOS game's own first: a slot is
+// listed once, by the first of them that is there.
+constexpr std::array<std::array<SavegameNames, 3>, kGameCount> kSavegames = {{
+    {kDoomSaves, kWoofSaves, kDsdaSaves},
+    {kDoomSaves, kWoofSaves, kDsdaSaves},
+    {{{"", "HTICSAV", ".HSG", "version"}, kDsdaSaves, {}}},
+    {{{"HEXNDATA\\", "HEX", ".HXS", "HXS"}, kDsdaHexenSaves, {}}},
 }};
 
-const SavegameNames& NamesOfActiveGame() {
-    return kSavegames[Index(ActiveGame.kind.value_or(GameKind::Doom))];
-}
-
-std::string SlotFile(int digit) {
-    const SavegameNames& names = NamesOfActiveGame();
-    return std::string(names.folder) + std::string(names.prefix) + std::to_string(digit) +
-           std::string(names.extension);
+// The first savegame of slot `digit` that is there, and how its description ends.
+std::optional<std::pair<std::string, std::string_view>> FindSlot(int digit) {
+    for (const SavegameNames& names : kSavegames[Index(ActiveGame.kind.value_or(GameKind::Doom))]) {
+        if (names.prefix.empty()) break;
+        const std::string file = std::string(names.folder) + std::string(names.prefix) +
+                                 std::to_string(digit) + std::string(names.extension);
+        if (FileFound(file)) return std::pair{file, names.marker};
+    }
+    return std::nullopt;
 }
 
 // The bytes up to the first carriage return, read no further than the limit.
@@ -67,14 +80,14 @@ std::string ReadFirstLine(const std::string& path) {
 }
 
 std::string SavegameDescription(std::string_view firstLine, std::string_view marker) {
-    const size_t end = firstLine.find(marker);
+    const size_t end = marker.empty() ? std::string_view::npos : firstLine.find(marker);
     const bool marked = end != std::string_view::npos;
     std::string description(firstLine.substr(0, marked ? end : kUnmarkedLength));
     if (description.size() > kShownLength) description.resize(kShownLength);
     for (char& c : description) {
         const auto byte = static_cast<unsigned char>(c);
-        // An unmarked file is no savegame as the games write it: control bytes in it
-        // would show as symbols, so they show as blanks like the padding NULs.
+        // Without a marker the field is a source port's, or the file no game's: control
+        // bytes in it would show as symbols, so they show as blanks like the padding NULs.
         if (byte == 0 || (!marked && byte < 32)) c = ' ';
     }
     return description;
@@ -97,12 +110,12 @@ ScreenId SavegameBrowser() {
     std::array<int, kSlots> slotOfLine{};
     int n = 0;
     for (int digit = 0; digit < kSlots; ++digit) {
-        const std::string file = SlotFile(digit);
-        if (!FileFound(file)) continue;
+        const auto slot = FindSlot(digit);
+        if (!slot) continue;
         std::string description;
         try {
-            description = SavegameDescription(ReadFirstLine(GameDirectory() + file),
-                                              NamesOfActiveGame().marker);
+            description =
+                SavegameDescription(ReadFirstLine(GameDirectory() + slot->first), slot->second);
         } catch (const platform::DosError&) {
             continue;  // unreadable: skipped like an absent slot
         }

@@ -16,6 +16,7 @@
 
 #include "e2e/tmux_session.h"
 #include "harness/harness.h"
+#include "harness/under_test.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ TEST(SetupE2e, SetupThenWarpdeckThenRunStartsChocolateDoomOnFreedoom) {
         " XDG_DATA_HOME=" + ShellQuote(home + "/.local/share") +
         " DOOMWADDIR=" + ShellQuote(tree.MakeDir("wads")) +
         " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ";
-    const std::string warpdeck = ShellQuote(WARPDECK_BINARY);
+    const std::string warpdeck = ShellQuote(harness::WarpdeckBinary());
     e2e::TmuxSession session("cd " + ShellQuote(home) + " && " + user + warpdeck + " --setup > " +
                              ShellQuote(tree.Host("setup.txt")) + " && " + user + warpdeck +
                              "; echo finished; exec sleep 600");

@@ -20,6 +20,8 @@ namespace {
 using Args = std::vector<std::string>;
 
 const std::string kWrapper = harness::SourcePortWrapper();
+// Stands in a case table for what DSDA-Doom gets to save in the game's directory.
+const std::string kDsdaSaves = "<dsda saves>";
 
 // What the wrapper said, its lines (folded at blanks to fit the screen) joined again.
 std::string Unfolded(std::string text) {
@@ -110,9 +112,23 @@ TEST_F(SourcePort, EachGameRunsItsEngineWithItsIwadAndSaveDirectory) {
     } cases[] = {
         {"DOOM2", "doom2.wad", "chocolate-doom", {"-iwad", "doom2.wad", "-savedir", "."}},
         {"DOOM", "DOOM.WAD", "woof", {"-iwad", "DOOM.WAD", "-save", "."}},
-        {"DOOM", "Doom.Wad", "dsda-doom", {"-iwad", "Doom.Wad", "-save", "."}, "ULTIMATE"},
+        {"DOOM",
+         "Doom.Wad",
+         "dsda-doom",
+         {"-iwad", "Doom.Wad", "-save", ".", kDsdaSaves},
+         "ULTIMATE"},
         {"HERETIC", "heretic.wad", "crispy-heretic", {"-iwad", "heretic.wad", "-savedir", "."}},
+        {"HERETIC",
+         "HERETIC.WAD",
+         "dsda-heretic",
+         {"-iwad", "HERETIC.WAD", "-save", ".", kDsdaSaves},
+         "HTIC2"},
         {"HEXEN", "HEXEN.WAD", "chocolate-hexen", {"-iwad", "HEXEN.WAD", "-savedir", "HEXNDATA"}},
+        {"HEXEN",
+         "HEXEN.WAD",
+         "dsda-hexen",
+         {"-iwad", "HEXEN.WAD", "-save", "HEXNDATA", kDsdaSaves},
+         "HEXEN2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.game + " with " + c.engine);
@@ -120,8 +136,18 @@ TEST_F(SourcePort, EachGameRunsItsEngineWithItsIwadAndSaveDirectory) {
         Engine(c.engine);
         const auto run = Run(dir, c.game, {"-DEVPARM", "-WARP", "07", "-SKILL", "3"});
         EXPECT_EQ(run.status, 0) << run.output;
-        Args expected = c.front;
-        expected.insert(expected.end(), {"-DEVPARM", "-WARP", "07", "-SKILL", "3"});
+        Args expected;
+        for (const std::string& arg : c.front) {
+            if (arg == kDsdaSaves) {
+                expected.insert(expected.end(),
+                                {"-assign", "dsda_organized_saves=0", "-deh", "dsdasave.bex"});
+            } else {
+                expected.push_back(arg);
+            }
+        }
+        // DSDA-Doom crashes on -DEVPARM.
+        if (c.engine.rfind("dsda-", 0) != 0) expected.push_back("-DEVPARM");
+        expected.insert(expected.end(), {"-WARP", "07", "-SKILL", "3"});
         EXPECT_EQ(Received(c.engine), expected);
         EXPECT_EQ(harness::ReadGameRecord(records, c.engine).cwd, dir);
         std::filesystem::remove(bin + "/" + c.engine);
@@ -200,6 +226,101 @@ TEST_F(SourcePort, AnIwadOrSaveDirectoryGivenByTheUserStands) {
     Run(dir, "DOOM", {"-DEVPARM", "-IWAD", "FREEDOOM1.WAD", "-SAVEDIR", "SAVES"});
     EXPECT_EQ(Received("chocolate-doom"),
               (Args{"-DEVPARM", "-IWAD", "FREEDOOM1.WAD", "-SAVEDIR", "SAVES"}));
+}
+
+// A WAD whose directory holds these lumps, all empty.
+std::string WadWithLumps(const std::vector<std::string>& names) {
+    auto int32 = [](uint32_t value) {
+        std::string bytes;
+        for (int i = 0; i < 4; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xff);
+        return bytes;
+    };
+    std::string wad = "IWAD" + int32(static_cast<uint32_t>(names.size())) + int32(12);
+    for (std::string name : names) {
+        name.resize(8, '\0');
+        wad += int32(12) + int32(0) + name;
+    }
+    return wad;
+}
+
+// What DSDA-Doom is given beside Warpdeck's arguments: no -DEVPARM (on which it crashes),
+// also not from a parameter file, whose words it gets instead; the game's compatibility
+// level when it records, unless one is given; the save names first among the DeHackEd
+// files.
+TEST_F(SourcePort, DsdaDoomGetsWhatItNeedsAndNoDevparm) {
+    const std::string doom2 = Game("DOOM2", "DOOM2.WAD");
+    tree.WriteFile("games/DOOM2/SETUP.PAR", " -DEVPARM -WARP 07  -FILE A.WAD\r\n");
+    Engine("dsda-doom");
+    const Args saves = {"-save", ".", "-assign", "dsda_organized_saves=0"};
+    const struct {
+        std::string game;
+        std::string iwad;  // lumps of the IWAD, or its whole text
+        Args given;
+        Args front;  // after -iwad and the save directory
+        Args rest;
+    } cases[] = {
+        {"DOOM2",
+         "",
+         {"-DEVPARM", "-devparm", "-SKILL", "3"},
+         {"-deh", "dsdasave.bex"},
+         {"-SKILL", "3"}},
+        {"DOOM2",
+         "",
+         {"@SETUP.PAR", "-RECORD", "D", "-SKILL", "3"},
+         {"-deh", "dsdasave.bex", "-complevel", "2"},
+         {"-WARP", "07", "-FILE", "A.WAD", "-RECORD", "D", "-SKILL", "3"}},
+        {"DOOM2",
+         "",
+         {"-COMPLEVEL", "9", "-RECORD", "D"},
+         {"-deh", "dsdasave.bex"},
+         {"-COMPLEVEL", "9", "-RECORD", "D"}},
+        {"DOOM2",
+         "",
+         {"-DEH", "MY.DEH", "-DEH", "B.DEH"},
+         {},
+         {"-DEH", "dsdasave.bex", "MY.DEH", "-DEH", "B.DEH"}},
+        // Ultimate Doom, told from Doom by E4M1, as the engines tell it.
+        {"DOOM",
+         "E1M1 E4M1",
+         {"-RECORD", "D"},
+         {"-deh", "dsdasave.bex", "-complevel", "3"},
+         {"-RECORD", "D"}},
+        {"DOOM",
+         "E1M1 E3M1 E4M",
+         {"-RECORD", "D"},
+         {"-deh", "dsdasave.bex", "-complevel", "2"},
+         {"-RECORD", "D"}},
+        {"DOOM",
+         "not a WAD",
+         {"-RECORD", "D"},
+         {"-deh", "dsdasave.bex", "-complevel", "2"},
+         {"-RECORD", "D"}},
+        // Heretic and Hexen demos are the games' own.
+        {"HERETIC", "", {"-RECORD", "D"}, {"-deh", "dsdasave.bex"}, {"-RECORD", "D"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.game + " " + c.iwad + " " + c.given[0]);
+        const std::string iwadName = c.game + ".WAD";
+        const std::string dir = c.game == "DOOM2" ? doom2 : Game(c.game, iwadName);
+        if (c.iwad.find(' ') != std::string::npos) {
+            std::vector<std::string> lumps;
+            std::istringstream words(c.iwad);
+            for (std::string word; words >> word;) lumps.push_back(word);
+            tree.WriteFile("games/" + c.game + "/" + iwadName, WadWithLumps(lumps));
+        } else if (!c.iwad.empty()) {
+            tree.WriteFile("games/" + c.game + "/" + iwadName, c.iwad);
+        }
+        const auto run = Run(dir, c.game, c.given, "dsda-doom");
+        EXPECT_EQ(run.status, 0) << run.output;
+        Args expected = {"-iwad", iwadName};
+        expected.insert(expected.end(), saves.begin(), saves.end());
+        expected.insert(expected.end(), c.front.begin(), c.front.end());
+        expected.insert(expected.end(), c.rest.begin(), c.rest.end());
+        EXPECT_EQ(Received("dsda-doom"), expected);
+    }
+    // The DeHackEd file that names DSDA-Doom's savegames as DOS names go.
+    EXPECT_NE(tree.ReadFile("games/DOOM2/dsdasave.bex").find("[STRINGS]\nSAVEGAMENAME = dsdasav\n"),
+              std::string::npos);
 }
 
 TEST_F(SourcePort, WhatIsMissingIsSaidAndTheStatusIsNotZero) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "files/game_fixture.h"
 #include "ui/screen_kit.h"
@@ -82,6 +85,58 @@ TEST_F(SavegameBrowserTest, EachGameListsItsSlotsZeroTwoAndFive) {
         EXPECT_TRUE(OnMainMenu()) << name;
         EXPECT_EQ(Text(16, 37, 17), "Loading game # 2 ");
         LaunchSettings.saveSlot = 9;
+    }
+}
+
+// The source ports that save in formats of their own name their files so (Woof, and
+// DSDA-Doom as the examples' wrapper has it): a slot is listed once, by the DOS game's
+// file when that is there too, and the description is the field before the port's data.
+TEST_F(SavegameBrowserTest, TheSourcePortsOwnSavegamesAreListedToo) {
+    const std::string woof = Savegame("WOOF GAME", "Woof 6.0.0");
+    std::string dsda = "MAP03 DSDA GAME";
+    dsda.resize(24, '\0');
+    dsda += std::string("\x01\0\0\0\x36\xe1\x0d\x2f", 8) + "DOOM2.WAD\n";
+    const struct {
+        GameKind kind;
+        std::vector<std::pair<std::string, std::string>> files;
+        std::vector<std::string> shown;  // each line from column 4, 26 characters
+        std::vector<int> slots;          // the slot of each line
+    } cases[] = {
+        {GameKind::DoomII,
+         {{"woofsav1.dsg", woof},
+          {"DSDASAV4.DSG", dsda},
+          {"DOOMSAV2.DSG", Savegame("CHOCOLATE", "version 109")},
+          {"WOOFSAV2.DSG", woof},
+          {"DSDASAV2.DSG", dsda}},
+         {"1)WOOF GAME               ", "2)CHOCOLATE               ", "3)MAP03 DSDA GAME         "},
+         {1, 2, 4}},
+        {GameKind::Doom, {{"WOOFSAV0.DSG", woof}}, {"1)WOOF GAME               "}, {0}},
+        // Woof plays only Doom.
+        {GameKind::Heretic,
+         {{"WOOFSAV0.DSG", woof}, {"DSDASAV5.DSG", dsda}},
+         {"1)MAP03 DSDA GAME         "},
+         {5}},
+        {GameKind::Hexen,
+         {{"DSDASAV0.DSG", dsda}, {"HEXNDATA/dsdasav3.dsg", dsda}},
+         {"1)MAP03 DSDA GAME         "},
+         {3}},
+    };
+    for (const auto& c : cases) {
+        const std::string name(kGameNames[Index(c.kind)].exeName);
+        UseGame(c.kind);
+        for (const auto& [file, bytes] : c.files) WriteGameFile(file, bytes);
+        RunFrom(ScreenId::SavegameBrowser, Script());
+        for (size_t line = 0; line < c.shown.size(); ++line) {
+            EXPECT_EQ(Text(10 + static_cast<int>(line), 4, 26), c.shown[line])
+                << name << harness::Dump();
+        }
+        EXPECT_EQ(harness::Ch(10 + static_cast<int>(c.shown.size()), 4), kBackgroundChar)
+            << name << " lists more";
+        for (size_t line = 0; line < c.slots.size(); ++line) {
+            RunFrom(ScreenId::SavegameBrowser, Script().Key(std::to_string(line + 1)));
+            EXPECT_EQ(LaunchSettings.saveSlot, c.slots[line]) << name;
+            LaunchSettings.saveSlot = 9;
+        }
     }
 }
 
