@@ -19,6 +19,7 @@
 #include "platform/dos/files.h"
 #include "platform/dos/text.h"
 #include "platform/programs/process.h"
+#include "platform/programs/temporary_files.h"
 #include "platform/shell/shell.h"
 #include "ui/mouse.h"
 #include "ui/screen_kit.h"
@@ -134,16 +135,41 @@ std::optional<std::pair<int64_t, int64_t>> DemoStamp() {
     return platform::FileStamp(GameDirectory() + LaunchSettings.demoToRecord + ".LMP");
 }
 
+// The byte every engine here ends a finished demo with, after the last tic.
+constexpr char kDemoEndMarker = '\x80';
+constexpr size_t kDemoReadChunk = 1 << 16;
+
+// True when the demo being recorded was finished: its last byte is the end marker. A game
+// that failed while recording leaves a demo cut short, or none.
+bool DemoFinished() {
+    const std::string path = GameDirectory() + LaunchSettings.demoToRecord + ".LMP";
+    const int number = platform::FreeFileNumber();
+    char last = 0;
+    try {
+        platform::FileOpen(number, path, platform::FileMode::Input);
+        while (!platform::FileAtEnd(number)) {
+            last = platform::FileReadBytes(number, kDemoReadChunk).back();
+        }
+        platform::FileClose(number);
+    } catch (const platform::DosError&) {
+        platform::FileClose(number);
+        return false;
+    }
+    return last == kDemoEndMarker;
+}
+
 // The games end every demo recording through their fatal-error exit ("Demo DEMO1.lmp
-// recorded", status 255 from the source ports): a recording that left its file behind
-// ended well whatever the status says.
+// recorded", status 255 from the source ports): a recording that left a finished demo
+// behind ended well whatever the status says; one cut short did not.
 bool EndedWell(const platform::ProgramOutcome& outcome,
                const std::optional<std::pair<int64_t, int64_t>>& demoBefore) {
     if (outcome.EndedWell()) return true;
     if (outcome.kind != platform::ProgramOutcome::Kind::Exited || !outcome.emulator.empty())
         return false;
+    // A demo has a size; anything else in its place (a FIFO, a device) is never opened.
     const auto demoAfter = DemoStamp();
-    return demoAfter.has_value() && demoAfter != demoBefore;
+    return demoAfter.has_value() && demoAfter != demoBefore && demoAfter->first > 0 &&
+           DemoFinished();
 }
 
 }  // namespace
@@ -178,8 +204,11 @@ ScreenId LaunchGame() {
     platform::ClearScreen();
     LaunchSettings.gameWasRun = 1;
     const auto demoBefore = DemoStamp();
+    // Only while the game runs: a signal that ends the run meanwhile removes it too.
+    platform::NoteTemporaryFile(kLaunchBatchName);
     platform::ShellRun(kLaunchBatchName);
     platform::FileDelete(kLaunchBatchName);
+    platform::ForgetTemporaryFile(kLaunchBatchName);
     return EndedWell(platform::LastProgramOutcome(), demoBefore) ? ScreenId::ExitScreen
                                                                  : ScreenId::FailedGameScreen;
 }

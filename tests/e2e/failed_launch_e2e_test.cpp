@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "e2e/launch_e2e.h"
 #include "e2e/tmux_session.h"
 #include "harness/harness.h"
 
@@ -23,61 +24,7 @@ namespace {
 using e2e::TmuxSession;
 using namespace std::chrono_literals;
 
-class FailedLaunchE2e : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        if (!e2e::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-        tree.MakeDir("c/START");
-        tree.MakeDir("c/GAMES/DOOM2");
-        tree.WriteFile("c/START/WARPDECK.CFG",
-                       "VERSION 3.7 CONFIGURATION FILE\r\nNOULTIMATE\r\n\r\n\r\nC\r\n"
-                       "GAMES\\DOOM2\\\r\n\r\n\r\n\r\n\r\n");
-    }
-
-    void WriteGame(const std::string& body) {
-        const std::string path = tree.WriteFile("c/GAMES/DOOM2/DOOM2", "#!/bin/sh\n" + body);
-        chmod(path.c_str(), 0755);
-    }
-
-    // Warpdeck in the start directory; afterwards its status, and its standard error in
-    // a file of its own.
-    std::string Command() const {
-        return "cd " + e2e::ShellQuote(tree.Host("c/START")) + " && env LANG=C.UTF-8 " +
-               "WARPDECK_DRIVE_C=" + e2e::ShellQuote(tree.Host("c")) + " " +
-               e2e::ShellQuote(WARPDECK_BINARY) + " 2>" + e2e::ShellQuote(tree.Host("stderr")) +
-               "; echo \"exit=$?\"; echo finished; exec sleep 600";
-    }
-
-    // To the main menu, then the first item.
-    void RunTheGame(TmuxSession& session) {
-        ASSERT_TRUE(session.WaitForText("to configure.")) << session.Capture();
-        session.SendText(" ");
-        ASSERT_TRUE(session.WaitForText("Run Doom II now.")) << session.Capture();
-        session.SendKeys({"Enter"});
-    }
-
-    void ExpectEnd(TmuxSession& session, int status) {
-        ASSERT_TRUE(session.WaitForText("finished")) << session.Capture();
-        EXPECT_NE(session.Capture().find("exit=" + std::to_string(status)), std::string::npos)
-            << session.Capture();
-    }
-
-    // A game that ended well: the exit screen, a key, status 0.
-    void ExpectGoodEnd(TmuxSession& session) {
-        ASSERT_TRUE(session.WaitForText("distribute Warpdeck!")) << session.Capture();
-        session.SendText("q");
-        ExpectEnd(session, 0);
-    }
-
-    // A failed game: its line at the bottom, a key, status 3.
-    void ExpectFailedGame(TmuxSession& session, const std::string& line) {
-        ASSERT_TRUE(session.WaitForText(line + " Press a key.")) << session.Capture();
-        session.SendText("x");
-        ExpectEnd(session, 3);
-    }
-
-    harness::TempTree tree;
-};
+class FailedLaunchE2e : public e2e::LaunchE2e {};
 
 TEST_F(FailedLaunchE2e, AGameDirectoryThatIsGoneEndsTheRunAndRunsNothing) {
     // A program of the game's name in the start directory must not run in its place.

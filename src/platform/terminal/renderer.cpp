@@ -124,6 +124,7 @@ std::string ColourSequence(uint8_t attr, ColourMode mode) {
     AppendForeground(out, AttrFg(attr), mode);
     out += ';';
     AppendBackground(out, AttrBg(attr), mode);
+    if (AttrBlinks(attr)) out += ";5";
     out += 'm';
     return out;
 }
@@ -157,10 +158,15 @@ void Renderer::SetAttr(uint8_t attr, std::string& out) {
         const auto sent = static_cast<uint8_t>(attrSent_);
         const bool fgChanged = AttrFg(sent) != AttrFg(attr);
         const bool bgChanged = AttrBg(sent) != AttrBg(attr);
+        const bool blinkChanged = AttrBlinks(sent) != AttrBlinks(attr);
         out += "\033[";
         if (fgChanged) AppendForeground(out, AttrFg(attr), colours_);
         if (fgChanged && bgChanged) out += ';';
         if (bgChanged) AppendBackground(out, AttrBg(attr), colours_);
+        if (blinkChanged) {
+            if (fgChanged || bgChanged) out += ';';
+            out += AttrBlinks(attr) ? "5" : "25";
+        }
         out += 'm';
     }
     attrSent_ = attr;

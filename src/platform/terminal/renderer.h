@@ -33,7 +33,7 @@ struct PointerCell {
     int column = 1;  // 1 to 80
 };
 
-// The SGR sequence that sets an attribute's colours, all of it.
+// The SGR sequence that sets an attribute's colours and blink, all of it.
 std::string ColourSequence(uint8_t attr, ColourMode mode);
 
 class Renderer {
