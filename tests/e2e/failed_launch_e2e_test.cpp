@@ -176,13 +176,20 @@ TEST_F(FailedLaunchE2e, KeysTypedWhileTheWindowIsTooSmallWaitForTheScreen) {
     ASSERT_TRUE(session.WaitForText("Run Doom II now.")) << session.Capture();
     session.Resize(60, 20);
     ASSERT_TRUE(session.WaitForText("Please make the window")) << session.Capture();
-    // Down and Enter would open the warp list unseen. They are held once Warpdeck has read
-    // their four bytes (ESC [ B, CR) and waits again.
+    // Down and Enter would open the warp list unseen. They come after a flood of pointer
+    // moves, which fold into one, and of keys that do nothing here, more than are held:
+    // Warpdeck stops reading once it holds its most, and the terminal keeps the rest.
     const std::vector<pid_t> warpdeck = e2e::ChildProcesses(session.PanePid());
     ASSERT_EQ(warpdeck.size(), 1u);
     const uint64_t before = e2e::BytesRead(warpdeck[0]);
+    const std::string move = "\x1b[<35;10;10M";
+    std::string moves;
+    for (int i = 0; i < 200; ++i) moves += move;
+    for (int i = 0; i < 15; ++i) session.SendBytes(moves);
+    for (int i = 0; i < 3; ++i) session.SendText(std::string(500, 'z'));
     session.SendKeys({"Down", "Enter"});
-    ASSERT_TRUE(e2e::WaitUntilRead(warpdeck[0], before, 4)) << session.Capture();
+    ASSERT_TRUE(e2e::WaitUntilRead(warpdeck[0], before, 3000 * move.size() + 1000))
+        << session.Capture();
     EXPECT_NE(session.Capture().find("Please make the window"), std::string::npos);
     session.Resize(80, 25);
     ASSERT_TRUE(session.WaitForText("Please enter a number, or ENTER to exit:"))
