@@ -30,6 +30,7 @@
 #include "platform/dos/errors.h"
 #include "platform/dos/host_io.h"
 #include "platform/dos/host_paths.h"
+#include "platform/programs/ending_signals.h"
 #include "platform/programs/teletype.h"
 #include "platform/programs/temporary_files.h"
 
@@ -118,23 +119,6 @@ class SignalsForChild {
     static constexpr int kSignals[] = {SIGINT, SIGQUIT, SIGTTOU};
     static constexpr size_t kCount = sizeof kSignals / sizeof kSignals[0];
     struct sigaction saved_[kCount] {};
-};
-
-// The signals that end Warpdeck held back while the running program's state changes.
-class SignalsHeld {
-  public:
-    SignalsHeld() {
-        sigset_t ending;
-        sigemptyset(&ending);
-        for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaddset(&ending, sig);
-        sigprocmask(SIG_BLOCK, &ending, &previous_);
-    }
-    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
-
-  private:
-    sigset_t previous_{};
 };
 
 // The write end of the pipe that SIGCHLD is told on, while a child is waited for.
@@ -371,7 +355,7 @@ ProgramOutcome NoFileToRun(const std::string& path, const std::string& workingDi
 // Reaps the program, which has ended, with the ending signals held so that their handler
 // never sees a process number that is no longer the program's.
 ProgramOutcome Reap(pid_t pid) {
-    const SignalsHeld held;
+    const EndingSignalsHeld held;
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
@@ -534,7 +518,7 @@ ProgramOutcome Spawn(const std::string& name, const std::string& path,
     pid_t pid = 0;
     int rc = 0;
     {
-        const SignalsHeld held;
+        const EndingSignalsHeld held;
         KeepName(name);
         if (terminal >= 0) gForegroundTerminal = terminal;
         rc = setup.Start(path, pid);
@@ -561,7 +545,7 @@ ProgramOutcome Spawn(const std::string& name, const std::string& path,
         if (!ShowOutputAfterEnd(watch)) EndForLostTerminal();
         // Whatever is left of its group: a child it left behind, quiet or not.
         EndProgramAndGroup(0, gRunningGroup, SIGHUP);
-        const SignalsHeld held;
+        const EndingSignalsHeld held;
         gRunningGroup = 0;
     } else {
         outcome = rc == ENOENT ? NoFileToRun(path, workingDirectory) : CouldNotStart(rc);
@@ -570,7 +554,7 @@ ProgramOutcome Spawn(const std::string& name, const std::string& path,
     // Ctrl+C typed as it ends is a key of ours and never a SIGINT to our own group.
     backend.reclaimTerminal();
     {
-        const SignalsHeld held;
+        const EndingSignalsHeld held;
         TakeForegroundBack();
     }
     SetColours(AttrFg(colours), AttrBg(colours));

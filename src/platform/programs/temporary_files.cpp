@@ -11,6 +11,7 @@
 
 #include "platform/dos/drives.h"
 #include "platform/dos/errors.h"
+#include "platform/programs/ending_signals.h"
 
 namespace platform {
 
@@ -20,7 +21,7 @@ namespace {
 constexpr int kMostPaths = 8;
 
 // Read by the signal handlers: a slot's path is written before it is marked as noted,
-// and the handlers are held back while that happens.
+// and the ending signals are held back while that happens.
 struct TemporaryPaths {
     char path[kMostPaths][PATH_MAX] = {};
     volatile sig_atomic_t noted[kMostPaths] = {};  // 0 when free, else the order it was noted in
@@ -28,23 +29,6 @@ struct TemporaryPaths {
 };
 
 TemporaryPaths gPaths;
-
-// The signals whose handlers remove the paths, held back while a slot changes.
-class HandlersHeld {
-  public:
-    HandlersHeld() {
-        sigset_t ending;
-        sigemptyset(&ending);
-        for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaddset(&ending, sig);
-        sigprocmask(SIG_BLOCK, &ending, &previous_);
-    }
-    ~HandlersHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-    HandlersHeld(const HandlersHeld&) = delete;
-    HandlersHeld& operator=(const HandlersHeld&) = delete;
-
-  private:
-    sigset_t previous_{};
-};
 
 std::optional<std::string> HostPathOf(std::string_view dosPath) {
     try {
@@ -58,7 +42,7 @@ std::optional<std::string> HostPathOf(std::string_view dosPath) {
 
 void NoteTemporaryPath(const std::string& hostPath) {
     if (hostPath.empty() || hostPath.size() >= PATH_MAX) return;
-    const HandlersHeld held;
+    const EndingSignalsHeld held;
     for (int i = 0; i < kMostPaths; ++i) {
         if (gPaths.noted[i] != 0) continue;
         std::memcpy(gPaths.path[i], hostPath.c_str(), hostPath.size() + 1);
@@ -68,14 +52,14 @@ void NoteTemporaryPath(const std::string& hostPath) {
 }
 
 void ForgetTemporaryPath(const std::string& hostPath) {
-    const HandlersHeld held;
+    const EndingSignalsHeld held;
     for (int i = 0; i < kMostPaths; ++i) {
         if (gPaths.noted[i] != 0 && hostPath == gPaths.path[i]) gPaths.noted[i] = 0;
     }
 }
 
 std::string MakeTemporaryDirectory(std::string pattern) {
-    const HandlersHeld held;
+    const EndingSignalsHeld held;
     if (mkdtemp(pattern.data()) == nullptr) return {};
     NoteTemporaryPath(pattern);
     return pattern;

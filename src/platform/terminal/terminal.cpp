@@ -16,7 +16,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -26,6 +25,7 @@
 #include "platform/console/mouse_driver.h"
 #include "platform/console/screen.h"
 #include "platform/dos/host_io.h"
+#include "platform/programs/ending_signals.h"
 #include "platform/programs/process.h"
 #include "platform/programs/temporary_files.h"
 #include "platform/terminal/held_input.h"
@@ -49,10 +49,6 @@ constexpr char kSignalRestore[] =
 // The most bytes of input taken in one read.
 constexpr size_t kReadChunk = 4096;
 
-constexpr int kTerminateSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-// Their names, for the line that says which one ended the run.
-constexpr const char* kTerminateSignalNames[] = {"SIGTERM", "SIGHUP", "SIGINT", "SIGQUIT"};
-static_assert(std::size(kTerminateSignalNames) == std::size(kTerminateSignals));
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL};
 
 struct TerminalState {
@@ -85,13 +81,8 @@ struct sigaction gPreviousCrashAction[sizeof kCrashSignals / sizeof kCrashSignal
 // the middle of a sequence.
 void WriteFrame(std::string_view bytes) {
     if (bytes.empty()) return;
-    sigset_t block;
-    sigset_t previous;
-    sigemptyset(&block);
-    for (int sig : kTerminateSignals) sigaddset(&block, sig);
-    sigprocmask(SIG_BLOCK, &block, &previous);
+    const EndingSignalsHeld held;
     WriteAll(gTerminal.out, bytes);
-    sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void SetMode(const termios& mode) {
@@ -174,8 +165,8 @@ void AppendText(char* line, size_t room, const char* text) {
 // "warpdeck: ended by SIGTERM; DOOM2 was stopped", once the terminal has been put back.
 void SayWhichSignalEnded(int sig, const char* stopped) {
     const char* name = "a signal";
-    for (size_t i = 0; i < std::size(kTerminateSignals); ++i) {
-        if (kTerminateSignals[i] == sig) name = kTerminateSignalNames[i];
+    for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
+        if (kEndingSignals[i] == sig) name = kEndingSignalNames[i];
     }
     char line[160] = "warpdeck: ended by ";
     AppendText(line, sizeof line, name);
@@ -236,12 +227,12 @@ void OnStop(int sig) {
 
 // `blocked`: signals held back while the handler runs.
 void Install(int sig, void (*handler)(int), int flags, struct sigaction* previous = nullptr,
-             std::initializer_list<int> blocked = {}) {
+             const sigset_t* blocked = nullptr) {
     struct sigaction action {};
     action.sa_handler = handler;
     action.sa_flags = flags;
     sigemptyset(&action.sa_mask);
-    for (int other : blocked) sigaddset(&action.sa_mask, other);
+    if (blocked != nullptr) action.sa_mask = *blocked;
     sigaction(sig, &action, previous);
 }
 
@@ -252,9 +243,8 @@ void InstallStopHandler() {
 void InstallSignalHandlers() {
     // One ending at a time: a second signal waits for the first one's handler, which ends
     // the run.
-    for (int sig : kTerminateSignals) {
-        Install(sig, OnTerminate, 0, nullptr, {SIGTERM, SIGHUP, SIGINT, SIGQUIT});
-    }
+    const sigset_t ending = EndingSignalSet();
+    for (int sig : kEndingSignals) Install(sig, OnTerminate, 0, nullptr, &ending);
     for (size_t i = 0; i < sizeof kCrashSignals / sizeof kCrashSignals[0]; ++i) {
         Install(kCrashSignals[i], OnCrash, SA_RESETHAND, &gPreviousCrashAction[i]);
     }
