@@ -40,6 +40,14 @@ class GameEndE2e : public e2e::LaunchE2e {
         return 0;
     }
 
+    // Runs the game, which says "game running" once it has written its process number;
+    // that number, 0 when it never comes.
+    pid_t RunGameUntilRunning(TmuxSession& session) const {
+        RunTheGame(session);
+        if (!session.WaitForText("game running")) return 0;
+        return GamePid();
+    }
+
     // Waits until `pid` runs `command` (the game's exec has happened).
     static bool WaitUntilRunning(pid_t pid, const std::string& command) {
         for (int i = 0; i < 500; ++i) {
@@ -70,10 +78,8 @@ TEST_F(GameEndE2e, AGameWithItsOutputClosedOrElsewhereIsWaitedForWithSignalsAndC
                       "' CONT\nwhile :; do sleep 0.1; done\n");
             TmuxSession session(Command());
             ASSERT_TRUE(session.started());
-            RunTheGame(session);
-            ASSERT_TRUE(session.WaitForText("game running")) << session.Capture();
-            const pid_t game = GamePid();
-            ASSERT_GT(game, 0);
+            const pid_t game = RunGameUntilRunning(session);
+            ASSERT_GT(game, 0) << session.Capture();
             // Its output is no longer the terminal Warpdeck reads.
             ASSERT_TRUE(session.WaitFor([&](const std::string&) {
                 return tree.Exists("redirected");
@@ -87,16 +93,13 @@ TEST_F(GameEndE2e, AGameWithItsOutputClosedOrElsewhereIsWaitedForWithSignalsAndC
                     [&](const std::string&) { return tree.Exists("continued"); }, 3s));
                 session.SendKeys({"C-c"});
                 ExpectFailedGame(session, "DOOM2 was ended by signal 2 (Interrupt).");
+                EXPECT_FALSE(tree.Exists("c/GAMES/DOOM2/PARMS.BAT"));
             } else {
-                const int sig = way == Way::Sigterm ? SIGTERM : SIGHUP;
-                kill(warpdeck, sig);
-                EXPECT_TRUE(e2e::WaitUntilGone(game, 3s)) << "the game outlived Warpdeck";
-                ExpectEnd(session, 128 + sig);
-                EXPECT_EQ(tree.ReadFile("stderr"), std::string("warpdeck: ended by ") +
-                                                       (sig == SIGTERM ? "SIGTERM" : "SIGHUP") +
-                                                       "; DOOM2 was stopped\n");
+                const bool term = way == Way::Sigterm;
+                kill(warpdeck, term ? SIGTERM : SIGHUP);
+                ExpectEndedBySignal(session, term ? SIGTERM : SIGHUP, term ? "SIGTERM" : "SIGHUP",
+                                    game);
             }
-            EXPECT_FALSE(tree.Exists("c/GAMES/DOOM2/PARMS.BAT"));
             if (e2e::ProcessRunning(game)) kill(game, SIGKILL);
         }
     }
@@ -138,10 +141,8 @@ TEST_F(GameEndE2e, AQuietGameCostsWarpdeckNoWakeUp) {
                   "\nexec sleep 3\n");
         TmuxSession session(Command());
         ASSERT_TRUE(session.started());
-        RunTheGame(session);
-        ASSERT_TRUE(session.WaitForText("game running")) << session.Capture();
-        const pid_t game = GamePid();
-        ASSERT_TRUE(WaitUntilRunning(game, "sleep"));
+        const pid_t game = RunGameUntilRunning(session);
+        ASSERT_TRUE(WaitUntilRunning(game, "sleep")) << session.Capture();
         const pid_t warpdeck = WarpdeckOf(session);
         ASSERT_GT(warpdeck, 0);
         const uint64_t before = e2e::VoluntarySwitches(warpdeck);
@@ -157,10 +158,8 @@ TEST_F(GameEndE2e, ALostTerminalEndsTheGameAndWarpdeck) {
     WriteGame("trap '' HUP\necho $$ > " + PidFile() + "\necho 'game running'\nexec sleep 1003\n");
     TmuxSession session(Command());
     ASSERT_TRUE(session.started());
-    RunTheGame(session);
-    ASSERT_TRUE(session.WaitForText("game running")) << session.Capture();
-    const pid_t game = GamePid();
-    ASSERT_GT(game, 0);
+    const pid_t game = RunGameUntilRunning(session);
+    ASSERT_GT(game, 0) << session.Capture();
     const pid_t warpdeck = WarpdeckOf(session);
     ASSERT_GT(warpdeck, 0);
     session.KillServer();
@@ -190,12 +189,8 @@ TEST_F(GameEndE2e, SigtermDuringADosGameLeavesNoTemporaryFile) {
     ASSERT_GT(emulator, 0);
     ASSERT_FALSE(std::filesystem::is_empty(tmp));
     kill(WarpdeckOf(session), SIGTERM);
-    EXPECT_TRUE(e2e::WaitUntilGone(emulator, 3s)) << "DOSBox outlived Warpdeck";
-    ExpectEnd(session, 143);
-    EXPECT_EQ(tree.ReadFile("stderr"), "warpdeck: ended by SIGTERM; DOOM2 was stopped\n");
+    ExpectEndedBySignal(session, SIGTERM, "SIGTERM", emulator);
     EXPECT_TRUE(std::filesystem::is_empty(tmp));
-    EXPECT_FALSE(tree.Exists("c/GAMES/DOOM2/PARMS.BAT"));
-    if (e2e::ProcessRunning(emulator)) kill(emulator, SIGKILL);
 }
 
 // A recording chosen on the menus: a demo the game finished (its end marker 0x80) ends
@@ -219,9 +214,7 @@ TEST_F(GameEndE2e, ARecordingCutShortIsAFailedGame) {
         WriteGame(c.body);
         TmuxSession session(Command());
         ASSERT_TRUE(session.started());
-        ASSERT_TRUE(session.WaitForText("to configure.")) << session.Capture();
-        session.SendText(" ");
-        ASSERT_TRUE(session.WaitForText("Run Doom II now.")) << session.Capture();
+        ToTheMainMenu(session);
         session.SendKeys({"Down", "Down", "Down", "Down", "Enter"});
         ASSERT_TRUE(session.WaitForText("Please enter the filename of the demo to record"))
             << session.Capture();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -39,11 +40,16 @@ class LaunchE2e : public ::testing::Test {
                "; echo \"exit=$?\"; echo finished; exec sleep 600";
     }
 
-    // To the main menu, then the first item.
-    static void RunTheGame(TmuxSession& session) {
+    // Past the title screen to the main menu.
+    static void ToTheMainMenu(TmuxSession& session) {
         ASSERT_TRUE(session.WaitForText("to configure.")) << session.Capture();
         session.SendText(" ");
         ASSERT_TRUE(session.WaitForText("Run Doom II now.")) << session.Capture();
+    }
+
+    // To the main menu, then the first item.
+    static void RunTheGame(TmuxSession& session) {
+        ToTheMainMenu(session);
         session.SendKeys({"Enter"});
     }
 
@@ -71,6 +77,18 @@ class LaunchE2e : public ::testing::Test {
         ASSERT_TRUE(session.WaitForText(line + " Press a key.")) << session.Capture();
         session.SendText("x");
         ExpectEnd(session, 3);
+    }
+
+    // Warpdeck ended by `sig` while the game ran: `game` (or what runs it) gone within three
+    // seconds, the status, the line on standard error, and no PARMS.BAT left behind.
+    void ExpectEndedBySignal(const TmuxSession& session, int sig, const char* name,
+                             pid_t game) const {
+        EXPECT_TRUE(WaitUntilGone(game, 3s)) << "the game outlived Warpdeck";
+        ExpectEnd(session, 128 + sig);
+        EXPECT_EQ(tree.ReadFile("stderr"),
+                  "warpdeck: ended by " + std::string(name) + "; DOOM2 was stopped\n");
+        EXPECT_FALSE(tree.Exists("c/GAMES/DOOM2/PARMS.BAT"));
+        if (ProcessRunning(game)) kill(game, SIGKILL);
     }
 
     harness::TempTree tree;
