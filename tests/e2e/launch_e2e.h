@@ -11,6 +11,7 @@
 
 #include "e2e/tmux_session.h"
 #include "harness/harness.h"
+#include "harness/under_test.h"
 
 namespace e2e {
 
@@ -36,7 +37,7 @@ class LaunchE2e : public ::testing::Test {
     std::string Command(const std::string& environment = {}) const {
         return "cd " + ShellQuote(tree.Host("c/START")) + " && env LANG=C.UTF-8 " + environment +
                " WARPDECK_DRIVE_C=" + ShellQuote(tree.Host("c")) + " " +
-               ShellQuote(WARPDECK_BINARY) + " 2>" + ShellQuote(tree.Host("stderr")) +
+               ShellQuote(harness::WarpdeckBinary()) + " 2>" + ShellQuote(tree.Host("stderr")) +
                "; echo \"exit=$?\"; echo finished; exec sleep 600";
     }
 
