@@ -250,8 +250,9 @@ class SourcePortE2e : public ::testing::Test {
         while (std::chrono::steady_clock::now() < deadline) {
             if (const pid_t pid = e2e::FindProcessRunning(session->PanePid(), engineBinary)) {
                 engine = pid;
+                // Right after its exec the engine names its binary but not yet its arguments.
                 received = e2e::CommandLineOf(pid);
-                return;
+                if (!received.empty()) return;
             }
             std::this_thread::sleep_for(20ms);
         }
