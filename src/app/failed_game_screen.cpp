@@ -1,6 +1,7 @@
 #include "app/failed_game_screen.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/records.h"
@@ -30,17 +31,32 @@ std::vector<std::string> ScreenLines() {
     return lines;
 }
 
-// The line at the bottom of what the game printed, white on red across the row.
+// The line at the bottom of what the game printed, white on red across the row; a long
+// one goes on in the rows below, broken at a blank.
 void ShowHowItEnded(const std::string& how) {
     if (platform::Screen().column != 1) platform::PrintLine("");
-    std::string line = how.substr(0, platform::kScreenColumns - 1 - kPressAKey.size());
-    line += kPressAKey;
-    line.resize(platform::kScreenColumns - 1, ' ');
-    const int row = platform::Screen().row;
+    constexpr size_t kWidth = platform::kScreenColumns - 1;
+    const std::string whole = how + std::string(kPressAKey);
+    std::string_view rest = whole;
     platform::SetColours(15, 4);
-    platform::PrintText(line);
-    // The last cell is poked: writing it would scroll the bottom row away.
-    platform::PokeChar(row, platform::kScreenColumns, ' ');
+    for (bool first = true; !rest.empty(); first = false) {
+        size_t length = rest.size();
+        size_t next = length;
+        if (length > kWidth) {
+            const size_t blank = rest.rfind(' ', kWidth);
+            const bool broken = blank != std::string_view::npos && blank > 0;
+            length = broken ? blank : kWidth;
+            next = broken ? blank + 1 : kWidth;
+        }
+        std::string line(rest.substr(0, length));
+        rest.remove_prefix(next);
+        line.resize(kWidth, ' ');
+        if (!first) platform::NewLine();
+        const int row = platform::Screen().row;
+        platform::PrintText(line);
+        // The last cell is poked: writing it would scroll the bottom row away.
+        platform::PokeChar(row, platform::kScreenColumns, ' ');
+    }
 }
 
 }  // namespace

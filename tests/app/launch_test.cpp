@@ -207,6 +207,9 @@ TEST_F(Launch, AFailedGameIsShownFailing) {
         {"exec refused", "echo no interpreter line\n",
          "DOOM2 could not start: exec format error. Press a key.",
          "Cannot execute DOOM2 - Exec format error"},
+        {"no interpreter", "#!/nonexistent/interp -x\necho never\n",
+         "DOOM2 could not start: its interpreter /nonexistent/interp was not found. Press a key.",
+         "Cannot execute DOOM2 - Its interpreter /nonexistent/interp was not found"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,14 +226,18 @@ TEST_F(Launch, AFailedGameIsShownFailing) {
             Script().Enter().Key("x"));
         ASSERT_TRUE(outcome.ended) << harness::Dump();
         EXPECT_EQ(outcome.status, 3);
+        // How it ended: the rows in white on red, one or more, at the bottom of the output.
         int bottom = 0;
+        std::string shown;
         for (int row = 1; row <= 25; ++row) {
-            if (harness::Row(row).starts_with(c.bottom)) bottom = row;
+            if (harness::Fg(row, 1) != 15 || harness::Bg(row, 80) != 4) continue;
+            if (bottom == 0) bottom = row;
+            std::string text = harness::Row(row);
+            shown += (shown.empty() ? "" : " ") + text.substr(0, text.find_last_not_of(' ') + 1);
         }
         ASSERT_NE(bottom, 0) << harness::Dump();
+        EXPECT_EQ(shown, c.bottom) << harness::Dump();
         EXPECT_TRUE(harness::Row(bottom - 1).starts_with(c.lastLine)) << harness::Dump();
-        EXPECT_EQ(harness::Fg(bottom, 1), 15);
-        EXPECT_EQ(harness::Bg(bottom, 80), 4);
         EXPECT_EQ(harness::Bg(1, 40), 0) << "no farewell box";
         const std::string how = std::string(c.bottom).substr(0, strlen(c.bottom) - 14);
         EXPECT_TRUE(outcome.message.starts_with("warpdeck: " + how + "; its last lines:\n"))
@@ -241,31 +248,54 @@ TEST_F(Launch, AFailedGameIsShownFailing) {
 }
 
 // The engines end every recording through their fatal-error exit: a recording that left
-// its demo behind ended well; the same status with no demo written is a failure.
-TEST_F(Launch, ARecordingThatWroteItsDemoEndedWellWhateverTheStatus) {
+// a finished demo behind (new or changed, its last byte the end marker 0x80, or the marker
+// and a footer reaching the file's end) ended well;
+// a demo cut short, or none, with a failing status is a failed game, its last line kept.
+TEST_F(Launch, ARecordingEndedWellWhenItsDemoWasFinished) {
     const struct {
         const char* name;
+        const char* demoBefore;  // the demo already there, or nullptr
         const char* body;
         bool endedWell;
     } cases[] = {
-        {"demo written",
-         "#!/bin/sh\necho demo > demo1.lmp\necho 'Demo DEMO1.lmp recorded'\nexit 255\n", true},
-        {"no demo", "#!/bin/sh\necho 'Z_Malloc: failure'\nexit 255\n", false},
-        {"killed while recording", "#!/bin/sh\necho demo > demo1.lmp\nkill -SEGV $$\n", false},
+        {"finished", nullptr,
+         "printf 'demo\\200' > demo1.lmp\necho 'Demo DEMO1.lmp recorded'\nexit 255\n", true},
+        {"finished over an old one", "old\x80",
+         "printf 'newer demo\\200' > demo1.lmp\necho 'Demo DEMO1.lmp recorded'\nexit 255\n", true},
+        {"cut short", nullptr, "printf 'dem' > demo1.lmp\necho 'Z_Malloc: failure'\nexit 1\n",
+         false},
+        {"none", nullptr, "echo 'Z_Malloc: failure'\nexit 255\n", false},
+        {"old one untouched", "old\x80", "echo 'Z_Malloc: failure'\nexit 255\n", false},
+        {"killed after it", nullptr, "printf 'demo\\200' > demo1.lmp\nkill -SEGV $$\n", false},
+        {"cut short, status 0", nullptr, "printf 'dem' > demo1.lmp\nexit 0\n", true},
+        // DSDA-Doom's footer after the marker: a WAD of one lump whose directory ends it.
+        {"finished with a footer", nullptr,
+         "printf 'demo\\200PWAD\\001\\000\\000\\000\\020\\000\\000\\000abcd"
+         "\\014\\000\\000\\000\\004\\000\\000\\000FEATURES' > demo1.lmp\nexit 255\n",
+         true},
+        {"footer cut short", nullptr,
+         "printf 'demo\\200PWAD\\001\\000\\000\\000\\020\\000\\000\\000abcd"
+         "\\014\\000\\000\\000\\004\\000' > demo1.lmp\nexit 255\n",
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto outcome = FromMainMenu(
             GameKind::DoomII, "C:\\DOOM2",
             [&] {
-                tree.WriteFile("c/DOOM2/DOOM2", c.body);
-                std::filesystem::remove(HostPath("C:\\DOOM2\\DEMO1.LMP"));
+                tree.WriteFile("c/DOOM2/DOOM2", std::string("#!/bin/sh\n") + c.body);
                 std::filesystem::remove(HostPath("C:\\DOOM2") + "/demo1.lmp");
+                if (c.demoBefore != nullptr) tree.WriteFile("c/DOOM2/demo1.lmp", c.demoBefore);
                 LaunchSettings.demoToRecord = "DEMO1";
             },
             Script().Enter().Key("x"));
         ASSERT_TRUE(outcome.ended) << harness::Dump();
         EXPECT_EQ(outcome.status, c.endedWell ? 0 : 3) << harness::Dump();
+        if (std::string(c.name) == "cut short") {
+            EXPECT_TRUE(outcome.message.starts_with("warpdeck: DOOM2 ended with status 1; "))
+                << outcome.message;
+            EXPECT_TRUE(outcome.message.ends_with("\nZ_Malloc: failure")) << outcome.message;
+        }
     }
 }
 

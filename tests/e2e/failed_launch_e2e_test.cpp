@@ -15,71 +15,16 @@
 #include <string>
 #include <thread>
 
+#include "e2e/launch_e2e.h"
 #include "e2e/tmux_session.h"
 #include "harness/harness.h"
-#include "harness/under_test.h"
 
 namespace {
 
 using e2e::TmuxSession;
 using namespace std::chrono_literals;
 
-class FailedLaunchE2e : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        if (!e2e::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-        tree.MakeDir("c/START");
-        tree.MakeDir("c/GAMES/DOOM2");
-        tree.WriteFile("c/START/WARPDECK.CFG",
-                       "VERSION 3.7 CONFIGURATION FILE\r\nNOULTIMATE\r\n\r\n\r\nC\r\n"
-                       "GAMES\\DOOM2\\\r\n\r\n\r\n\r\n\r\n");
-    }
-
-    void WriteGame(const std::string& body) {
-        const std::string path = tree.WriteFile("c/GAMES/DOOM2/DOOM2", "#!/bin/sh\n" + body);
-        chmod(path.c_str(), 0755);
-    }
-
-    // Warpdeck in the start directory; afterwards its status, and its standard error in
-    // a file of its own.
-    std::string Command() const {
-        return "cd " + e2e::ShellQuote(tree.Host("c/START")) + " && env LANG=C.UTF-8 " +
-               "WARPDECK_DRIVE_C=" + e2e::ShellQuote(tree.Host("c")) + " " +
-               e2e::ShellQuote(harness::WarpdeckBinary()) + " 2>" +
-               e2e::ShellQuote(tree.Host("stderr")) +
-               "; echo \"exit=$?\"; echo finished; exec sleep 600";
-    }
-
-    // To the main menu, then the first item.
-    void RunTheGame(TmuxSession& session) {
-        ASSERT_TRUE(session.WaitForText("to configure.")) << session.Capture();
-        session.SendText(" ");
-        ASSERT_TRUE(session.WaitForText("Run Doom II now.")) << session.Capture();
-        session.SendKeys({"Enter"});
-    }
-
-    void ExpectEnd(TmuxSession& session, int status) {
-        ASSERT_TRUE(session.WaitForText("finished")) << session.Capture();
-        EXPECT_NE(session.Capture().find("exit=" + std::to_string(status)), std::string::npos)
-            << session.Capture();
-    }
-
-    // A game that ended well: the exit screen, a key, status 0.
-    void ExpectGoodEnd(TmuxSession& session) {
-        ASSERT_TRUE(session.WaitForText("distribute Warpdeck!")) << session.Capture();
-        session.SendText("q");
-        ExpectEnd(session, 0);
-    }
-
-    // A failed game: its line at the bottom, a key, status 3.
-    void ExpectFailedGame(TmuxSession& session, const std::string& line) {
-        ASSERT_TRUE(session.WaitForText(line + " Press a key.")) << session.Capture();
-        session.SendText("x");
-        ExpectEnd(session, 3);
-    }
-
-    harness::TempTree tree;
-};
+class FailedLaunchE2e : public e2e::LaunchE2e {};
 
 TEST_F(FailedLaunchE2e, AGameDirectoryThatIsGoneEndsTheRunAndRunsNothing) {
     // A program of the game's name in the start directory must not run in its place.
@@ -231,13 +176,20 @@ TEST_F(FailedLaunchE2e, KeysTypedWhileTheWindowIsTooSmallWaitForTheScreen) {
     ASSERT_TRUE(session.WaitForText("Run Doom II now.")) << session.Capture();
     session.Resize(60, 20);
     ASSERT_TRUE(session.WaitForText("Please make the window")) << session.Capture();
-    // Down and Enter would open the warp list unseen. They are held once Warpdeck has read
-    // their four bytes (ESC [ B, CR) and waits again.
+    // Down and Enter would open the warp list unseen. They come after a flood of pointer
+    // moves, which fold into one, and of keys that do nothing here, more than are held:
+    // Warpdeck stops reading once it holds its most, and the terminal keeps the rest.
     const std::vector<pid_t> warpdeck = e2e::ChildProcesses(session.PanePid());
     ASSERT_EQ(warpdeck.size(), 1u);
     const uint64_t before = e2e::BytesRead(warpdeck[0]);
+    const std::string move = "\x1b[<35;10;10M";
+    std::string moves;
+    for (int i = 0; i < 200; ++i) moves += move;
+    for (int i = 0; i < 15; ++i) session.SendBytes(moves);
+    for (int i = 0; i < 3; ++i) session.SendText(std::string(500, 'z'));
     session.SendKeys({"Down", "Enter"});
-    ASSERT_TRUE(e2e::WaitUntilRead(warpdeck[0], before, 4)) << session.Capture();
+    ASSERT_TRUE(e2e::WaitUntilRead(warpdeck[0], before, 3000 * move.size() + 1000))
+        << session.Capture();
     EXPECT_NE(session.Capture().find("Please make the window"), std::string::npos);
     session.Resize(80, 25);
     ASSERT_TRUE(session.WaitForText("Please enter a number, or ENTER to exit:"))

@@ -284,8 +284,9 @@ void SourcePortE2e::Run() {
     while (std::chrono::steady_clock::now() < deadline) {
         if (const pid_t pid = FindProcessRunning(session->PanePid(), engineBinary)) {
             engine = pid;
+            // Right after its exec the engine names its binary but not yet its arguments.
             received = CommandLineOf(pid);
-            return;
+            if (!received.empty()) return;
         }
         std::this_thread::sleep_for(20ms);
     }

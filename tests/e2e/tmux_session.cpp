@@ -127,9 +127,6 @@ pid_t FindProcessRunning(pid_t root, const std::string& executable) {
     return 0;
 }
 
-namespace {
-
-// The state letter of /proc/PID/stat: R running, S sleeping, ...; 0 when it is gone.
 char ProcessState(pid_t pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
@@ -138,7 +135,23 @@ char ProcessState(pid_t pid) {
     return close != std::string::npos && close + 2 < line.size() ? line[close + 2] : 0;
 }
 
-}  // namespace
+bool WaitUntilGone(pid_t pid, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (ProcessRunning(pid)) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+uint64_t VoluntarySwitches(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    constexpr std::string_view kField = "voluntary_ctxt_switches:";
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with(kField)) return std::stoull(line.substr(kField.size()));
+    }
+    return 0;
+}
 
 bool WaitUntilRead(pid_t pid, uint64_t before, uint64_t count, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -173,6 +186,13 @@ TmuxSession::TmuxSession(const std::string& shellCommand, int columns, int rows)
 
 TmuxSession::~TmuxSession() {
     if (!started_) return;
+    KillServer();
+    if (!socketPath_.empty()) unlink(socketPath_.c_str());
+}
+
+void TmuxSession::KillServer() {
+    if (killed_) return;
+    killed_ = true;
     Tmux({"kill-server"});
     // The server leaves its socket file behind; it goes once the server has.
     const auto deadline = std::chrono::steady_clock::now() + 2s;
@@ -180,7 +200,6 @@ TmuxSession::~TmuxSession() {
            std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(5ms);
     }
-    if (!socketPath_.empty()) unlink(socketPath_.c_str());
 }
 
 std::string TmuxSession::Tmux(std::vector<std::string> args) const {

@@ -27,6 +27,17 @@ bool ProcessRunning(pid_t pid);
 // The processes whose parent is `pid`.
 std::vector<pid_t> ChildProcesses(pid_t pid);
 
+// The state letter of /proc/PID/stat (R running, S sleeping, T stopped, Z a zombie); 0 when
+// the process is gone.
+char ProcessState(pid_t pid);
+
+// Waits until process `pid` has gone (or is a zombie); true when it went in time.
+bool WaitUntilGone(pid_t pid, std::chrono::milliseconds timeout);
+
+// How often process `pid`'s main thread has gone to sleep of its own accord
+// (voluntary_ctxt_switches): each wake-up from a wait adds one.
+uint64_t VoluntarySwitches(pid_t pid);
+
 // The bytes process `pid` has read so far, from any file (rchar of /proc/PID/io).
 uint64_t BytesRead(pid_t pid);
 // Waits until process `pid` has read at least `count` bytes more than `before` and sleeps
@@ -51,6 +62,9 @@ class TmuxSession {
     TmuxSession& operator=(const TmuxSession&) = delete;
 
     bool started() const { return started_; }
+
+    // Ends the server, which closes the pane's terminal as closing a window does.
+    void KillServer();
 
     // tmux key names ("Up", "Escape", "Enter", "C-c") or literal text.
     void SendKeys(const std::vector<std::string>& keys);
@@ -80,6 +94,7 @@ class TmuxSession {
     std::string socketPath_;  // its socket file
     pid_t serverPid_ = 0;
     bool started_ = false;
+    bool killed_ = false;
 };
 
 }  // namespace e2e

@@ -33,6 +33,9 @@ struct Backend {
     // The controlling terminal whose foreground process group is Warpdeck's, for a child
     // program to be given the foreground of while it runs; -1 when there is none.
     int (*foregroundTerminal)() = nullptr;
+    // The terminal Warpdeck runs in, watched for a hang-up while a child program has it;
+    // -1 (or no function) when there is none.
+    int (*terminalDescriptor)() = nullptr;
 };
 
 void SetBackend(const Backend& backend);

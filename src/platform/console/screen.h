@@ -14,7 +14,9 @@ inline constexpr int kScreenRows = 25;
 inline constexpr int kScreenColumns = 80;
 
 // A character of code page 437 and its attribute: foreground in bits 0-3, background in
-// bits 4-6, as in the VGA text buffer.
+// bits 4-6 and blink in bit 7, as in the VGA text buffer in its start-up mode (where bit 7
+// blinks the character rather than brightening the background). Only a program's output
+// sets blink (SGR 5); the renderer shows it as the terminal's blink.
 struct Cell {
     uint8_t ch = ' ';
     uint8_t attr = 0x07;
@@ -29,6 +31,10 @@ inline constexpr int AttrFg(uint8_t attr) {
 }
 inline constexpr int AttrBg(uint8_t attr) {
     return (attr >> 4) & 0x07;
+}
+inline constexpr uint8_t kBlinkBit = 0x80;
+inline constexpr bool AttrBlinks(uint8_t attr) {
+    return (attr & kBlinkBit) != 0;
 }
 
 struct ScreenState {

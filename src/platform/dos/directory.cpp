@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -348,7 +349,14 @@ void ReadAheadHostDirectory(const std::string& hostDirectory) {
             return;
         }
     }
+    // The reader takes no signal: the handlers run on the thread that waits for input and
+    // for programs.
+    sigset_t all;
+    sigset_t previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &previous);
     std::thread(ReadAhead, hostDirectory).detach();
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 std::string FindHostName(const std::string& hostDirectory, std::string_view dosName) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/dos/drives.h"
 #include "platform/dos/errors.h"
@@ -15,6 +16,7 @@
 #include "platform/dos/names.h"
 #include "platform/dos/text.h"
 #include "platform/programs/process.h"
+#include "platform/programs/temporary_files.h"
 
 namespace platform {
 
@@ -200,23 +202,60 @@ std::vector<std::string> DosBoxCommands(const DosProgram& program, const std::st
     return commands;
 }
 
+namespace {
+
+// DOSBox's directory for one run and what is made in it, each noted before it is made:
+// removed when this goes (an exception passing included), by the signal handlers when a
+// signal ends the run first.
+class RunDirectory {
+  public:
+    explicit RunDirectory(std::string path) : path_(std::move(path)) {}
+    ~RunDirectory() {
+        for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
+            unlink(entry->c_str());
+            ForgetTemporaryPath(*entry);
+        }
+        rmdir(path_.c_str());
+        ForgetTemporaryPath(path_);
+    }
+    RunDirectory(const RunDirectory&) = delete;
+    RunDirectory& operator=(const RunDirectory&) = delete;
+
+    const std::string& path() const { return path_; }
+    // The path of an entry to be made in it.
+    std::string Entry(const char* name) {
+        entries_.push_back(path_ + "/" + name);
+        NoteTemporaryPath(entries_.back());
+        return entries_.back();
+    }
+
+  private:
+    std::string path_;
+    std::vector<std::string> entries_;
+};
+
+ProgramOutcome CouldNotStartDosBox(int error) {
+    ProgramOutcome outcome;
+    outcome.kind = ProgramOutcome::Kind::CouldNotStart;
+    outcome.reason = DosReason(error);
+    return outcome;
+}
+
+}  // namespace
+
 ProgramOutcome RunDosProgram(const std::string& dosboxPath, const DosProgram& program) {
     // The directory goes on DOSBox's command line in quotes, where a quote could not stand.
     const char* tmp = std::getenv("TMPDIR");
     const bool tmpUsable = tmp != nullptr && *tmp != '\0' && std::strchr(tmp, '"') == nullptr;
-    std::string pattern = std::string(tmpUsable ? tmp : "/tmp") + "/warpdeck-dosbox-XXXXXX";
-    ProgramOutcome outcome;
-    if (mkdtemp(pattern.data()) == nullptr) {
-        outcome.kind = ProgramOutcome::Kind::CouldNotStart;
-        outcome.reason = DosReason(errno);
-        return outcome;
-    }
-    const std::string workDir = pattern;
-    const std::string configPath = workDir + "/dosbox.conf";
-    const std::string inputPath = workDir + "/STDIN.TXT";
+    const std::string made =
+        MakeTemporaryDirectory(std::string(tmpUsable ? tmp : "/tmp") + "/warpdeck-dosbox-XXXXXX");
+    if (made.empty()) return CouldNotStartDosBox(errno);
+    RunDirectory workDir(made);
+    const std::string configPath = workDir.Entry("dosbox.conf");
+    const std::string inputPath = workDir.Entry("STDIN.TXT");
     // DOSBox mounts a link of ours, so that no host path of the user's is ever quoted on
     // its command line.
-    const std::string mountPath = workDir + "/drive";
+    const std::string mountPath = workDir.Entry("drive");
     const char spare = program.drive == 'Y' ? 'X' : 'Y';
 
     int error =
@@ -225,30 +264,26 @@ ProgramOutcome RunDosProgram(const std::string& dosboxPath, const DosProgram& pr
         error = WriteWholeFile(inputPath, *program.standardInput);
     if (error == 0 && symlink(DosBoxPlaceOf(program).mountTarget.c_str(), mountPath.c_str()) != 0)
         error = errno;
-    if (error != 0) {
-        outcome.kind = ProgramOutcome::Kind::CouldNotStart;
-        outcome.reason = DosReason(error);
-    } else {
-        HostProgram dosbox{
-            dosboxPath, {"-conf", configPath}, program.workingDirectory, program.standardInput};
-        const std::string inputDos =
-            program.standardInput ? std::string(1, spare) + ":\\STDIN.TXT" : std::string();
-        for (const std::string& command :
-             DosBoxCommands(program, mountPath, spare, workDir, inputDos)) {
-            dosbox.arguments.push_back("-c");
-            dosbox.arguments.push_back(command);
-        }
-        outcome = RunHostProgram(dosbox);
-        if (outcome.kind == ProgramOutcome::Kind::Exited ||
-            outcome.kind == ProgramOutcome::Kind::Signalled) {
-            outcome.emulator = "DOSBox";
-        }
+    if (error != 0) return CouldNotStartDosBox(error);
+
+    HostProgram dosbox{program.name,
+                       dosboxPath,
+                       {"-conf", configPath},
+                       program.workingDirectory,
+                       program.standardInput};
+    const std::string inputDos =
+        program.standardInput ? std::string(1, spare) + ":\\STDIN.TXT" : std::string();
+    for (const std::string& command :
+         DosBoxCommands(program, mountPath, spare, workDir.path(), inputDos)) {
+        dosbox.arguments.push_back("-c");
+        dosbox.arguments.push_back(command);
     }
-    unlink(mountPath.c_str());
-    unlink(inputPath.c_str());
-    unlink(configPath.c_str());
-    rmdir(workDir.c_str());
-    if (outcome.kind == ProgramOutcome::Kind::Exited && outcome.number == 0) outcome = {};
+    ProgramOutcome outcome = RunHostProgram(dosbox);
+    if (outcome.kind == ProgramOutcome::Kind::Exited && outcome.number == 0) return {};
+    if (outcome.kind == ProgramOutcome::Kind::Exited ||
+        outcome.kind == ProgramOutcome::Kind::Signalled) {
+        outcome.emulator = "DOSBox";
+    }
     return outcome;
 }
 

@@ -12,6 +12,7 @@
 namespace platform {
 
 struct DosProgram {
+    std::string name;                          // as the command named it, for messages: "DOOM2"
     char drive = 'C';                          // its drive, mounted in DOSBox
     std::string driveRoot;                     // the host root of that drive
     std::string hostDirectory;                 // the host directory that holds it

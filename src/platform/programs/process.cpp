@@ -1,32 +1,38 @@
 // Running one host program: spawning it as a job of its own, its pseudo-terminal pumped
-// into the teletype, waiting and ending it. Longer than the other rooms because these
-// steps share one running program's state (pid, group, terminal descriptors) that the
-// signal handlers also read; kept in one file so that state stays private to it.
+// into the teletype, waiting for it and ending what it leaves. Longer than the other rooms
+// because these steps share one running program's state (pid, group, terminal
+// descriptors) that the signal handlers also read; kept in one file so that state stays
+// private to it.
 #include "platform/programs/process.h"
 
+#include <elf.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/console/cp437.h"
 #include "platform/console/input.h"
 #include "platform/console/screen.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/host_io.h"
 #include "platform/dos/host_paths.h"
+#include "platform/programs/ending_signals.h"
 #include "platform/programs/teletype.h"
+#include "platform/programs/temporary_files.h"
 
 extern char** environ;
 
@@ -34,22 +40,30 @@ namespace platform {
 
 namespace {
 
-constexpr size_t kOutputChunk = 4096;
-// Without pidfds the end of a program is noticed by polling at this interval.
-constexpr int kExitPollMs = 100;
-// After the program's end, output that pauses this long is taken as finished: a
-// background child of its own may hold the terminal open for ever.
-constexpr int kDrainQuietMs = 200;
+using Clock = std::chrono::steady_clock;
 
-// The program running now, for the handlers of SIGTERM and SIGHUP: its process, its
-// process group when it leads one of its own (else 0), and the terminal whose foreground
-// it was given (else -1) until Warpdeck has taken that back.
+constexpr size_t kOutputChunk = 4096;
+// After the program's end, output that pauses this long is taken as finished, and none is
+// shown later than this after the end: a background child of its own may hold the
+// terminal open and write for ever.
+constexpr int kDrainQuietMs = 200;
+constexpr int kDrainMostMs = 2000;
+// How long a program's group has to end after it was given SIGTERM or SIGHUP, and the
+// steps in which that is looked at (a group's members are no children of ours, so nothing
+// tells of their end).
+constexpr int kGroupEndMs = 2000;
+constexpr int kGroupStepMs = 10;
+// Room for the program's name in the line that says it was stopped.
+constexpr size_t kNameRoom = 64;
+
+// The program running now, for the signal handlers: its process (0 once reaped), its
+// process group when it leads one of its own (else 0; kept until what is left of it has
+// been ended), the terminal whose foreground it was given (else -1) until Warpdeck has
+// taken that back, and its name.
 volatile sig_atomic_t gRunningProgram = 0;
 volatile sig_atomic_t gRunningGroup = 0;
 volatile sig_atomic_t gForegroundTerminal = -1;
-// How long the program's group has to end after SIGTERM or SIGHUP was passed on to it.
-constexpr int kPassOnWaitMs = 2000;
-constexpr int kPassOnStepMs = 10;
+char gProgramName[kNameRoom] = {};
 
 // Keeps our descriptors clear of 0, 1 and 2 (free when Warpdeck was started with one of
 // them closed), so that the child's dup2 onto them never meets the same number and keeps
@@ -61,10 +75,10 @@ int AboveStandard(int fd) {
     return moved;
 }
 
-// A pipe for a child's output, both ends close-on-exec and above the standard three.
-bool OutputPipe(Descriptor& readEnd, Descriptor& writeEnd) {
+// A pipe, both ends close-on-exec (and `flags`) and above the standard three.
+bool MakePipe(Descriptor& readEnd, Descriptor& writeEnd, int flags = 0) {
     int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0) return false;
+    if (pipe2(ends, O_CLOEXEC | flags) != 0) return false;
     readEnd.Reset(AboveStandard(ends[0]));
     writeEnd.Reset(AboveStandard(ends[1]));
     return readEnd.get() >= 0 && writeEnd.get() >= 0;
@@ -74,6 +88,11 @@ void WaitForChild(pid_t pid) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+}
+
+int MillisecondsUntil(Clock::time_point when) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(when - Clock::now()).count();
+    return left < 0 ? 0 : static_cast<int>(left);
 }
 
 // While a program runs, Ctrl+C and Ctrl+\ are the program's: Warpdeck ignores them and
@@ -102,22 +121,52 @@ class SignalsForChild {
     struct sigaction saved_[kCount] {};
 };
 
-// SIGTERM and SIGHUP held back while the process number of the running program changes.
-class SignalsHeld {
+// The write end of the pipe that SIGCHLD is told on, while a child is waited for.
+volatile sig_atomic_t gChildNotice = -1;
+
+void OnChild(int) {
+    const int savedErrno = errno;
+    const char byte = 0;
+    ssize_t ignored = write(gChildNotice, &byte, 1);
+    (void)ignored;
+    errno = savedErrno;
+}
+
+// SIGCHLD as a byte on a pipe that the waits poll, so that a child's end and its stops are
+// seen at once, with no timer, whichever thread the signal is given to. The handler is
+// Warpdeck's only while a child is waited for; being a handler, not SIG_IGN (which a parent
+// may have left us), it also keeps the child's status for us to read.
+class ChildNotices {
   public:
-    SignalsHeld() {
-        sigset_t ending;
-        sigemptyset(&ending);
-        sigaddset(&ending, SIGTERM);
-        sigaddset(&ending, SIGHUP);
-        sigprocmask(SIG_BLOCK, &ending, &previous_);
+    ChildNotices() {
+        if (!MakePipe(read_, write_, O_NONBLOCK)) return;
+        gChildNotice = write_.get();
+        struct sigaction notice {};
+        notice.sa_handler = OnChild;
+        notice.sa_flags = SA_RESTART;
+        sigemptyset(&notice.sa_mask);
+        ok_ = sigaction(SIGCHLD, &notice, &saved_) == 0;
     }
-    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
+    ~ChildNotices() {
+        if (ok_) sigaction(SIGCHLD, &saved_, nullptr);
+        gChildNotice = -1;
+    }
+    ChildNotices(const ChildNotices&) = delete;
+    ChildNotices& operator=(const ChildNotices&) = delete;
+
+    bool ok() const { return ok_; }
+    int fd() const { return read_.get(); }
+    void Drain() const {
+        char bytes[64];
+        while (read(read_.get(), bytes, sizeof bytes) > 0) {
+        }
+    }
 
   private:
-    sigset_t previous_{};
+    Descriptor read_;
+    Descriptor write_;
+    struct sigaction saved_ {};
+    bool ok_ = false;
 };
 
 // What posix_spawn needs besides the path: the child's descriptors and attributes (default
@@ -235,46 +284,82 @@ void ContinueIfStopped(pid_t pid) {
     }
 }
 
-// Shows the program's output until it ends, then what it left in the terminal. A program
-// that leaves a background child holding the terminal ends all the same: once nothing has
-// come for a while after its end, the rest is not waited for. `group`: the program leads
-// a process group of its own, which is looked at for a stop between reads.
-void ShowOutputUntilExit(pid_t pid, bool group, int master) {
-    int pidfd = -1;
-#ifdef SYS_pidfd_open
-    pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-#endif
-    const Descriptor exitNotice(pidfd);
-    const int pollMs = pidfd >= 0 && !group ? -1 : kExitPollMs;
-    bool open = true;
-    while (open) {
-        pollfd fds[2] = {{master, POLLIN, 0}, {pidfd, POLLIN, 0}};
-        const int ready = poll(fds, pidfd >= 0 ? 2 : 1, pollMs);
-        if (ready < 0 && errno != EINTR) break;
-        if (group) ContinueIfStopped(pid);
-        if (ready > 0 && fds[0].revents != 0) {
-            open = ShowSome(master);
-            continue;
-        }
-        if (pidfd >= 0 ? (ready > 0 && fds[1].revents != 0) : HasEnded(pid)) break;
+// The loader an ELF program names (PT_INTERP), for a header of this class and the host's
+// byte order; empty when it names none or cannot be read.
+template <typename Header, typename ProgramHeader>
+std::string ElfInterpreter(int fd) {
+    constexpr int kMostProgramHeaders = 128;
+    Header header{};
+    if (pread(fd, &header, sizeof header, 0) != static_cast<ssize_t>(sizeof header) ||
+        header.e_phentsize != sizeof(ProgramHeader)) {
+        return {};
     }
-    while (open) {
-        pollfd fd{master, POLLIN, 0};
-        const int ready = poll(&fd, 1, kDrainQuietMs);
-        if (ready < 0 && errno == EINTR) continue;
-        open = ready > 0 && ShowSome(master);
+    for (int i = 0; i < header.e_phnum && i < kMostProgramHeaders; ++i) {
+        ProgramHeader entry{};
+        const auto at =
+            static_cast<off_t>(header.e_phoff + static_cast<uint64_t>(i) * sizeof entry);
+        if (pread(fd, &entry, sizeof entry, at) != static_cast<ssize_t>(sizeof entry)) return {};
+        if (entry.p_type != PT_INTERP) continue;
+        std::string name(std::min<size_t>(entry.p_filesz, PATH_MAX), '\0');
+        const ssize_t n = pread(fd, name.data(), name.size(), static_cast<off_t>(entry.p_offset));
+        if (n <= 0) return {};
+        name.resize(strnlen(name.data(), static_cast<size_t>(n)));
+        return name;
     }
+    return {};
 }
 
-// Reaps the program, with the ending signals held so that their handler never sees a
-// process number that is no longer the program's.
+// What a program asks the kernel to start it with: the interpreter its first line names
+// ("#!/usr/bin/perl -w"), or the loader of an ELF program (a 32-bit one needs its own);
+// empty when it names neither.
+std::string InterpreterOf(const std::string& path) {
+    const Descriptor file(OpenHostFile(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    char head[EI_NIDENT + 128];
+    const ssize_t n = file.get() < 0 ? -1 : pread(file.get(), head, sizeof head, 0);
+    if (n < 4) return {};
+    const std::string_view start(head, static_cast<size_t>(n));
+    if (start.starts_with("#!")) {
+        std::string_view rest = start.substr(2);
+        rest.remove_prefix(std::min(rest.find_first_not_of(" \t"), rest.size()));
+        return std::string(rest.substr(0, rest.find_first_of(" \t\r\n")));
+    }
+    const unsigned char hostOrder =
+        std::endian::native == std::endian::little ? ELFDATA2LSB : ELFDATA2MSB;
+    if (n < EI_NIDENT || !start.starts_with(ELFMAG) || head[EI_DATA] != hostOrder) return {};
+    if (head[EI_CLASS] == ELFCLASS32) return ElfInterpreter<Elf32_Ehdr, Elf32_Phdr>(file.get());
+    if (head[EI_CLASS] == ELFCLASS64) return ElfInterpreter<Elf64_Ehdr, Elf64_Phdr>(file.get());
+    return {};
+}
+
+ProgramOutcome CouldNotStart(int error) {
+    ProgramOutcome outcome;
+    outcome.kind = ProgramOutcome::Kind::CouldNotStart;
+    outcome.reason = DosReason(error);
+    return outcome;
+}
+
+// The program is there, but the kernel found no file to run it with: say which one is
+// missing when it is its interpreter.
+ProgramOutcome NoFileToRun(const std::string& path, const std::string& workingDirectory) {
+    ProgramOutcome outcome = CouldNotStart(ENOENT);
+    const std::string interpreter = InterpreterOf(path);
+    if (interpreter.empty()) return outcome;
+    const std::string where =
+        interpreter.front() == '/' ? interpreter : JoinHostPath(workingDirectory, interpreter);
+    if (access(where.c_str(), F_OK) != 0 && errno == ENOENT) {
+        outcome.reason = "its interpreter " + Utf8ToCp437(interpreter) + " was not found";
+    }
+    return outcome;
+}
+
+// Reaps the program, which has ended, with the ending signals held so that their handler
+// never sees a process number that is no longer the program's.
 ProgramOutcome Reap(pid_t pid) {
-    const SignalsHeld held;
+    const EndingSignalsHeld held;
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     gRunningProgram = 0;
-    gRunningGroup = 0;
     ProgramOutcome outcome;
     if (WIFSIGNALED(status)) {
         outcome.kind = ProgramOutcome::Kind::Signalled;
@@ -282,13 +367,6 @@ ProgramOutcome Reap(pid_t pid) {
     } else {
         outcome.number = WEXITSTATUS(status);
     }
-    return outcome;
-}
-
-ProgramOutcome CouldNotStart(int error) {
-    ProgramOutcome outcome;
-    outcome.kind = ProgramOutcome::Kind::CouldNotStart;
-    outcome.reason = DosReason(error);
     return outcome;
 }
 
@@ -305,7 +383,7 @@ void TakeForegroundBack() {
 void SignalProgram(pid_t pid, pid_t group, int sig) {
     if (group > 0) {
         killpg(group, sig);
-    } else {
+    } else if (pid > 0) {
         kill(pid, sig);
     }
 }
@@ -315,17 +393,111 @@ bool GroupLeft(pid_t group) {
     return group > 0 && (killpg(group, 0) == 0 || errno == EPERM);
 }
 
+// Ends the program and its group: `sig` to the group (to the program alone when it has
+// none), SIGCONT so that a group stopped by Ctrl+Z sees it, up to two seconds for all of
+// it to go, then SIGKILL. The program is reaped here unless it has been (`pid` 0).
+// Async-signal-safe.
+void EndProgramAndGroup(pid_t pid, pid_t group, int sig) {
+    if (pid <= 0 && !GroupLeft(group)) return;
+    SignalProgram(pid, group, sig);
+    if (group > 0) killpg(group, SIGCONT);
+    bool reaped = pid <= 0;
+    bool ended = false;
+    const timespec step{0, kGroupStepMs * 1000000L};
+    for (int waited = 0;; waited += kGroupStepMs) {
+        if (!reaped) reaped = waitpid(pid, nullptr, WNOHANG) != 0;
+        ended = reaped && !GroupLeft(group);
+        if (ended || waited >= kGroupEndMs) break;
+        nanosleep(&step, nullptr);
+    }
+    if (!ended) {
+        SignalProgram(pid, group, SIGKILL);
+        while (!reaped && waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+}
+
+// The program's name for the line that says it was stopped, kept where a handler can
+// read it.
+void KeepName(const std::string& name) {
+    const std::string shown = name.empty() ? "the program" : Cp437ToPrintableUtf8(name);
+    const size_t length = std::min(shown.size(), kNameRoom - 1);
+    std::memcpy(gProgramName, shown.data(), length);
+    gProgramName[length] = '\0';
+}
+
+// What the waits for one program look at: the program, its output (-1 once every holder
+// has closed it), the notices of its end and stops, and Warpdeck's own terminal, polled
+// for no event so that only a hang-up wakes them (-1 when there is none).
+struct Watch {
+    pid_t pid = 0;
+    bool group = false;  // it leads a group of its own, continued when stopped
+    int output = -1;
+    const ChildNotices* notices = nullptr;
+    int terminal = -1;
+};
+
+bool HungUp(const pollfd& terminal) {
+    return (terminal.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+// Shows the program's output until its process ends, whether its output is still open,
+// closed or elsewhere. False when Warpdeck's terminal went away first.
+bool ShowOutputUntilEnd(Watch& watch) {
+    for (;;) {
+        pollfd fds[3] = {
+            {watch.output, POLLIN, 0}, {watch.notices->fd(), POLLIN, 0}, {watch.terminal, 0, 0}};
+        if (poll(fds, 3, -1) < 0) continue;  // a signal handled; nothing else fails here
+        if (HungUp(fds[2])) return false;
+        if (fds[0].revents != 0 && !ShowSome(watch.output)) watch.output = -1;
+        if (fds[1].revents != 0) {
+            watch.notices->Drain();
+            if (watch.group) ContinueIfStopped(watch.pid);
+            if (HasEnded(watch.pid)) return true;
+        }
+    }
+}
+
+// After the program's end, the output that still comes (from a child it left), until it
+// pauses, two seconds at most in all. False when Warpdeck's terminal went away meanwhile.
+bool ShowOutputAfterEnd(Watch& watch) {
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(kDrainMostMs);
+    while (watch.output >= 0) {
+        const int left = MillisecondsUntil(end);
+        if (left == 0) break;
+        pollfd fds[2] = {{watch.output, POLLIN, 0}, {watch.terminal, 0, 0}};
+        const int ready = poll(fds, 2, std::min(kDrainQuietMs, left));
+        if (ready < 0) continue;
+        if (ready == 0) break;
+        if (HungUp(fds[1])) return false;
+        if (!ShowSome(watch.output)) watch.output = -1;
+    }
+    return true;
+}
+
+// Warpdeck's terminal went away while a program ran: the run ends as SIGHUP ends it, the
+// program's group given SIGHUP and then SIGKILL, the temporary files removed.
+[[noreturn]] void EndForLostTerminal() {
+    const char* stopped = EndRunningProgram(SIGHUP);
+    RemoveTemporaryPaths();
+    std::string message = "warpdeck: lost its terminal";
+    if (stopped != nullptr) message += std::string("; ") + stopped + " was stopped";
+    EndProgram(128 + SIGHUP, message);
+}
+
 // Starts `path` with `argv` (argv[0] included), its output and error on a terminal of its
 // own, and waits for it. The real terminal is the child's while it runs: with a terminal
 // whose foreground is ours, the child leads a group of its own that holds the foreground.
-ProgramOutcome Spawn(const std::string& path, const std::vector<std::string>& argv,
-                     const std::string& workingDirectory,
+ProgramOutcome Spawn(const std::string& name, const std::string& path,
+                     const std::vector<std::string>& argv, const std::string& workingDirectory,
                      const std::optional<std::string>& standardInput) {
     Descriptor input;
     if (standardInput && !InputFile(*standardInput, input)) return CouldNotStart(errno);
     Descriptor master;
     Descriptor slave;
     if (!OpenTerminal(master, slave)) return CouldNotStart(errno);
+    const ChildNotices notices;
+    if (!notices.ok()) return CouldNotStart(errno);
 
     const Backend& backend = CurrentBackend();
     const int terminal = backend.foregroundTerminal ? backend.foregroundTerminal() : -1;
@@ -346,7 +518,8 @@ ProgramOutcome Spawn(const std::string& path, const std::vector<std::string>& ar
     pid_t pid = 0;
     int rc = 0;
     {
-        const SignalsHeld held;
+        const EndingSignalsHeld held;
+        KeepName(name);
         if (terminal >= 0) gForegroundTerminal = terminal;
         rc = setup.Start(path, pid);
         if (rc == 0) {
@@ -365,16 +538,23 @@ ProgramOutcome Spawn(const std::string& path, const std::vector<std::string>& ar
     slave.Reset();
     input.Reset();
     if (rc == 0) {
-        ShowOutputUntilExit(pid, terminal >= 0, master.get());
+        Watch watch{pid, terminal >= 0, master.get(), &notices,
+                    backend.terminalDescriptor ? backend.terminalDescriptor() : -1};
+        if (!ShowOutputUntilEnd(watch)) EndForLostTerminal();
         outcome = Reap(pid);
+        if (!ShowOutputAfterEnd(watch)) EndForLostTerminal();
+        // Whatever is left of its group: a child it left behind, quiet or not.
+        EndProgramAndGroup(0, gRunningGroup, SIGHUP);
+        const EndingSignalsHeld held;
+        gRunningGroup = 0;
     } else {
-        outcome = CouldNotStart(rc);
+        outcome = rc == ENOENT ? NoFileToRun(path, workingDirectory) : CouldNotStart(rc);
     }
     // Raw mode comes back while the program's group still holds the foreground, so that a
     // Ctrl+C typed as it ends is a key of ours and never a SIGINT to our own group.
     backend.reclaimTerminal();
     {
-        const SignalsHeld held;
+        const EndingSignalsHeld held;
         TakeForegroundBack();
     }
     SetColours(AttrFg(colours), AttrBg(colours));
@@ -401,43 +581,28 @@ std::string OutcomeText(const ProgramOutcome& outcome) {
     return outcome.emulator.empty() ? text : "could not run: " + outcome.emulator + " " + text;
 }
 
-void EndRunningProgram(int sig) {
+const char* EndRunningProgram(int sig) {
     const pid_t pid = gRunningProgram;
-    const pid_t group = gRunningGroup;
-    if (pid > 0) {
-        SignalProgram(pid, group, sig);
-        // A group stopped by Ctrl+Z would never see the signal.
-        if (group > 0) killpg(group, SIGCONT);
-        bool reaped = false;
-        const timespec step{0, kPassOnStepMs * 1000000L};
-        bool ended = false;
-        for (int waited = 0; waited < kPassOnWaitMs && !ended; waited += kPassOnStepMs) {
-            if (!reaped) reaped = waitpid(pid, nullptr, WNOHANG) != 0;
-            ended = reaped && !GroupLeft(group);
-            if (!ended) nanosleep(&step, nullptr);
-        }
-        if (!ended) {
-            SignalProgram(pid, group, SIGKILL);
-            while (!reaped && waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-            }
-        }
-        gRunningProgram = 0;
-        gRunningGroup = 0;
-    }
+    EndProgramAndGroup(pid, gRunningGroup, sig);
+    gRunningProgram = 0;
+    gRunningGroup = 0;
     TakeForegroundBack();
+    return pid > 0 ? gProgramName : nullptr;
 }
 
 ProgramOutcome RunHostProgram(const HostProgram& program) {
     std::vector<std::string> argv;
     argv.push_back(program.path);
     argv.insert(argv.end(), program.arguments.begin(), program.arguments.end());
-    return Spawn(program.path, argv, program.workingDirectory, program.standardInput);
+    return Spawn(program.name, program.path, argv, program.workingDirectory, program.standardInput);
 }
 
 std::string OutputOf(const std::vector<std::string>& argv, int limitMs, size_t limitBytes) {
     Descriptor readEnd;
     Descriptor writeEnd;
-    if (!OutputPipe(readEnd, writeEnd)) return {};
+    if (!MakePipe(readEnd, writeEnd)) return {};
+    const ChildNotices notices;
+    if (!notices.ok()) return {};
     pid_t pid = 0;
     int rc = 0;
     {
@@ -451,21 +616,30 @@ std::string OutputOf(const std::vector<std::string>& argv, int limitMs, size_t l
     if (rc != 0) return {};
 
     std::string output;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limitMs);
+    int open = readEnd.get();
+    bool ended = false;
     char chunk[kOutputChunk];
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
+    while (open >= 0 || !ended) {
+        const int left = MillisecondsUntil(deadline);
+        if (left == 0) {
             kill(pid, SIGKILL);
             output.clear();
             break;
         }
-        pollfd pfd{readEnd.get(), POLLIN, 0};
-        if (poll(&pfd, 1, static_cast<int>(left.count())) <= 0) continue;
-        const ssize_t n = ReadSome(readEnd.get(), chunk, sizeof chunk);
-        if (n <= 0) break;
-        if (output.size() < limitBytes) output.append(chunk, static_cast<size_t>(n));
+        pollfd fds[2] = {{open, POLLIN, 0}, {notices.fd(), POLLIN, 0}};
+        if (poll(fds, 2, left) <= 0) continue;
+        if (fds[0].revents != 0) {
+            const ssize_t n = ReadSome(open, chunk, sizeof chunk);
+            if (n <= 0) open = -1;
+            // The rest is read and dropped, so that the program is never held up writing it.
+            const size_t room = limitBytes - std::min(limitBytes, output.size());
+            if (n > 0) output.append(chunk, std::min(room, static_cast<size_t>(n)));
+        }
+        if (fds[1].revents != 0) {
+            notices.Drain();
+            ended = HasEnded(pid);
+        }
     }
     WaitForChild(pid);
     return output;

@@ -15,6 +15,7 @@
 namespace platform {
 
 struct HostProgram {
+    std::string name;                          // as the command named it, for messages: "DOOM2"
     std::string path;                          // the host file to execute
     std::vector<std::string> arguments;        // its arguments, exactly as they arrive
     std::string workingDirectory;              // host directory it starts in
@@ -27,7 +28,7 @@ struct ProgramOutcome {
         Exited,         // `number` is its exit status
         Signalled,      // `number` is the signal that ended it
         NotFound,       // no program of that name
-        CouldNotStart,  // `reason` says why: no emulator, the kernel refused it
+        CouldNotStart,  // `reason` says why: no emulator, no interpreter, the kernel refused it
     };
     Kind kind = Kind::Exited;
     int number = 0;
@@ -37,26 +38,33 @@ struct ProgramOutcome {
 };
 
 // How it ended, after the program's name: "ended with status 255", "was ended by signal 11
-// (Segmentation fault)", "was not found", "could not start: exec format error".
+// (Segmentation fault)", "was not found", "could not start: exec format error", "could not
+// start: its interpreter /usr/bin/perl was not found".
 std::string OutcomeText(const ProgramOutcome& outcome);
 
-// Runs the program and waits for it to end. Its standard output and error are a
-// pseudo-terminal of 80 x 25 whose output goes to the screen through the teletype as it
-// arrives; its standard input is the terminal, or `standardInput`. With a terminal whose
-// foreground is Warpdeck's, the program leads a process group of its own that holds the
-// foreground while it runs, as a shell runs a job: Ctrl+C, Ctrl+\ and Ctrl+Z reach that
-// whole group and not Warpdeck. A program stopped by Ctrl+Z is continued at once.
+// Runs the program and waits for its process to end, not for the end of its output: one
+// that closes or redirects its output is waited for all the same. Its standard output and
+// error are a pseudo-terminal of 80 x 25 whose output goes to the screen through the
+// teletype as it arrives; its standard input is the terminal, or `standardInput`. With a
+// terminal whose foreground is Warpdeck's, the program leads a process group of its own
+// that holds the foreground while it runs, as a shell runs a job: Ctrl+C, Ctrl+\ and
+// Ctrl+Z reach that whole group and not Warpdeck. A program stopped by Ctrl+Z is continued
+// at once. Once it has ended, output that goes on (a child it left) is shown until it
+// pauses, two seconds at most; then what is left of its group gets SIGHUP, and SIGKILL two
+// seconds later. The wait takes no timer: it wakes only for output, the program's end or
+// stop, and a terminal that went away, which ends the run (status 129) as SIGHUP would.
 ProgramOutcome RunHostProgram(const HostProgram& program);
 
-// For the handlers of SIGTERM and SIGHUP, so async-signal-safe: passes `sig` on to the
-// running program's process group (to the program alone when it shares Warpdeck's), waits
-// up to two seconds for the group to end, then kills what is left of it, and takes the
-// terminal's foreground back. Does nothing when no program runs.
-void EndRunningProgram(int sig);
+// For the handlers of the signals that end Warpdeck, so async-signal-safe: passes `sig` on
+// to the running program's process group (to the program alone when it shares Warpdeck's),
+// or to what is left of the group of one that has just ended, waits up to two seconds for
+// the group to end, then kills what is left of it, and takes the terminal's foreground
+// back. Returns the program's name ("DOOM2") when it was still running, else nullptr.
+const char* EndRunningProgram(int sig);
 
 // Runs `argv` (argv[0] the program's path) with no terminal, standard input and error on
-// /dev/null, and returns up to `limitBytes` of its standard output. One that takes longer
-// than `limitMs` is ended, and then nothing is returned.
+// /dev/null, and returns the first `limitBytes` of its standard output. One that has not
+// ended, or not closed its output, within `limitMs` is ended, and then nothing is returned.
 std::string OutputOf(const std::vector<std::string>& argv, int limitMs, size_t limitBytes);
 
 }  // namespace platform

@@ -20,12 +20,19 @@ constexpr size_t kMostCsiParameters = 64;
 struct TeletypeState {
     EscapeState escape = EscapeState::None;
     std::string csiParameters;  // of the control sequence being read, for SGR
-    // SGR as ANSI.SYS shows it: the colours a program started with are its defaults, and
-    // bold makes the foreground bright.
+    // SGR as ANSI.SYS shows it: the colours a program started with are its defaults, bold
+    // makes the foreground bright, blink sets the attribute's blink bit, reverse shows
+    // black on grey and conceal black on black (both keep the bright and blink bits), and
+    // the resets 22, 25, 27 and 28 bring back what was there before.
     uint8_t defaultAttr = 0x07;
-    bool bold = false;
-    int foreground = 7;  // 0 to 7, before bold
-    Utf8Decoder utf8;    // a character may be split across two writes
+    int foreground = 7;         // 0 to 7
+    int background = 0;         // 0 to 7
+    bool bold = false;          // 1 (or a bright default), until 22
+    bool brightColour = false;  // 90-97, until another foreground
+    bool blink = false;
+    bool reverse = false;
+    bool conceal = false;
+    Utf8Decoder utf8;  // a character may be split across two writes
 };
 
 TeletypeState gTeletype;
@@ -34,40 +41,55 @@ TeletypeState gTeletype;
 // numbers them.
 constexpr int kAnsiToDos[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-void SetAttr(uint8_t attr) {
+// The attribute the text is written in, from the state as ANSI.SYS's masks would leave
+// it: reverse keeps the bright and blink bits and makes the rest black on grey (AND F8h,
+// OR 70h), conceal keeps them and makes the rest black on black (AND 88h).
+void ApplyState() {
+    const TeletypeState& t = gTeletype;
+    auto attr = static_cast<uint8_t>(
+        MakeAttr(t.foreground | (t.bold || t.brightColour ? 8 : 0), t.background) |
+        (t.blink ? kBlinkBit : 0));
+    if (t.reverse) attr = static_cast<uint8_t>((attr & 0x88) | 0x70);
+    if (t.conceal) attr = static_cast<uint8_t>(attr & 0x88);
     Screen().attr = attr;
 }
 
-void ApplySgrForeground() {
-    SetAttr(MakeAttr(gTeletype.foreground | (gTeletype.bold ? 8 : 0), AttrBg(Screen().attr)));
+// Every rendition as the program's output began.
+void SetDefaults() {
+    const uint8_t attr = gTeletype.defaultAttr;
+    gTeletype.foreground = AttrFg(attr) & 7;
+    gTeletype.background = AttrBg(attr);
+    gTeletype.bold = AttrFg(attr) >= 8;
+    gTeletype.brightColour = false;
+    gTeletype.blink = AttrBlinks(attr);
+    gTeletype.reverse = false;
+    gTeletype.conceal = false;
 }
 
 // One SGR number; false when the rest of the sequence is not for the text screen.
 bool ApplySgrNumber(int n) {
-    const uint8_t attr = Screen().attr;
-    const uint8_t fallback = gTeletype.defaultAttr;
+    TeletypeState& t = gTeletype;
     if (n == 0) {
-        gTeletype.bold = false;
-        gTeletype.foreground = AttrFg(fallback) & 7;
-        SetAttr(fallback);
+        SetDefaults();
     } else if (n == 1 || n == 22) {
-        gTeletype.bold = n == 1;
-        ApplySgrForeground();
-    } else if (n >= 30 && n <= 37) {
-        gTeletype.foreground = kAnsiToDos[n - 30];
-        ApplySgrForeground();
+        t.bold = n == 1;
+    } else if (n == 5 || n == 25) {
+        t.blink = n == 5;
+    } else if (n == 7 || n == 27) {
+        t.reverse = n == 7;
+    } else if (n == 8 || n == 28) {
+        t.conceal = n == 8;
+    } else if ((n >= 30 && n <= 37) || (n >= 90 && n <= 97)) {
+        t.foreground = kAnsiToDos[n % 10];
+        t.brightColour = n >= 90;
     } else if (n == 39) {
-        gTeletype.foreground = AttrFg(fallback) & 7;
-        ApplySgrForeground();
-    } else if (n >= 90 && n <= 97) {
-        SetAttr(MakeAttr(kAnsiToDos[n - 90] | 8, AttrBg(attr)));
-    } else if (n >= 40 && n <= 47) {
-        SetAttr(MakeAttr(AttrFg(attr), kAnsiToDos[n - 40]));
-    } else if (n >= 100 && n <= 107) {
+        t.foreground = AttrFg(t.defaultAttr) & 7;
+        t.brightColour = false;
+    } else if ((n >= 40 && n <= 47) || (n >= 100 && n <= 107)) {
         // The text screen has no bright backgrounds.
-        SetAttr(MakeAttr(AttrFg(attr), kAnsiToDos[n - 100]));
+        t.background = kAnsiToDos[n % 10];
     } else if (n == 49) {
-        SetAttr(MakeAttr(AttrFg(attr), AttrBg(fallback)));
+        t.background = AttrBg(t.defaultAttr);
     } else if (n == 38 || n == 48) {
         return false;  // 256 and 24-bit colours: the rest of the sequence is their value
     }
@@ -83,7 +105,9 @@ void ApplySgr(std::string_view parameters) {
             if (parameters[i] < '0' || parameters[i] > '9') return;  // not plain SGR
             n = std::min(n * 10 + (parameters[i] - '0'), 1000);
         }
-        if (!ApplySgrNumber(n)) return;
+        const bool more = ApplySgrNumber(n);
+        ApplyState();
+        if (!more) return;
         start = end + 1;
     } while (start <= parameters.size());
 }
@@ -143,11 +167,9 @@ void TextByte(uint8_t b) {
 }  // namespace
 
 void TeletypeStart() {
-    const uint8_t attr = Screen().attr;
     gTeletype = TeletypeState{};
-    gTeletype.defaultAttr = attr;
-    gTeletype.bold = AttrFg(attr) >= 8;
-    gTeletype.foreground = AttrFg(attr) & 7;
+    gTeletype.defaultAttr = Screen().attr;
+    SetDefaults();
 }
 
 void TeletypeWrite(std::string_view bytes) {

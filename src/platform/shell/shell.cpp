@@ -123,6 +123,7 @@ void RunDos(const std::string& name, const std::string& host, std::string_view t
         return;
     }
     DosProgram program = DosProgramAt(host);
+    program.name = UpperCase(name);
     program.commandTail = std::string(tail);
     program.standardInput = context.standardInput;
     program.workingDirectory = CurrentHostDirectory();
@@ -161,7 +162,7 @@ void RunHost(const std::string& name, const std::string& host, std::string_view 
              const Context& context) {
     std::vector<std::string> arguments = SplitAtBlanks(tail);
     for (std::string& argument : arguments) argument = HostArgument(argument);
-    const HostProgram program{host, std::move(arguments), CurrentHostDirectory(),
+    const HostProgram program{UpperCase(name), host, std::move(arguments), CurrentHostDirectory(),
                               context.standardInput};
     gShell.lastProgram = RunHostProgram(program);
     if (gShell.lastProgram.kind == ProgramOutcome::Kind::CouldNotStart) {

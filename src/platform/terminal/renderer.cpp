@@ -111,8 +111,9 @@ bool ContainsUtf8(std::string_view locale) {
     return lower.find("utf8") != std::string::npos;
 }
 
+// The colours and the blink, which a cell that shows a character needs as they are.
 bool SameColours(uint8_t a, uint8_t b) {
-    return AttrFg(a) == AttrFg(b) && AttrBg(a) == AttrBg(b);
+    return AttrFg(a) == AttrFg(b) && AttrBg(a) == AttrBg(b) && AttrBlinks(a) == AttrBlinks(b);
 }
 
 // TERM names `family` or one of its variants ("xterm-256color", "linux-16color").
@@ -124,6 +125,7 @@ void AppendColours(std::string& out, uint8_t attr, ColourMode mode) {
     AppendForeground(out, AttrFg(attr), mode);
     out += ';';
     AppendBackground(out, AttrBg(attr), mode);
+    if (AttrBlinks(attr)) out += ";5";
 }
 
 }  // namespace
@@ -214,6 +216,7 @@ void Renderer::SetAttr(uint8_t attr, std::string& out) {
         const auto sent = static_cast<uint8_t>(attrSent_);
         const bool fgChanged = AttrFg(sent) != AttrFg(attr);
         const bool bgChanged = AttrBg(sent) != AttrBg(attr);
+        const bool blinkChanged = AttrBlinks(sent) != AttrBlinks(attr);
         out += "\033[";
         // On the Linux console a normal foreground after a bright one needs its intensity off.
         if (fgChanged && colours_ == ColourMode::LinuxConsole && AttrFg(attr) < 8 &&
@@ -223,6 +226,10 @@ void Renderer::SetAttr(uint8_t attr, std::string& out) {
         if (fgChanged) AppendForeground(out, AttrFg(attr), colours_);
         if (fgChanged && bgChanged) out += ';';
         if (bgChanged) AppendBackground(out, AttrBg(attr), colours_);
+        if (blinkChanged) {
+            if (fgChanged || bgChanged) out += ';';
+            out += AttrBlinks(attr) ? "5" : "25";
+        }
         out += 'm';
     }
     attrSent_ = attr;

@@ -43,7 +43,7 @@ struct PointerCell {
     int column = 1;  // 1 to 80
 };
 
-// The SGR sequence that sets an attribute's colours, all of it.
+// The SGR sequence that sets an attribute's colours and blink, all of it.
 std::string ColourSequence(uint8_t attr, ColourMode mode);
 // The bytes without their SGR sequences: the drawing itself, which is the same in every
 // colour mode.

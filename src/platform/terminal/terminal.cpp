@@ -11,9 +11,12 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +25,10 @@
 #include "platform/console/mouse_driver.h"
 #include "platform/console/screen.h"
 #include "platform/dos/host_io.h"
+#include "platform/programs/ending_signals.h"
 #include "platform/programs/process.h"
+#include "platform/programs/temporary_files.h"
+#include "platform/terminal/held_input.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/renderer.h"
 
@@ -40,7 +46,9 @@ constexpr std::string_view kHideCursor = "\033[?25l";
 constexpr char kSignalRestore[] =
     "\030\033[0m\033[?1006l\033[?1003l\033[?1002l\033[?1000l\033[?25h\033[25H\r\n";
 
-constexpr int kTerminateSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+// The most bytes of input taken in one read.
+constexpr size_t kReadChunk = 4096;
+
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL};
 
 struct TerminalState {
@@ -54,7 +62,7 @@ struct TerminalState {
     bool active = false;         // the terminal is in our mode and must be put back
     bool released = false;       // a child program has the terminal
     // Keys and clicks that came while the window was too small, for when it is not.
-    std::vector<DecodedInput> held;
+    HeldInput held;
 };
 
 TerminalState gTerminal;
@@ -73,13 +81,8 @@ struct sigaction gPreviousCrashAction[sizeof kCrashSignals / sizeof kCrashSignal
 // the middle of a sequence.
 void WriteFrame(std::string_view bytes) {
     if (bytes.empty()) return;
-    sigset_t block;
-    sigset_t previous;
-    sigemptyset(&block);
-    for (int sig : kTerminateSignals) sigaddset(&block, sig);
-    sigprocmask(SIG_BLOCK, &block, &previous);
+    const EndingSignalsHeld held;
     WriteAll(gTerminal.out, bytes);
-    sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void SetMode(const termios& mode) {
@@ -152,17 +155,47 @@ void NotifyMainLoop(int sig) {
     errno = savedErrno;
 }
 
+// Appends `text` to the line being built in `line`, as far as it has room.
+void AppendText(char* line, size_t room, const char* text) {
+    size_t at = strnlen(line, room);
+    while (*text != '\0' && at + 1 < room) line[at++] = *text++;
+    line[at] = '\0';
+}
+
+// "warpdeck: ended by SIGTERM; DOOM2 was stopped", once the terminal has been put back.
+void SayWhichSignalEnded(int sig, const char* stopped) {
+    const char* name = "a signal";
+    for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
+        if (kEndingSignals[i] == sig) name = kEndingSignalNames[i];
+    }
+    char line[160] = "warpdeck: ended by ";
+    AppendText(line, sizeof line, name);
+    if (stopped != nullptr) {
+        AppendText(line, sizeof line, "; ");
+        AppendText(line, sizeof line, stopped);
+        AppendText(line, sizeof line, " was stopped");
+    }
+    AppendText(line, sizeof line, "\n");
+    ssize_t ignored = write(STDERR_FILENO, line, strnlen(line, sizeof line));
+    (void)ignored;
+}
+
 void OnTerminate(int sig) {
     // In the saved mode, the keyboard's Ctrl+C and Ctrl+\ are meant for a child.
     if (gInterruptsNotOurs && (sig == SIGINT || sig == SIGQUIT)) return;
     // A running program and everything it started go first, so that nothing is left
-    // running without the terminal it was given.
-    if (sig == SIGTERM || sig == SIGHUP) EndRunningProgram(sig);
+    // running without the terminal it was given; then what the run made for a while.
+    const char* stopped = EndRunningProgram(sig);
+    RemoveTemporaryPaths();
     RestoreFromSignal();
+    SayWhichSignalEnded(sig, stopped);
     _exit(128 + sig);
 }
 
 void OnCrash(int sig) {
+    // The running program is left no terminal of ours, as on a hang-up.
+    EndRunningProgram(SIGHUP);
+    RemoveTemporaryPaths();
     RestoreFromSignal();
     // Raised again with what was there before (the default action, or a sanitizer's
     // report); it is delivered when this handler returns.
@@ -192,11 +225,14 @@ void OnStop(int sig) {
     errno = savedErrno;
 }
 
-void Install(int sig, void (*handler)(int), int flags, struct sigaction* previous = nullptr) {
+// `blocked`: signals held back while the handler runs.
+void Install(int sig, void (*handler)(int), int flags, struct sigaction* previous = nullptr,
+             const sigset_t* blocked = nullptr) {
     struct sigaction action {};
     action.sa_handler = handler;
     action.sa_flags = flags;
     sigemptyset(&action.sa_mask);
+    if (blocked != nullptr) action.sa_mask = *blocked;
     sigaction(sig, &action, previous);
 }
 
@@ -205,7 +241,10 @@ void InstallStopHandler() {
 }
 
 void InstallSignalHandlers() {
-    for (int sig : kTerminateSignals) Install(sig, OnTerminate, 0);
+    // One ending at a time: a second signal waits for the first one's handler, which ends
+    // the run.
+    const sigset_t ending = EndingSignalSet();
+    for (int sig : kEndingSignals) Install(sig, OnTerminate, 0, nullptr, &ending);
     for (size_t i = 0; i < sizeof kCrashSignals / sizeof kCrashSignals[0]; ++i) {
         Install(kCrashSignals[i], OnCrash, SA_RESETHAND, &gPreviousCrashAction[i]);
     }
@@ -274,15 +313,20 @@ void HandleSignals(bool skipContinue) {
 
 [[noreturn]] void End(int status, const std::string& message);
 
-// Hands decoded input on; true when a key or a mouse report was queued. While the notice
-// hides the screen, keys and clicks are held back in order, for when it shows again.
+// Keys and clicks are held back while the notice hides the screen, and after it as long
+// as some are still held, so that they keep their order.
+bool Holding() {
+    return gTerminal.renderer.TooSmall() || !gTerminal.held.Empty();
+}
+
+// Hands decoded input on; true when a key or a mouse report was queued.
 bool Deliver(const std::vector<DecodedInput>& events) {
     bool queued = false;
     for (const DecodedInput& event : events) {
         const bool forScreen =
             event.kind == DecodedInput::Kind::Key || event.kind == DecodedInput::Kind::Mouse;
-        if (forScreen && (gTerminal.renderer.TooSmall() || !gTerminal.held.empty())) {
-            gTerminal.held.push_back(event);
+        if (forScreen && Holding()) {
+            gTerminal.held.Hold(event);
             continue;
         }
         switch (event.kind) {
@@ -310,10 +354,8 @@ bool Deliver(const std::vector<DecodedInput>& events) {
 
 // The keys and clicks held back while the window was too small, once it is not.
 bool DeliverHeld() {
-    if (gTerminal.held.empty() || gTerminal.renderer.TooSmall()) return false;
-    std::vector<DecodedInput> held;
-    held.swap(gTerminal.held);
-    return Deliver(held);
+    if (gTerminal.held.Empty() || gTerminal.renderer.TooSmall()) return false;
+    return Deliver(gTerminal.held.TakeAll());
 }
 
 int MillisecondsUntil(Clock::time_point when) {
@@ -332,7 +374,11 @@ bool WaitForTerminalInput(int timeoutMs) {
             const int escapeMs = MillisecondsUntil(gTerminal.lastByte + escapeTimeout);
             pollMs = pollMs < 0 ? escapeMs : std::min(pollMs, escapeMs);
         }
-        pollfd fds[2] = {{gTerminal.in, POLLIN, 0}, {gSignalPipe[0], POLLIN, 0}};
+        // While keys are held, no more is read than they have room for; when they have none,
+        // the terminal is watched only for a hang-up and keeps what is typed.
+        const size_t room = Holding() ? gTerminal.held.Room() : kReadChunk;
+        pollfd fds[2] = {{gTerminal.in, static_cast<short>(room > 0 ? POLLIN : 0), 0},
+                         {gSignalPipe[0], POLLIN, 0}};
         const int ready = poll(fds, 2, pollMs);
         if (ready < 0 && errno != EINTR) End(1, "warpdeck: cannot wait for input");
 
@@ -342,15 +388,15 @@ bool WaitForTerminalInput(int timeoutMs) {
             queued |= DeliverHeld();
         }
         if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-            char bytes[4096];
-            const ssize_t n = ReadSome(gTerminal.in, bytes, sizeof bytes);
+            char bytes[kReadChunk];
+            const ssize_t n = ReadSome(gTerminal.in, bytes, std::min(kReadChunk, room));
             if (n > 0) {
                 gTerminal.lastByte = Clock::now();
                 queued |= Deliver(
                     gTerminal.decoder.Feed(std::string_view(bytes, static_cast<size_t>(n))));
             } else if (n == 0 || errno != EAGAIN) {
                 // The terminal is gone, as with a hang-up.
-                End(128 + SIGHUP, {});
+                End(128 + SIGHUP, "warpdeck: lost its terminal");
             }
         }
         if (gTerminal.decoder.Pending() && Clock::now() >= gTerminal.lastByte + escapeTimeout) {
@@ -394,8 +440,13 @@ int ForegroundTerminal() {
     return gTerminal.haveTermios && tcgetpgrp(gTerminal.in) == getpgrp() ? gTerminal.in : -1;
 }
 
+int TerminalDescriptor() {
+    return gTerminal.haveTermios ? gTerminal.in : -1;
+}
+
 // A return from main, or exit() from anywhere.
 void RestoreAtExit() {
+    RemoveTemporaryPaths();
     if (gTerminal.active) LeaveRawMode();
     gTerminal.active = false;
 }
@@ -449,7 +500,7 @@ void UseTerminalHost() {
     gTerminal.active = true;
     UpdateSize();
     SetBackend(Backend{WaitForTerminalInput, FlushFrame, ReleaseTerminal, ReclaimTerminal, End,
-                       ForegroundTerminal});
+                       ForegroundTerminal, TerminalDescriptor});
 }
 
 }  // namespace platform

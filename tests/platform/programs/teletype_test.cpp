@@ -36,4 +36,27 @@ TEST_F(Teletype, HandlesControlsAndDropsEscapes) {
     EXPECT_EQ(harness::Ch(4, 2), 130);
     EXPECT_EQ(harness::Ch(4, 3), '?');
 }
+// SGR as ANSI.SYS shows it, from grey on black: each sequence, then a character whose
+// attribute is looked at. Reverse is black on grey and conceal black on black, each
+// keeping the bright and blink bits; the resets bring back the colours set before.
+TEST_F(Teletype, RenditionsAreShownAsAnsiSysShowsThem) {
+    const struct {
+        const char* sgr;
+        uint8_t attr;
+    } cases[] = {
+        {"", 0x07},     {"31", 0x04},    {"1;31", 0x0C},    {"91", 0x0C},
+        {"44", 0x17},   {"104", 0x17},   {"5", 0x87},       {"5;25", 0x07},
+        {"7", 0x70},    {"1;7", 0x78},   {"31;44;7", 0x70}, {"31;44;7;27", 0x14},
+        {"8", 0x00},    {"1;5;8", 0x88}, {"32;8;28", 0x02}, {"1;5;7;0", 0x07},
+        {"7;31", 0x70}, {"91;22", 0x0C}, {"1;22", 0x07},    {"31;39;41;49", 0x07},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sgr);
+        harness::StartHeadless({});
+        platform::TeletypeStart();
+        platform::TeletypeWrite(std::string("\x1b[") + c.sgr + "mX");
+        EXPECT_EQ(platform::CellAt(1, 1).attr, c.attr);
+    }
+}
+
 }  // namespace

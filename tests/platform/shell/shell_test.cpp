@@ -83,6 +83,29 @@ class ScopedEnv {
 };
 
 class ShellTest : public ::testing::Test {
+  public:
+    // A copy of `true` whose loader (its PT_INTERP) is /nonexistent/ld.so; false where no
+    // such copy can be made.
+    bool WriteProgramWithoutLoader(const std::string& relative) const {
+        std::ifstream in(platform::FindOnPath("true"), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t found = bytes.find("/ld-");
+        if (bytes.compare(0, 4,
+                          "\x7f"
+                          "ELF") != 0 ||
+            found == std::string::npos)
+            return false;
+        const size_t start = bytes.rfind('\0', found) + 1;
+        const size_t end = bytes.find('\0', found);
+        const std::string loader = "/nonexistent/ld.so";
+        if (end == std::string::npos || end - start < loader.size()) return false;
+        bytes.replace(start, end - start, loader + std::string(end - start - loader.size(), '\0'));
+        WriteScript(relative.substr(0, relative.rfind('/')),
+                    relative.substr(relative.rfind('/') + 1), bytes);
+        return true;
+    }
+
+  protected:
   protected:
     ShellTest() : driveC(tree.MakeDir("c")), records(tree.MakeDir("records")) {}
 
@@ -911,6 +934,9 @@ TEST_F(ShellTest, TheShellKeepsHowTheLastProgramEnded) {
     WriteScript("games/g", "fails", "#!/bin/sh\nexit 255\n");
     WriteScript("games/g", "crashes", "#!/bin/sh\nkill -SEGV $$\n");
     WriteScript("games/g", "noshebang", "exit 0\n");
+    WriteScript("games/g", "nointerp", "#!/nonexistent/interp -x\nexit 0\n");
+    // A host program whose loader is missing, as a 32-bit one without 32-bit libraries.
+    const bool haveElf = WriteProgramWithoutLoader("games/g/noloader");
     tree.WriteFile("c/games/g/DOSPROG.EXE", "MZ");
     struct Case {
         const char* line;
@@ -924,6 +950,10 @@ TEST_F(ShellTest, TheShellKeepsHowTheLastProgramEnded) {
         {"crashes", Kind::Signalled, SIGSEGV, "was ended by signal 11 (Segmentation fault)"},
         {"missing", Kind::NotFound, 0, "was not found"},
         {"noshebang", Kind::CouldNotStart, 0, "could not start: exec format error"},
+        {"nointerp", Kind::CouldNotStart, 0,
+         "could not start: its interpreter /nonexistent/interp was not found"},
+        {"noloader", Kind::CouldNotStart, 0,
+         "could not start: its interpreter /nonexistent/ld.so was not found"},
         {"dosprog", Kind::CouldNotStart, 0,
          "could not start: it needs DOSBox, which is not installed"},
         {"echo | fails", Kind::Exited, 255, "ended with status 255"},
@@ -933,6 +963,7 @@ TEST_F(ShellTest, TheShellKeepsHowTheLastProgramEnded) {
     const ScopedEnv path("PATH", emptyPath.path());
     const ScopedEnv dosbox("WARPDECK_DOSBOX", "");
     for (const Case& c : cases) {
+        if (std::string_view(c.line) == "noloader" && !haveElf) continue;
         Start({}, "games/g");
         platform::ShellRun(c.line);
         const platform::ProgramOutcome& outcome = platform::LastProgramOutcome();

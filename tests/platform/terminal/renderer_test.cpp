@@ -131,6 +131,17 @@ TEST_F(RendererTest, ColourChangesOnlyWhenTheAttributeDiffers) {
     EXPECT_EQ(Render(), "\\e[44mab\\e[41mcd\\e[97me");
 }
 
+// Bit 7 of an attribute blinks, as on the VGA text screen: SGR 5 with the colours, and
+// only 5 or 25 when nothing else changes.
+TEST_F(RendererTest, TheBlinkBitIsTheTerminalsBlink) {
+    SentOnce();
+    PutText(screen, 1, 1, "a", 0x87);
+    PutText(screen, 1, 2, "b", 0x07);
+    PutText(screen, 1, 3, "c", 0xC7);  // blinking, on red
+    EXPECT_EQ(Render(), "\\e[5ma\\e[25mb\\e[41;5mc");
+    EXPECT_EQ(platform::ColourSequence(0x9E, ColourMode::Ansi16), "\x1b[93;44;5m");
+}
+
 TEST(RendererColours, SixteenColoursMapDosToAnsi) {
     const int ansiForeground[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
     for (int fg = 0; fg < 16; ++fg) {
