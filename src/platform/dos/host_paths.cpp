@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace platform {
 
@@ -44,6 +45,14 @@ bool IsRegularFile(const std::string& path) {
 
 bool IsExecutableFile(const std::string& path) {
     return IsRegularFile(path) && faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0;
+}
+
+std::string MakePrivateDirectory(std::string_view prefix) {
+    const char* tmp = std::getenv("TMPDIR");
+    const bool tmpUsable = tmp != nullptr && *tmp != '\0' && std::strchr(tmp, '"') == nullptr;
+    std::string pattern =
+        std::string(tmpUsable ? tmp : "/tmp") + "/" + std::string(prefix) + "-XXXXXX";
+    return mkdtemp(pattern.data()) == nullptr ? std::string() : pattern;
 }
 
 std::string FindOnPath(std::string_view name) {

@@ -24,6 +24,11 @@ bool IsRegularFile(const std::string& path);
 // A regular file that we may execute.
 bool IsExecutableFile(const std::string& path);
 
+// A new directory of our own (mode 0700) in TMPDIR, or /tmp when TMPDIR is unset or holds
+// a double quote (the path may go on a command line in quotes): "/tmp/PREFIX-a1B2c3". ""
+// with errno set when it cannot be made.
+std::string MakePrivateDirectory(std::string_view prefix);
+
 // The path of the executable `name` in a directory of PATH, or "" when there is none.
 std::string FindOnPath(std::string_view name);
 

@@ -10,7 +10,42 @@ namespace platform {
 
 namespace {
 
-constexpr size_t kAliasBaseLength = 6;
+// Form 0 keeps this much of the name; forms 1 and 2 keep one character.
+constexpr size_t kAliasBaseLength = 4;
+// The hash characters of form 0 and of forms 1 and 2: 36^3 and 36^6 values.
+constexpr size_t kShortHashLength = 3;
+constexpr size_t kLongHashLength = 6;
+constexpr std::string_view kHashDigits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+// FNV-1a over the name's bytes, then a mixer per form so that the forms are independent.
+uint64_t NameHash(std::string_view hostName) {
+    uint64_t h = 14695981039346656037ull;
+    for (char c : hostName) {
+        h ^= static_cast<uint8_t>(c);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+uint64_t Mixed(uint64_t h, int form) {
+    h += 0x9E3779B97F4A7C15ull * static_cast<uint64_t>(form + 1);
+    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+    h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+    return h ^ (h >> 31);
+}
+
+std::string HashDigits(uint64_t h, size_t length) {
+    std::string digits(length, '0');
+    for (size_t i = length; i-- > 0;) {
+        digits[i] = kHashDigits[h % kHashDigits.size()];
+        h /= kHashDigits.size();
+    }
+    return digits;
+}
+
+bool IsHashDigit(char c) {
+    return kHashDigits.find(c) != std::string_view::npos;
+}
 
 // The lower- and upper-case bytes of the accented letters CP437 has in both cases.
 constexpr std::array<std::pair<uint8_t, uint8_t>, 8> kAccentedPairs = {{
@@ -163,12 +198,33 @@ AliasStem AliasStemOf(std::string_view hostName) {
     return stem;
 }
 
-std::string AliasName(const AliasStem& stem, int number) {
-    const std::string tail = "~" + std::to_string(number);
-    const size_t room = tail.size() < kDosBaseLength ? kDosBaseLength - tail.size() : 0;
-    std::string alias = stem.base.substr(0, room) + tail;
-    if (!stem.extension.empty()) alias += "." + stem.extension;
-    return alias;
+AliasForms AliasFormsOf(std::string_view hostName, const AliasStem& stem) {
+    const uint64_t h = NameHash(hostName);
+    const std::string extension = stem.extension.empty() ? "" : "." + stem.extension;
+    AliasForms forms;
+    forms[0] = stem.base + "~" + HashDigits(Mixed(h, 0), kShortHashLength) + extension;
+    for (int form = 1; form < kAliasForms; ++form) {
+        forms[static_cast<size_t>(form)] =
+            stem.base.substr(0, 1) + "~" + HashDigits(Mixed(h, form), kLongHashLength) + extension;
+    }
+    return forms;
+}
+
+AliasForms AliasFormsOf(std::string_view hostName) {
+    return AliasFormsOf(hostName, AliasStemOf(hostName));
+}
+
+int AliasShape(std::string_view dosName) {
+    if (!FitsShortName(dosName)) return -1;
+    const std::string_view base = dosName.substr(0, dosName.find('.'));
+    const size_t tilde = base.rfind('~');
+    if (tilde == std::string_view::npos || tilde == 0) return -1;
+    const std::string_view hash = base.substr(tilde + 1);
+    for (char c : hash)
+        if (!IsHashDigit(c)) return -1;
+    if (hash.size() == kShortHashLength && tilde <= kAliasBaseLength) return 0;
+    if (hash.size() == kLongHashLength && tilde == 1) return 1;
+    return -1;
 }
 
 }  // namespace platform

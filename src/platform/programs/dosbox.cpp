@@ -202,16 +202,13 @@ std::vector<std::string> DosBoxCommands(const DosProgram& program, const std::st
 
 ProgramOutcome RunDosProgram(const std::string& dosboxPath, const DosProgram& program) {
     // The directory goes on DOSBox's command line in quotes, where a quote could not stand.
-    const char* tmp = std::getenv("TMPDIR");
-    const bool tmpUsable = tmp != nullptr && *tmp != '\0' && std::strchr(tmp, '"') == nullptr;
-    std::string pattern = std::string(tmpUsable ? tmp : "/tmp") + "/warpdeck-dosbox-XXXXXX";
     ProgramOutcome outcome;
-    if (mkdtemp(pattern.data()) == nullptr) {
+    const std::string workDir = MakePrivateDirectory("warpdeck-dosbox");
+    if (workDir.empty()) {
         outcome.kind = ProgramOutcome::Kind::CouldNotStart;
         outcome.reason = DosReason(errno);
         return outcome;
     }
-    const std::string workDir = pattern;
     const std::string configPath = workDir + "/dosbox.conf";
     const std::string inputPath = workDir + "/STDIN.TXT";
     // DOSBox mounts a link of ours, so that no host path of the user's is ever quoted on
