@@ -415,7 +415,7 @@ TEST_F(ChocolateE2e, APwadChosenOnTheMenusIsLoaded) {
 // A PWAD whose name does not fit 8.3 is chosen under its alias; the engine is handed the
 // name on disk.
 TEST_F(ChocolateE2e, APwadWithALongNameIsChosenByItsAliasAndLoaded) {
-    LoadsPwad("tinylongname.wad", "tiny~rab", "TINY~RAB.WAD");
+    LoadsPwad("tinylongname.wad", "tin~3rab", "TIN~3RAB.WAD");
 }
 
 // Created on the options menu from the warp chosen, then read back: the engine is handed

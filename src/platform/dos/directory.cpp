@@ -72,9 +72,27 @@ class Fingerprints {
         if (size_ == capacity_) Resize(std::max(kPageValues, capacity_ * 2));
         data_[size_++] = value;
     }
-    // Sorted, and no room kept beyond the values.
+    // Sorted (a radix sort, a few passes over the values whatever their number), and no
+    // room kept beyond them.
     void Sort() {
-        std::sort(data_, data_ + size_);
+        if (size_ > kPageValues) {
+            Fingerprints spare;
+            spare.Resize(size_);
+            uint32_t* from = data_;
+            uint32_t* to = spare.data_;
+            for (int shift = 0; shift < 32; shift += kRadixBits) {
+                std::array<size_t, kRadix + 1> starts{};
+                for (size_t i = 0; i < size_; ++i) ++starts[((from[i] >> shift) & kRadixMask) + 1];
+                for (size_t d = 1; d <= kRadix; ++d) starts[d] += starts[d - 1];
+                for (size_t i = 0; i < size_; ++i)
+                    to[starts[(from[i] >> shift) & kRadixMask]++] = from[i];
+                std::swap(from, to);
+            }
+            // An even number of passes leaves the values where they started.
+            static_assert((32 / kRadixBits) % 2 == 0);
+        } else {
+            std::sort(data_, data_ + size_);
+        }
         Resize(size_);
     }
     bool Has(uint32_t value) const { return std::binary_search(data_, data_ + size_, value); }
@@ -85,6 +103,9 @@ class Fingerprints {
 
   private:
     static constexpr size_t kPageValues = 4096 / sizeof(uint32_t);
+    static constexpr int kRadixBits = 8;
+    static constexpr size_t kRadix = size_t{1} << kRadixBits;
+    static constexpr uint32_t kRadixMask = kRadix - 1;
 
     void Resize(size_t values) {
         const size_t capacity = (values + kPageValues - 1) / kPageValues * kPageValues;
@@ -118,7 +139,8 @@ class Fingerprints {
 Fingerprints Doubled(const Fingerprints& sorted) {
     Fingerprints doubled;
     for (const uint32_t* p = sorted.begin(); p != sorted.end();) {
-        const uint32_t* q = std::upper_bound(p, sorted.end(), *p);
+        const uint32_t* q = p + 1;
+        while (q != sorted.end() && *q == *p) ++q;
         if (q - p > 1) doubled.Add(*p);
         p = q;
     }
@@ -127,12 +149,15 @@ Fingerprints Doubled(const Fingerprints& sorted) {
 }
 
 // The claims (sorted) that no entry can be shown under: claimed twice, or a name in the
-// directory already.
+// directory (sorted) already.
 Fingerprints Taken(const Fingerprints& claims, const Fingerprints& names) {
     Fingerprints taken;
+    const uint32_t* name = names.begin();
     for (const uint32_t* p = claims.begin(); p != claims.end();) {
-        const uint32_t* q = std::upper_bound(p, claims.end(), *p);
-        if (q - p > 1 || names.Has(*p)) taken.Add(*p);
+        const uint32_t* q = p + 1;
+        while (q != claims.end() && *q == *p) ++q;
+        while (name != names.end() && *name < *p) ++name;
+        if (q - p > 1 || (name != names.end() && *name == *p)) taken.Add(*p);
         p = q;
     }
     taken.Sort();
@@ -336,10 +361,16 @@ class Holders {
 // The form an entry that needs an alias is shown under: the first no other entry claims.
 // When all three are claimed (some chance in a billion for a name) it is shown under the
 // last, which then leads to the entry of those that has been there longest.
-const std::string& ShownAlias(const NameIndex& index, const AliasForms& forms) {
-    if (!index.taken[0].Has(Fingerprint(forms[0]))) return forms[0];
-    if (!index.taken[1].Has(Fingerprint(forms[1]))) return forms[1];
-    return forms[2];
+std::string ShownAlias(const NameIndex& index, std::string_view hostName, const AliasStem& stem) {
+    for (int form = 0; form + 1 < kAliasForms; ++form) {
+        std::string alias = AliasOf(hostName, stem, form);
+        if (!index.taken[form == 0 ? 0 : 1].Has(Fingerprint(alias))) return alias;
+    }
+    return AliasOf(hostName, stem, kAliasForms - 1);
+}
+
+std::string ShownAlias(const NameIndex& index, std::string_view hostName) {
+    return ShownAlias(index, hostName, AliasStemOf(hostName));
 }
 
 // Reads the directory and works out what is kept of it, handing each entry to `visit` on
@@ -645,6 +676,13 @@ class PageGatherer {
         return dosName > after_ && count_ > 0 &&
                (heap_.size() < count_ || dosName < heap_.front().dosName);
     }
+    // False when no name that begins with `first` can be wanted, so that its alias need
+    // not be worked out.
+    bool MayWant(char first) const {
+        const std::string_view begins(&first, 1);
+        if (!after_.empty() && begins < std::string_view(after_).substr(0, 1)) return false;
+        return count_ > 0 && (heap_.size() < count_ || begins < heap_.front().dosName);
+    }
     void Add(std::string_view dosName, const Seen& seen) {
         if (heap_.size() == count_) {
             std::pop_heap(heap_.begin(), heap_.end(), ByName);
@@ -678,25 +716,37 @@ bool GatherShown(int dirfd, const NameIndex& index, const ListingFilter& wanted,
                 if (page.Wants(seen.key) && wanted(seen.key, seen.host)) page.Add(seen.key, seen);
                 return;
             }
-            const AliasForms forms = AliasFormsOf(seen.host);
-            const std::string& shown = ShownAlias(index, forms);
+            const AliasStem stem = AliasStemOf(seen.host);
+            if (!page.MayWant(stem.base.front())) return;
+            const std::string shown = ShownAlias(index, seen.host, stem);
             if (page.Wants(shown) && wanted(shown, seen.host)) page.Add(shown, seen);
         },
         error);
 }
 
-// True when every name a first reading gathered (each under the least name it could be
-// shown under) is the name it is shown under: a name is never less than that least one,
-// so no entry left out could stand before them.
-bool GatheredAsShown(const std::vector<ListedEntry>& gathered, const NameIndex& index) {
+// The page from what a first reading gathered: each entry under the least name it could
+// be shown under, the least `room` of them. An entry's name is never less than that, so
+// the entries shown under names below the greatest gathered are all among them: the page
+// is known when it holds `count` such names, or when nothing was left out. Names alike
+// but for case leave it to a second reading.
+bool PageFromGathered(PageGatherer& gathered, size_t room, const NameIndex& index,
+                      const ListingFilter& wanted, size_t count, std::vector<ListedEntry>& page) {
     if (!index.doubledKeys.empty()) return false;
+    const bool complete = gathered.Gathered().size() < room;
+    std::vector<ListedEntry> entries = gathered.Sorted();
+    const std::string bound = complete || entries.empty() ? std::string() : entries.back().dosName;
+    page.clear();
     Seen seen;
-    for (const ListedEntry& entry : gathered) {
+    for (ListedEntry& entry : entries) {
         See(entry.hostName, seen);
-        if (!seen.fits && ShownAlias(index, AliasFormsOf(entry.hostName)) != entry.dosName)
-            return false;
+        if (!seen.fits) entry.dosName = ShownAlias(index, entry.hostName);
+        if ((complete || entry.dosName < bound) && wanted(entry.dosName, entry.hostName))
+            page.push_back(std::move(entry));
     }
-    return true;
+    std::sort(page.begin(), page.end(),
+              [](const ListedEntry& a, const ListedEntry& b) { return a.dosName < b.dosName; });
+    if (page.size() > count) page.resize(count);
+    return complete || page.size() == count;
 }
 
 }  // namespace
@@ -711,12 +761,13 @@ bool ListHostDirectory(const std::string& hostDirectory, const ListingFilter& wa
         return false;
     }
     if (!index || !Describes(*index, st)) index = KeptIndex(st);
-    PageGatherer gatherer(after, count);
     if (!index) {
-        // One reading both learns the directory and gathers the page, each name under the
-        // least it can be shown under; most directories need no second reading.
+        // One reading both learns the directory and gathers twice a page, each name under
+        // the least it can be shown under; most directories need no second reading.
         const bool settled = UntilSettled(dir.get(), st) < 0;
         const bool gather = after.empty();
+        const size_t room = count > SIZE_MAX / 2 ? SIZE_MAX : 2 * count;
+        PageGatherer gatherer(after, room);
         std::shared_ptr<NameIndex> built = BuildIndex(
             dir.get(), st,
             [&](const Seen& seen, const AliasForms* forms) {
@@ -737,12 +788,9 @@ bool ListHostDirectory(const std::string& hostDirectory, const ListingFilter& wa
         if (!built) return false;
         if (settled) Keep(built);
         index = built;
-        if (gather && GatheredAsShown(gatherer.Gathered(), *built)) {
-            page = gatherer.Sorted();
-            return true;
-        }
-        gatherer = PageGatherer(after, count);
+        if (gather && PageFromGathered(gatherer, room, *built, wanted, count, page)) return true;
     }
+    PageGatherer gatherer(after, count);
     if (!GatherShown(dir.get(), *index, wanted, gatherer, error)) return false;
     page = gatherer.Sorted();
     return true;
@@ -824,7 +872,7 @@ std::string DosNameOfHostEntry(const std::string& hostDirectory, const std::stri
     int error = 0;
     const std::shared_ptr<const NameIndex> index = IndexOf(dir.get(), st, error);
     if (!index) return {};
-    return ShownAlias(*index, AliasFormsOf(hostName));
+    return ShownAlias(*index, hostName);
 }
 
 }  // namespace platform

@@ -11,9 +11,9 @@ namespace platform {
 namespace {
 
 // Form 0 keeps this much of the name; forms 1 and 2 keep one character.
-constexpr size_t kAliasBaseLength = 4;
-// The hash characters of form 0 and of forms 1 and 2: 36^3 and 36^6 values.
-constexpr size_t kShortHashLength = 3;
+constexpr size_t kAliasBaseLength = 3;
+// The hash characters of form 0 and of forms 1 and 2: 36^4 and 36^6 values.
+constexpr size_t kShortHashLength = 4;
 constexpr size_t kLongHashLength = 6;
 constexpr std::string_view kHashDigits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
@@ -34,13 +34,12 @@ uint64_t Mixed(uint64_t h, int form) {
     return h ^ (h >> 31);
 }
 
-std::string HashDigits(uint64_t h, size_t length) {
-    std::string digits(length, '0');
-    for (size_t i = length; i-- > 0;) {
-        digits[i] = kHashDigits[h % kHashDigits.size()];
+void AppendHashDigits(uint64_t h, size_t length, std::string& out) {
+    out.resize(out.size() + length);
+    for (size_t i = out.size(); length-- > 0;) {
+        out[--i] = kHashDigits[h % kHashDigits.size()];
         h /= kHashDigits.size();
     }
-    return digits;
 }
 
 bool IsHashDigit(char c) {
@@ -83,11 +82,12 @@ constexpr CaseTables MakeCaseTables() {
 
 constexpr CaseTables kCase = MakeCaseTables();
 
-// One character of a host name for an alias: its CP437 byte when DOS takes it, '_' for
-// any other, nothing for a blank or a dot (which an alias drops).
-void AppendAliasChars(std::string_view hostPart, std::string& out) {
+// The characters of a host name for an alias, up to `limit` of them: each one's CP437 byte
+// when DOS takes it, '_' for any other, nothing for a blank or a dot (which an alias drops).
+void AppendAliasChars(std::string_view hostPart, std::string& out, size_t limit) {
     Utf8Decoder decoder;
     for (char c : hostPart) {
+        if (out.size() >= limit) return;
         if ((c & 0x80) == 0 && !decoder.InCharacter()) {
             if (c != ' ' && c != '.') out.push_back(IsDosNameChar(c) ? DosUpperChar(c) : '_');
             continue;
@@ -190,23 +190,37 @@ AliasStem AliasStemOf(std::string_view hostName) {
         first == std::string_view::npos ? std::string_view() : hostName.substr(first);
     const size_t dot = name.rfind('.');
     AliasStem stem;
-    AppendAliasChars(name.substr(0, dot), stem.base);
-    if (dot != std::string_view::npos) AppendAliasChars(name.substr(dot + 1), stem.extension);
-    if (stem.base.size() > kAliasBaseLength) stem.base.resize(kAliasBaseLength);
+    AppendAliasChars(name.substr(0, dot), stem.base, kAliasBaseLength);
+    if (dot != std::string_view::npos)
+        AppendAliasChars(name.substr(dot + 1), stem.extension, kDosExtensionLength);
     if (stem.base.empty()) stem.base = "_";
-    if (stem.extension.size() > kDosExtensionLength) stem.extension.resize(kDosExtensionLength);
     return stem;
+}
+
+namespace {
+
+std::string FormOf(uint64_t nameHash, const AliasStem& stem, int form) {
+    std::string alias(stem.base, 0, form == 0 ? stem.base.size() : 1);
+    alias.push_back('~');
+    AppendHashDigits(Mixed(nameHash, form), form == 0 ? kShortHashLength : kLongHashLength, alias);
+    if (!stem.extension.empty()) {
+        alias.push_back('.');
+        alias.append(stem.extension);
+    }
+    return alias;
+}
+
+}  // namespace
+
+std::string AliasOf(std::string_view hostName, const AliasStem& stem, int form) {
+    return FormOf(NameHash(hostName), stem, form);
 }
 
 AliasForms AliasFormsOf(std::string_view hostName, const AliasStem& stem) {
     const uint64_t h = NameHash(hostName);
-    const std::string extension = stem.extension.empty() ? "" : "." + stem.extension;
     AliasForms forms;
-    forms[0] = stem.base + "~" + HashDigits(Mixed(h, 0), kShortHashLength) + extension;
-    for (int form = 1; form < kAliasForms; ++form) {
-        forms[static_cast<size_t>(form)] =
-            stem.base.substr(0, 1) + "~" + HashDigits(Mixed(h, form), kLongHashLength) + extension;
-    }
+    for (int form = 0; form < kAliasForms; ++form)
+        forms[static_cast<size_t>(form)] = FormOf(h, stem, form);
     return forms;
 }
 

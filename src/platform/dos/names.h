@@ -42,16 +42,16 @@ std::optional<std::string> ShortDosName(std::string_view hostName);
 // dropped, other characters DOS refuses or CP437 lacks as '_') and of its last
 // extension, upper-cased.
 struct AliasStem {
-    std::string base;       // at most 4 characters, never empty
+    std::string base;       // at most 3 characters, never empty
     std::string extension;  // at most 3 characters
 };
 AliasStem AliasStemOf(std::string_view hostName);
 
 // A host name that needs an alias has three, each worked out from the name alone, so an
 // alias never depends on the other names of its directory:
-//   form 0, the one a directory shows: up to four characters of the name, '~', three
+//   form 0, the one a directory shows: up to three characters of the name, '~', four
 //     characters (0-9, A-Z) of a hash of the whole name as it is on disk, and up to three
-//     of its last extension: "TINY~K3F.WAD" for tinylongname.wad;
+//     of its last extension: "TIN~XXXX.WAD" for tinylongname.wad;
 //   forms 1 and 2, shown when another name of the directory gives the same form 0 (or a
 //     file has that very name): the first character, '~', and six characters of other
 //     hashes of the name: "T~4QX0ZB.WAD".
@@ -59,8 +59,9 @@ AliasStem AliasStemOf(std::string_view hostName);
 inline constexpr int kAliasForms = 3;
 using AliasForms = std::array<std::string, kAliasForms>;
 AliasForms AliasFormsOf(std::string_view hostName);
-// The forms of a name whose stem is known already (a listing works it out once).
+// The forms of a name whose stem is known already, or one of them alone.
 AliasForms AliasFormsOf(std::string_view hostName, const AliasStem& stem);
+std::string AliasOf(std::string_view hostName, const AliasStem& stem, int form);
 // Which shape of alias an upper-cased DOS name has: 0 for form 0, 1 for forms 1 and 2
 // (they share one), -1 when it has the shape of none.
 int AliasShape(std::string_view dosName);

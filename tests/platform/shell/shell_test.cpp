@@ -239,7 +239,7 @@ TEST_F(ShellTest, QuotedPathsWithBlanksAreOneArgumentToMoveCdAndDir) {
     EXPECT_EQ(tree.ReadFile("c/games/DOOM2"), "unrelated");
     platform::ShellRun("CD \"\\GAMES\\DOOM2 BACKUP\\\"");
     // The long name is found as typed and shown under its alias, as DOS shows it.
-    EXPECT_EQ(platform::CurrentDosDirectory(), "C:\\GAMES\\DOOM~WV4");
+    EXPECT_EQ(platform::CurrentDosDirectory(), "C:\\GAMES\\DOO~DWV4");
     platform::ShellRun("CD \\");
     platform::ShellRun("DIR /W /P \"C:\\GAMES\\DOOM2 BACKUP\\*.BAT\"");
     EXPECT_EQ(Line(6), "PARMS.BAT") << harness::Dump();
@@ -263,7 +263,7 @@ TEST_F(ShellTest, DirWideListsFiveNamesToARowInSixteenColumnFields) {
     EXPECT_EQ(Line(4), "");
     EXPECT_EQ(harness::Text(5, 1, 16), "A.WAD           ");
     // A long name under its alias, every name upper-cased.
-    EXPECT_EQ(harness::Text(5, 17, 16), "A_VE~Z93.WAD    ");
+    EXPECT_EQ(harness::Text(5, 17, 16), "A_V~HZ93.WAD    ");
     EXPECT_EQ(Line(5).substr(32), "B.WAD           C.WAD           D.WAD");
     EXPECT_EQ(Line(6), "E.WAD           F.WAD           [PACK.WAD]");
     EXPECT_EQ(Line(7), "        7 file(s)          1,600 bytes");
@@ -331,7 +331,7 @@ TEST_F(ShellTest, DirWithoutWideShowsSizesAndTheTimeOfTheLastChange) {
     platform::ShellRun("DIR C:\\GAMES\\DOOM");
     EXPECT_EQ(Line(5), ".               <DIR>     01-01-00 12:00a") << harness::Dump();
     EXPECT_EQ(Line(6), "..              <DIR>     01-01-00  1:00p");
-    EXPECT_EQ(Line(7), "A_LO~FTK WAD            1 03-05-21 12:00a");
+    EXPECT_EQ(Line(7), "A_L~7FTK WAD            1 03-05-21 12:00a");
     EXPECT_EQ(Line(8), "DOOM     WAD       12,345 03-04-21  3:05p");
     EXPECT_EQ(Line(9), "GONE     WAD            0");
     EXPECT_EQ(Line(10), "SAVES           <DIR>     09-09-01  1:46a");
