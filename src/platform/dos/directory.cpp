@@ -95,8 +95,12 @@ class Fingerprints {
         }
         Resize(size_);
     }
+    void Append(const Fingerprints& more) {
+        for (uint32_t value : more) Add(value);
+    }
     bool Has(uint32_t value) const { return std::binary_search(data_, data_ + size_, value); }
     bool empty() const { return size_ == 0; }
+    size_t size() const { return size_; }
     const uint32_t* begin() const { return data_; }
     const uint32_t* end() const { return data_ + size_; }
     size_t Bytes() const { return capacity_ * sizeof(uint32_t); }
@@ -171,7 +175,8 @@ struct NameIndex {
     dev_t device = 0;
     ino_t inode = 0;
     timespec modified{};
-    Fingerprints keys;         // every name that fits 8.3, upper-cased
+    Fingerprints keys;         // every name that fits 8.3, upper-cased, when `keysKnown`
+    bool keysKnown = true;     // false when they were too many to keep
     Fingerprints doubledKeys;  // of those, the ones more than one name gives (alike but for case)
     // Alias forms no entry is shown under, for form 0 and for forms 1 and 2.
     std::array<Fingerprints, 2> taken;
@@ -373,55 +378,107 @@ std::string ShownAlias(const NameIndex& index, std::string_view hostName) {
     return ShownAlias(index, hostName, AliasStemOf(hostName));
 }
 
-// Reads the directory and works out what is kept of it, handing each entry to `visit` on
-// the way, with its alias forms when it is sure to need an alias (else null). Null with
-// the host error number when the directory cannot be read.
-template <typename Visit>
-std::shared_ptr<NameIndex> BuildIndex(int dirfd, const struct stat& st, Visit&& visit, int& error) {
-    auto index = std::make_shared<NameIndex>();
-    index->device = st.st_dev;
-    index->inode = st.st_ino;
-    index->modified = st.st_mtim;
+// At most this many bytes of fingerprints are kept of one directory, and over all of them:
+// four game directories of 100 000 files take about 1 MiB, one of 1 000 000 about 2.5 MiB.
+constexpr size_t kMostKeptBytes = size_t{8} << 20;
+// At most this many are held while a directory is read (4 to 12 bytes an entry): a
+// directory with more is read once for each part of them, so that any is read in that room.
+constexpr size_t kMostReadingBytes = size_t{16} << 20;
+size_t gMostReadingBytes = kMostReadingBytes;
+
+// The fingerprints of one part that a reading gathers.
+struct PartRead {
+    Fingerprints keys;      // the 8.3 names
     Fingerprints claims0;   // form 0 of every entry that needs an alias
     Fingerprints claims12;  // and its forms 1 and 2
-    auto claim = [&](const AliasForms& forms) {
-        claims0.Add(Fingerprint(forms[0]));
-        claims12.Add(Fingerprint(forms[1]));
-        claims12.Add(Fingerprint(forms[2]));
-    };
-    const bool read = ForEachEntry(
-        dirfd,
-        [&](const Seen& seen) {
-            if (seen.fits) {
-                index->keys.Add(Fingerprint(seen.key));
-                visit(seen, static_cast<const AliasForms*>(nullptr));
-                return;
-            }
-            const AliasForms forms = AliasFormsOf(seen.host);
-            claim(forms);
-            visit(seen, &forms);
-        },
-        error);
-    if (!read) return nullptr;
-    index->keys.Sort();
-    index->doubledKeys = Doubled(index->keys);
-    if (!index->doubledKeys.empty()) {
-        // Of names alike but for case, those a lookup does not find claim aliases too.
-        Holders holders;
-        const bool again = ForEachEntry(
-            dirfd,
-            [&](const Seen& seen) {
-                if (seen.fits && !holders.Holds(dirfd, seen, *index))
-                    claim(AliasFormsOf(seen.host));
-            },
-            error);
-        if (!again) return nullptr;
+    bool full = false;      // more came than a reading may hold
+    size_t Bytes() const {
+        return (keys.size() + claims0.size() + claims12.size()) * sizeof(uint32_t);
     }
-    claims0.Sort();
-    claims12.Sort();
-    index->taken[0] = Taken(claims0, index->keys);
-    index->taken[1] = Taken(claims12, index->keys);
-    return index;
+};
+
+// Reads the directory and works out what is kept of it, handing each entry to `visit` on
+// the first reading, with its alias forms when it is sure to need an alias (else null).
+// Null with the host error number when the directory cannot be read.
+template <typename Visit>
+std::shared_ptr<NameIndex> BuildIndex(int dirfd, const struct stat& st, Visit&& visit, int& error) {
+    constexpr uint32_t kMostParts = 1u << 20;
+    constexpr size_t kDirectoryBytesPerEntry = 32;
+    // 4 bytes for an 8.3 name, 12 for a long one; a part too many is found as it fills.
+    constexpr size_t kReadingBytesPerEntry = 8;
+    uint32_t parts =
+        static_cast<uint32_t>(1 + static_cast<size_t>(st.st_size) / kDirectoryBytesPerEntry *
+                                      kReadingBytesPerEntry / kMostReadingBytes);
+    bool visited = false;
+    // Names alike but for case are known after a first round; those a lookup does not find
+    // claim aliases too, which a second round of readings takes in.
+    std::shared_ptr<const NameIndex> firstRound;
+    for (;;) {
+        auto index = std::make_shared<NameIndex>();
+        index->device = st.st_dev;
+        index->inode = st.st_ino;
+        index->modified = st.st_mtim;
+        Holders holders;
+        bool full = false;
+        for (uint32_t part = 0; part < parts && !full; ++part) {
+            PartRead read;
+            // Past a million parts, a part takes what it holds.
+            auto room = [&] {
+                if (read.Bytes() > gMostReadingBytes && parts < kMostParts) read.full = true;
+                return !read.full;
+            };
+            auto claim = [&](const AliasForms& forms) {
+                if (!room()) return;
+                if (const uint32_t f = Fingerprint(forms[0]); f % parts == part)
+                    read.claims0.Add(f);
+                for (int form = 1; form < kAliasForms; ++form) {
+                    const uint32_t f = Fingerprint(forms[static_cast<size_t>(form)]);
+                    if (f % parts == part) read.claims12.Add(f);
+                }
+            };
+            const bool ok = ForEachEntry(
+                dirfd,
+                [&](const Seen& seen) {
+                    if (!seen.fits) {
+                        const AliasForms forms = AliasFormsOf(seen.host);
+                        if (!visited) visit(seen, &forms);
+                        claim(forms);
+                        return;
+                    }
+                    if (!visited) visit(seen, static_cast<const AliasForms*>(nullptr));
+                    const uint32_t f = Fingerprint(seen.key);
+                    if (f % parts == part && room()) read.keys.Add(f);
+                    if (firstRound && !holders.Holds(dirfd, seen, *firstRound))
+                        claim(AliasFormsOf(seen.host));
+                },
+                error);
+            if (!ok) return nullptr;
+            visited = true;
+            full = read.full;
+            read.keys.Sort();
+            read.claims0.Sort();
+            read.claims12.Sort();
+            index->doubledKeys.Append(Doubled(read.keys));
+            index->taken[0].Append(Taken(read.claims0, read.keys));
+            index->taken[1].Append(Taken(read.claims12, read.keys));
+            if (index->keysKnown && index->keys.Bytes() + read.keys.Bytes() <= kMostKeptBytes) {
+                index->keys.Append(read.keys);
+            } else {
+                index->keysKnown = false;
+                index->keys = Fingerprints();
+            }
+        }
+        if (full) {
+            parts *= 2;
+            continue;
+        }
+        index->keys.Sort();
+        index->doubledKeys.Sort();
+        index->taken[0].Sort();
+        index->taken[1].Sort();
+        if (firstRound || index->doubledKeys.empty()) return index;
+        firstRound = index;
+    }
 }
 
 std::shared_ptr<NameIndex> BuildIndex(int dirfd, const struct stat& st, int& error) {
@@ -431,10 +488,8 @@ std::shared_ptr<NameIndex> BuildIndex(int dirfd, const struct stat& st, int& err
 
 // ---- What is kept ----------------------------------------------------------------------
 
-// At most this many directories, and this many bytes over all of them: four game
-// directories of 100 000 files take about 1 MiB, one of 1 000 000 about 2.5 MiB.
+// At most this many directories are kept, and kMostKeptBytes over all of them.
 constexpr size_t kKeptDirectories = 8;
-constexpr size_t kMostKeptBytes = size_t{8} << 20;
 // At most this many directories are read ahead at once; a request beyond is dropped.
 constexpr size_t kMostReadersAhead = 4;
 
@@ -810,11 +865,19 @@ void ReadAheadHostDirectory(const std::string& hostDirectory) {
     std::thread(ReadAhead, hostDirectory).detach();
 }
 
-size_t KeptIndexBytes() {
+void SetMostReadingBytes(size_t bytes) {
+    gMostReadingBytes = bytes == 0 ? kMostReadingBytes : bytes;
+}
+
+size_t KeptIndexBytes(const std::string& hostDirectory) {
+    struct stat st {};
+    if (!hostDirectory.empty() && stat(hostDirectory.c_str(), &st) != 0) return 0;
     NameCache& cache = TheNameCache();
     const std::lock_guard<std::mutex> guard(cache.lock);
     size_t total = 0;
-    for (const Kept& kept : cache.kept) total += kept.index->Bytes();
+    for (const Kept& kept : cache.kept) {
+        if (hostDirectory.empty() || Describes(*kept.index, st)) total += kept.index->Bytes();
+    }
     return total;
 }
 
@@ -834,7 +897,7 @@ std::string FindHostName(const std::string& hostDirectory, std::string_view dosN
     // The name in another case. An 8.3 name is looked for only when it is among those kept;
     // each of its cases is looked up, or the directory read when that costs less.
     const bool fits = FitsShortName(key);
-    if (!index || !fits || index->keys.Has(Fingerprint(key))) {
+    if (!index || !fits || !index->keysKnown || index->keys.Has(Fingerprint(key))) {
         constexpr size_t kMostCases = size_t{1} << kDosNameLength;
         const size_t variants = CaseVariants(key, kMostCases);
         if (variants <= kMostCases && ((index && fits) || CasesCostLessThanReading(variants, st))) {

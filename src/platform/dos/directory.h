@@ -56,7 +56,11 @@ bool ListHostDirectory(const std::string& hostDirectory, const ListingFilter& wa
                        std::string_view after, size_t count, std::vector<ListedEntry>& page,
                        std::shared_ptr<const NameIndex>& index, int& error);
 
-// The bytes kept for looking names up, over every directory (for tests and the bench).
-size_t KeptIndexBytes();
+// The bytes kept for looking names up in a directory, or over every directory when none
+// is named (for tests and the bench).
+size_t KeptIndexBytes(const std::string& hostDirectory = {});
+// For tests: the bytes of fingerprints a reading may hold before the directory is read in
+// parts (0 for the usual 16 MiB).
+void SetMostReadingBytes(size_t bytes);
 
 }  // namespace platform

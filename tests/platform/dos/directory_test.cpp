@@ -4,11 +4,17 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "harness/harness.h"
+#include "harness/measure.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/files.h"
@@ -177,6 +183,217 @@ TEST(DosNamesOnDisk, KeptNamesSeeAChangeMadeAfterThem) {
     tree.WriteFile("GAME/DoomSav0.dsg", "saved");
     EXPECT_EQ(platform::FileSize("C:\\GAME\\DOOMSAV0.DSG"), 5);
     EXPECT_EQ(Listed("C:\\GAME\\*.*"), (std::vector<std::string>{"ALO~OYJP.WAD", "DOOMSAV0.DSG"}));
+}
+
+// When the file at `path` was born, in nanoseconds (its last status change where the file
+// system keeps no birth).
+long long BornAt(const std::string& path) {
+    struct statx sx {};
+    if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_CTIME, &sx) != 0)
+        return -1;
+    const statx_timestamp& t = (sx.stx_mask & STATX_BTIME) != 0 ? sx.stx_btime : sx.stx_ctime;
+    return static_cast<long long>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// A file made after `older`: made again until its clock has moved on, so that it is the
+// younger of the two by its birth and not by its inode number alone.
+void WriteYounger(const TempTree& tree, const std::string& name, const std::string& older) {
+    const long long before = BornAt(tree.Host(older));
+    for (;;) {
+        tree.WriteFile(name, name);
+        if (BornAt(tree.Host(name)) > before) return;
+        std::filesystem::remove(tree.Host(name));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+class AliasTest : public ::testing::Test {
+  protected:
+    AliasTest() {
+        harness::StartHeadless({});
+        platform::MapDrive('C', tree.path());
+        platform::SetStartDirectory(tree.path());
+    }
+    // The file a DOS name reaches, by its content (its own host name); "" when none.
+    std::string Reached(const std::string& dosName) const {
+        return platform::FileExists("C:\\" + dosName) ? FirstLine("C:\\" + dosName) : "";
+    }
+    TempTree tree;
+};
+
+// Files come and go around a long name: names alike in their first letters, one with the
+// same alias, one alike but for case, a real file of the alias's second form. Its alias
+// names it throughout, whether its names are kept or read anew.
+TEST_F(AliasTest, AnAliasNamesItsFileWhileOtherFilesComeAndGo) {
+    tree.WriteFile("tinylongname.wad", "tinylongname.wad");
+    ASSERT_EQ(Listed("C:\\*.*"), std::vector<std::string>{"TIN~3RAB.WAD"});
+    const std::vector<std::string> others = {"tinyloaaaa.wad", "tinyname1184253.wad",
+                                             "TinyLongName.wad", "tin.wad", "T~ICUK7D.WAD"};
+    for (const std::string& other : others) {
+        SCOPED_TRACE("with " + other);
+        WriteYounger(tree, other, "tinylongname.wad");
+        EXPECT_EQ(Reached("TIN~3RAB.WAD"), "tinylongname.wad");
+        // Kept: a directory last changed long ago is read once.
+        // Each step its own time, long ago, so that a change shows.
+        static time_t longAgo = 1000000000;
+        const timespec past[2] = {{++longAgo, 0}, {longAgo, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, tree.path().c_str(), past, 0), 0);
+        EXPECT_EQ(Reached("TIN~3RAB.WAD"), "tinylongname.wad");
+        EXPECT_EQ(Reached("tin~3rab.wad"), "tinylongname.wad");
+    }
+    // While the younger name with the same alias is there, both show their second forms,
+    // and each second form names its own file; the real T~ICUK7D.WAD keeps its name, so
+    // the long name shows its third.
+    const std::vector<std::string> listed = Listed("C:\\T*.*");
+    EXPECT_EQ(listed, (std::vector<std::string>{"TIN.WAD", "TIN~59PQ.WAD", "TIN~P5W9.WAD",
+                                                "T~93ECF6.WAD", "T~ICUK7D.WAD", "T~VZXE5N.WAD"}))
+        << ::testing::PrintToString(listed);
+    EXPECT_EQ(Reached("T~VZXE5N.WAD"), "tinylongname.wad");
+    EXPECT_EQ(Reached("T~93ECF6.WAD"), "tinyname1184253.wad");
+    EXPECT_EQ(Reached("T~ICUK7D.WAD"), "T~ICUK7D.WAD");
+    for (auto other = others.rbegin(); other != others.rend(); ++other) {
+        std::filesystem::remove(tree.Host(*other));
+        EXPECT_EQ(Reached("TIN~3RAB.WAD"), "tinylongname.wad") << "without " << *other;
+    }
+    EXPECT_EQ(Listed("C:\\*.*"), std::vector<std::string>{"TIN~3RAB.WAD"});
+    std::filesystem::remove(tree.Host("tinylongname.wad"));
+    EXPECT_EQ(Reached("TIN~3RAB.WAD"), "");
+}
+
+// Of two long names with one alias, the one that was there first keeps it, whichever name
+// that is; a name of the shape of an alias that no file has reaches nothing.
+TEST_F(AliasTest, OfTwoNamesWithOneAliasTheOlderKeepsIt) {
+    for (const bool longNameFirst : {true, false}) {
+        const std::string older = longNameFirst ? "tinylongname.wad" : "tinyname1184253.wad";
+        const std::string younger = longNameFirst ? "tinyname1184253.wad" : "tinylongname.wad";
+        SCOPED_TRACE(older + " first");
+        tree.WriteFile(older, older);
+        WriteYounger(tree, younger, older);
+        EXPECT_EQ(Reached("TIN~3RAB.WAD"), older);
+        EXPECT_EQ(Reached("T~ICUK7D.WAD"), "tinylongname.wad");
+        EXPECT_EQ(Reached("T~93ECF6.WAD"), "tinyname1184253.wad");
+        EXPECT_EQ(platform::DosNameOfHostEntry(tree.path(), "tinylongname.wad"), "T~ICUK7D.WAD");
+        std::filesystem::remove(tree.Host(older));
+        std::filesystem::remove(tree.Host(younger));
+    }
+    EXPECT_EQ(Reached("TIN~ZZZZ.WAD"), "");
+    EXPECT_EQ(Reached("T~ZZZZZZ.WAD"), "");
+}
+
+// A directory of names of every kind listed a batch at a time, from one entry a batch up,
+// gives the listing it gives whole: each name in order once, each leading back to its
+// entry, whether the directory has just changed or its names are kept.
+TEST_F(AliasTest, ABatchAtATimeListsWhatTheWholeListingHolds) {
+    std::vector<std::string> names = {"DOOM2.WAD",
+                                      "doom2.wad",
+                                      "Doom.wad",
+                                      "dOOM.wad",
+                                      "tinylongname.wad",
+                                      "tinyname1184253.wad",
+                                      "eviternity.wad",
+                                      "EVI~KYB6.WAD",
+                                      "a b.wad",
+                                      "\xff\xfe.wad",
+                                      ".hidden",
+                                      "README",
+                                      "\xc3\xa9t\xc3\xa9.wad"};
+    for (int i = 0; i < 150; ++i) {
+        char name[40];
+        std::snprintf(name, sizeof name, i % 3 == 0 ? "MAP%02d.WAD" : "level number %d.wad", i);
+        names.push_back(name);
+    }
+    for (const std::string& name : names) tree.WriteFile("GAME/" + name, name);
+    tree.MakeDir("GAME/a directory");
+    for (const bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "kept" : "just changed");
+        if (kept) {
+            const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+            ASSERT_EQ(utimensat(AT_FDCWD, tree.Host("GAME").c_str(), past, 0), 0);
+        }
+        const std::vector<std::string> whole = Listed("C:\\GAME\\*.*");
+        EXPECT_EQ(whole.size(), names.size());  // the hidden one left out, the directory in
+        EXPECT_TRUE(std::is_sorted(whole.begin(), whole.end()));
+        EXPECT_EQ(std::set<std::string>(whole.begin(), whole.end()).size(), whole.size());
+        for (const std::string& name : whole) {
+            const std::string host = platform::FindHostName(tree.Host("GAME"), name);
+            EXPECT_EQ(platform::DosNameOfHostEntry(tree.Host("GAME"), host), name) << host;
+        }
+        for (const size_t first : {1, 2, 7, 128}) {
+            SCOPED_TRACE(first);
+            platform::DirectoryReader reader("C:\\GAME\\*.*", first);
+            std::vector<std::string> batched;
+            platform::DirectoryEntry entry;
+            while (reader.Next(entry)) batched.push_back(entry.name);
+            EXPECT_EQ(batched, whole);
+        }
+        for (const char* mask : {"T*.WAD", "*~*", "L*"}) {
+            std::vector<std::string> matching;
+            for (const std::string& name : whole)
+                if (platform::MatchesMask(name, mask)) matching.push_back(name);
+            platform::DirectoryReader reader(std::string("C:\\GAME\\") + mask, 3);
+            std::vector<std::string> batched;
+            platform::DirectoryEntry entry;
+            while (reader.Next(entry)) batched.push_back(entry.name);
+            EXPECT_EQ(batched, matching) << mask;
+        }
+    }
+}
+
+// What is kept of a directory is a few bytes a name, and a page of its listing takes the
+// same room however many names there are: 40 000 names cost no more than 2 000.
+TEST_F(AliasTest, ADirectoryIsKeptInAFewBytesANameAndListedInTheSameRoomAtAnySize) {
+    long peak[2] = {0, 0};
+    const int sizes[2] = {2000, 40000};
+    for (int k = 0; k < 2; ++k) {
+        const std::string game = tree.MakeDir("GAME" + std::to_string(k));
+        for (int i = 0; i < sizes[k]; ++i) {
+            char name[40];
+            std::snprintf(name, sizeof name,
+                          i % 2 == 0 ? "/F%07d.TXT" : "/long level name %06d.wad", i);
+            close(open((game + name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+        }
+        const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, game.c_str(), past, 0), 0);
+        // Read once and kept, as the read-ahead leaves it: four bytes for each 8.3 name.
+        const std::string dos = "C:\\GAME" + std::to_string(k) + "\\";
+        platform::DirectoryReader(dos + "*.*", 1);
+        EXPECT_LT(platform::KeptIndexBytes(game), 16384 + static_cast<size_t>(sizes[k]) * 2);
+        const harness::RunCost cost = harness::MeasureInChild([&] {
+            platform::DirectoryReader reader(dos + "*.*");
+            platform::DirectoryEntry entry;
+            for (int i = 0; i < 100 && reader.Next(entry);) ++i;
+            return entry.name == "F0000198.TXT";
+        });
+        EXPECT_TRUE(cost.ok) << sizes[k];
+        peak[k] = cost.peakGrowthKiB;
+    }
+    EXPECT_LT(peak[1], peak[0] + 256) << "a first page of " << sizes[0] << " and of " << sizes[1];
+}
+
+// A directory whose fingerprints do not fit the room a reading may hold is read in parts,
+// and shows and finds every name as it does when read whole.
+TEST_F(AliasTest, ADirectoryReadInPartsGivesWhatItGivesWhole) {
+    std::vector<std::string> names = {"Doom.wad",         "dOOM.wad",
+                                      "tinylongname.wad", "tinyname1184253.wad",
+                                      "EVI~KYB6.WAD",     "eviternity.wad"};
+    for (int i = 0; i < 3000; ++i) {
+        names.push_back((i % 2 == 0 ? "F" : "long level name ") + std::to_string(i) +
+                        (i % 2 == 0 ? ".TXT" : ".wad"));
+    }
+    for (const std::string& name : names) tree.WriteFile("GAME/" + name, name);
+    const std::vector<std::string> whole = Listed("C:\\GAME\\*.*");
+    ASSERT_EQ(whole.size(), names.size());
+    platform::SetMostReadingBytes(4096);
+    // Changed again, so that nothing kept is used.
+    tree.WriteFile("GAME/NEW.TXT", "");
+    std::vector<std::string> parted = Listed("C:\\GAME\\*.*");
+    for (const std::string& name : {std::string("DOO~WG6P.WAD"), std::string("T~ICUK7D.WAD")}) {
+        const std::string host = platform::FindHostName(tree.Host("GAME"), name);
+        EXPECT_EQ(platform::DosNameOfHostEntry(tree.Host("GAME"), host), name) << host;
+    }
+    platform::SetMostReadingBytes(0);
+    parted.erase(std::find(parted.begin(), parted.end(), "NEW.TXT"));
+    EXPECT_EQ(parted, whole);
 }
 
 }  // namespace
