@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
@@ -185,26 +186,11 @@ TEST(DosNamesOnDisk, KeptNamesSeeAChangeMadeAfterThem) {
     EXPECT_EQ(Listed("C:\\GAME\\*.*"), (std::vector<std::string>{"ALO~OYJP.WAD", "DOOMSAV0.DSG"}));
 }
 
-// When the file at `path` was born, in nanoseconds (its last status change where the file
-// system keeps no birth).
-long long BornAt(const std::string& path) {
-    struct statx sx {};
-    if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_CTIME, &sx) != 0)
-        return -1;
-    const statx_timestamp& t = (sx.stx_mask & STATX_BTIME) != 0 ? sx.stx_btime : sx.stx_ctime;
-    return static_cast<long long>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
-
-// A file made after `older`: made again until its clock has moved on, so that it is the
-// younger of the two by its birth and not by its inode number alone.
+// A file holding its own name, born after `older`.
 void WriteYounger(const TempTree& tree, const std::string& name, const std::string& older) {
-    const long long before = BornAt(tree.Host(older));
-    for (;;) {
-        tree.WriteFile(name, name);
-        if (BornAt(tree.Host(name)) > before) return;
-        std::filesystem::remove(tree.Host(name));
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    tree.MakeYoungerThan(older, name, [&name](const std::string& path) {
+        std::ofstream(path, std::ios::binary) << name;
+    });
 }
 
 class AliasTest : public ::testing::Test {

@@ -380,6 +380,23 @@ TEST_F(ShellTest, DirPausesEachTimeTheScreenIsFull) {
     EXPECT_EQ(Line(23), "      110 file(s)              0 bytes");
 }
 
+// Ctrl+C at the page prompt ends the listing, as DOS ends a command, and only it: the shell
+// comes back to its caller, and Ctrl+C is no key elsewhere.
+TEST_F(ShellTest, CtrlCAtThePagePromptEndsTheListing) {
+    char name[32];
+    for (int i = 0; i < 110; ++i) {
+        std::snprintf(name, sizeof name, "F%03d.WAD", i);
+        tree.WriteFile(std::string("c/many/") + name, "");
+    }
+    Start(Script().Key(std::string(1, platform::kCtrlCKey)));
+    platform::ShellRun("DIR /W /P C:\\MANY\\*.WAD");
+    EXPECT_EQ(platform::ScriptEventsLeft(), 0u);
+    EXPECT_EQ(Line(24), "Press any key to continue . . .^C") << harness::Dump();
+    EXPECT_EQ(Line(25), "");
+    EXPECT_EQ(Line(23).substr(64), "F099.WAD");  // and nothing after the page
+    EXPECT_FALSE(platform::CtrlCIsAKey());
+}
+
 TEST_F(ShellTest, BatchLinePipesEchoIntoTheProgram) {
     const std::string game = tree.MakeDir("c/games/doom2");
     harness::MakeStandInGame(game, "prog", records);
@@ -466,6 +483,35 @@ TEST_F(ShellTest, AHostProgramGetsHostNamesAndQuotedWordsWhole) {
     EXPECT_EQ(record.args, (std::vector<std::string>{"-FILE", "mywad.wad", "@setup.par",
                                                      "wads/Other.wad", driveC + "/shared.wad",
                                                      "-SKILL", "3", "NOFILE.WAD", "@", "a b", ""}));
+}
+
+// A response file holds DOS names, as Warpdeck writes them. A host program reads a copy of
+// it with the names on disk, there only while the program runs; lines without a name of a
+// file stay byte for byte.
+TEST_F(ShellTest, AHostProgramReadsAResponseFileWithTheNamesOnDisk) {
+    tree.MakeDir("c/games/g");
+    WriteScript("games/g", "prog",
+                "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + records + "/prog.args\ncat \"${1#@}\" > " +
+                    records + "/response\n");
+    tree.WriteFile("c/games/g/tinylongname.wad", "PWAD");
+    tree.WriteFile("c/games/g/my level.wad", "PWAD");
+    tree.WriteFile("c/games/g/wads/Other.wad", "PWAD");
+    tree.WriteFile("c/games/g/SETUP.PAR",
+                   " -DEVPARM -WARP 01 -FILE TIN~3RAB.WAD  MYL~WGG7.WAD WADS\\OTHER.WAD\r\n"
+                   "-NOMONSTERS  -FAST\r\n\x1a");
+    Start({}, "games/g");
+    platform::ShellRun("prog @SETUP.PAR -SKILL 3");
+    const harness::GameRecord record = harness::ReadGameRecord(records, "prog");
+    ASSERT_EQ(record.args.size(), 3u) << harness::Dump();
+    const std::string copy = record.args[0].substr(1);
+    EXPECT_EQ(record.args[0].front(), '@');
+    EXPECT_EQ(fs::path(copy).filename(), "SETUP.PAR");
+    EXPECT_FALSE(fs::exists(copy)) << "removed after the run";
+    EXPECT_FALSE(fs::exists(fs::path(copy).parent_path()));
+    EXPECT_EQ(tree.ReadFile("records/response"),
+              "-DEVPARM -WARP 01 -FILE tinylongname.wad \"my level.wad\" wads/Other.wad\r\n"
+              "-NOMONSTERS  -FAST\r\n\x1a");
+    EXPECT_EQ(tree.ReadFile("c/games/g/SETUP.PAR").substr(0, 10), " -DEVPARM ");
 }
 
 TEST_F(ShellTest, AFileTheKernelWillNotRunIsNeverHandedToAShell) {
