@@ -258,38 +258,37 @@ void See(std::string_view host, Seen& seen) {
     seen.fits = seen.hasKey && FitsShortName(seen.key);
 }
 
-struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
-};
-
 // Hands every entry but "." and ".." to `visit`; false with the host error number when the
-// directory cannot be read. Each reading opens the directory anew, at its start.
+// directory cannot be read. Each reading opens the directory anew, at its start, and takes
+// its entries a few kilobytes at a time: the directory is locked for each such step, and a
+// file created or renamed there meanwhile (the launch's PARMS.BAT) waits no longer.
 template <typename Visit>
 bool ForEachEntry(int dirfd, Visit&& visit, int& error) {
-    const int fd = openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
+    const Descriptor dir(openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0) {
         error = errno;
         return false;
     }
-    const std::unique_ptr<DIR, DirCloser> dir(fdopendir(fd));
-    if (!dir) {
-        error = errno;
-        close(fd);
-        return false;
-    }
+    alignas(dirent64) char buffer[8192];
     Seen seen;
     for (;;) {
-        errno = 0;  // readdir's end and its failure differ only in errno
-        const dirent* entry = readdir(dir.get());
-        if (entry == nullptr) break;
-        const char* name = entry->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
-        See(name, seen);
-        seen.type = entry->d_type;
-        visit(static_cast<const Seen&>(seen));
+        const ssize_t got = getdents64(dir.get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            error = errno;
+            return false;
+        }
+        if (got == 0) return true;
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            const char* name = entry->d_name;
+            if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+            See(name, seen);
+            seen.type = entry->d_type;
+            visit(static_cast<const Seen&>(seen));
+        }
     }
-    error = errno;
-    return error == 0;
 }
 
 bool ExistsAt(int dirfd, const std::string& name) {
