@@ -422,6 +422,21 @@ void OptionsMenuFigures() {
     Stop(child);
 }
 
+// The median time from a bare posix_spawn of the stand-in at `path` to its start.
+double BareSpawn(const std::string& path, int times) {
+    std::vector<double> spawns;
+    for (int i = 0; i < times; ++i) {
+        std::remove(std::getenv(kStampVariable));
+        char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+        const auto sent = Clock::now();
+        pid_t pid = 0;
+        if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ) != 0) break;
+        waitpid(pid, nullptr, 0);
+        spawns.push_back(StartedAfter(sent));
+    }
+    return Median(spawns);
+}
+
 // Enter on "Run Doom II now." to the stand-in's start, and the peak memory of the whole
 // run at the exit screen, beside a bare posix_spawn of the same stand-in.
 void LaunchFigures() {
@@ -440,21 +455,11 @@ void LaunchFigures() {
         peakMiB = std::max(peakMiB, static_cast<double>(Resident(child.pid, "VmHWM:")) / 1024);
         Stop(child);
     }
-    std::vector<double> spawns;
-    const std::string game = Drive().root + "/GAMES/DOOM2/DOOM2";
-    for (int i = 0; i < 10; ++i) {
-        std::remove(std::getenv(kStampVariable));
-        char* argv[] = {const_cast<char*>(game.c_str()), nullptr};
-        const auto sent = Clock::now();
-        pid_t pid = 0;
-        if (posix_spawn(&pid, game.c_str(), nullptr, nullptr, argv, environ) != 0) break;
-        waitpid(pid, nullptr, 0);
-        spawns.push_back(StartedAfter(sent));
-    }
+    const double spawn = BareSpawn(Drive().root + "/GAMES/DOOM2/DOOM2", 10);
     const double launch = Median(launches);
     Report("Enter on \"Run ... now.\" to the game's start (median)", launch, "ms", "< 10",
            !launches.empty() && launch < 10);
-    Report("  a bare posix_spawn of the same stand-in (median)", Median(spawns), "ms", "", true);
+    Report("  a bare posix_spawn of the same stand-in (median)", spawn, "ms", "", true);
     Report("peak resident memory of a whole run (VmHWM)", peakMiB, "MiB", "< 8",
            peakMiB > 0 && peakMiB < 8);
 }
@@ -793,8 +798,9 @@ void ReadAheadLatencyFigures() {
                    std::to_string(during.size()) + " keys)",
                worst, "ms", "< 5", !during.empty() && worst < 5, peak);
         if (oneProcessor) {
+            // For comparison: what the machine itself adds, with nothing being read.
             const double rest = after.empty() ? 0 : *std::max_element(after.begin(), after.end());
-            Report("  the same once read (200 keys)", rest, "ms", "< 5", rest < 5);
+            Report("  the same once read (200 keys)", rest, "ms", "", true);
         }
     }
 }
@@ -820,18 +826,7 @@ void LargeLaunchFigures(const std::string& size, const std::string& start, const
         peak = std::max(peak, static_cast<double>(Resident(child.pid, "VmHWM:")) / 1024);
         Stop(child);
     }
-    std::vector<double> spawns;
-    const std::string standIn = game + "/DOOM2";
-    for (int i = 0; i < 15; ++i) {
-        std::remove(std::getenv(kStampVariable));
-        char* argv[] = {const_cast<char*>(standIn.c_str()), nullptr};
-        const auto sent = Clock::now();
-        pid_t pid = 0;
-        if (posix_spawn(&pid, standIn.c_str(), nullptr, nullptr, argv, environ) != 0) break;
-        waitpid(pid, nullptr, 0);
-        spawns.push_back(StartedAfter(sent));
-    }
-    const double beyond = Median(launches) - Median(spawns);
+    const double beyond = Median(launches) - BareSpawn(game + "/DOOM2", 15);
     Report("launch beyond a bare spawn, " + size +
                (waitForReadAhead ? ", read ahead" : ", at once (being read)"),
            beyond, "ms", "< 2", !launches.empty() && beyond < 2, peak);

@@ -249,6 +249,21 @@ class SourcePortE2e : public ::testing::Test {
         Choose(9);
         ASSERT_TRUE(session->WaitForText("Return to main menu.")) << session->Capture();
     }
+    // On the options menu, the choices made so far written into NAME.PAR and that file read
+    // back to be passed, then the main menu again.
+    void SaveAndReadParameterFile(const std::string& name) {
+        OtherOptions();
+        Choose(7);  // Create a command line parameter file.
+        Answer("to create (.PAR extension recommended)", name);
+        ASSERT_TRUE(session->WaitForText("Press a key...")) << session->Capture();
+        session->SendText(" ");
+        ASSERT_TRUE(session->WaitForText("Return to main menu.")) << session->Capture();
+        Choose(8);  // Read a command line parameter file.
+        Answer("to load (/D to search for *.PAR", name);
+        ASSERT_TRUE(session->WaitForText("Return to main menu.")) << session->Capture();
+        Choose(10);
+        AtMainMenu();
+    }
 
     // Runs the game and waits for the engine's process; its command line is kept.
     void Run() {
@@ -423,17 +438,7 @@ TEST_F(ChocolateE2e, APwadWithALongNameIsChosenByItsAliasAndLoaded) {
 TEST_F(ChocolateE2e, AParameterFileWrittenAndReadOnTheMenusIsOpenedByTheEngine) {
     Start(LoggingPort());
     WarpTo("7");
-    OtherOptions();
-    Choose(7);  // Create a command line parameter file.
-    Answer("to create (.PAR extension recommended)", "setup");
-    ASSERT_TRUE(session->WaitForText("Press a key...")) << session->Capture();
-    session->SendText(" ");
-    ASSERT_TRUE(session->WaitForText("Return to main menu.")) << session->Capture();
-    Choose(8);  // Read a command line parameter file.
-    Answer("to load (/D to search for *.PAR", "setup");
-    ASSERT_TRUE(session->WaitForText("Return to main menu.")) << session->Capture();
-    Choose(10);
-    AtMainMenu();
+    SaveAndReadParameterFile("setup");
     RecordDemo("pardemo");
     Run();
     EXPECT_EQ(received, (Args{engineBinary, "-iwad", "DOOM2.WAD", "-savedir", ".", "@SETUP.PAR",
@@ -457,17 +462,7 @@ TEST_F(ChocolateE2e, APwadChosenByItsAliasAndSavedInAParameterFileIsLoaded) {
     ASSERT_TRUE(session->WaitForText("TIN~3RAB.WAD")) << session->Capture();
     Choose(3);  // Return to main menu.
     AtMainMenu();
-    OtherOptions();
-    Choose(7);  // Create a command line parameter file.
-    Answer("to create (.PAR extension recommended)", "setup");
-    ASSERT_TRUE(session->WaitForText("Press a key...")) << session->Capture();
-    session->SendText(" ");
-    ASSERT_TRUE(session->WaitForText("Return to main menu.")) << session->Capture();
-    Choose(8);  // Read a command line parameter file.
-    Answer("to load (/D to search for *.PAR", "setup");
-    ASSERT_TRUE(session->WaitForText("Return to main menu.")) << session->Capture();
-    Choose(10);
-    AtMainMenu();
+    SaveAndReadParameterFile("setup");
     Run();
     ASSERT_EQ(received.size(), 8u) << ::testing::PrintToString(received);
     EXPECT_EQ(received[5].substr(0, 1), "@");
