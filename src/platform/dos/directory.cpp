@@ -525,16 +525,22 @@ std::shared_ptr<const NameIndex> KeptIndex(const struct stat& st) {
     return nullptr;
 }
 
-// Keeps an index in place of any older one of the same directory, letting the least
-// recently used go while the directories or the bytes are too many.
+// Keeps an index in place of any older one of the same directory (a reader ahead may end
+// after a listing read the directory as it is now), letting the least recently used go
+// while the directories or the bytes are too many.
 void Keep(std::shared_ptr<const NameIndex> index) {
     if (index->Bytes() > kMostKeptBytes) return;
     NameCache& cache = TheNameCache();
     const std::lock_guard<std::mutex> guard(cache.lock);
     std::vector<Kept>& all = cache.kept;
-    std::erase_if(all, [&](const Kept& k) {
+    auto sameDirectory = [&](const Kept& k) {
         return k.index->device == index->device && k.index->inode == index->inode;
-    });
+    };
+    for (const Kept& k : all) {
+        if (sameDirectory(k) && Nanoseconds(k.index->modified) >= Nanoseconds(index->modified))
+            return;
+    }
+    std::erase_if(all, sameDirectory);
     auto bytes = [&all] {
         size_t total = 0;
         for (const Kept& k : all) total += k.index->Bytes();

@@ -87,7 +87,7 @@ constexpr CaseTables kCase = MakeCaseTables();
 void AppendAliasChars(std::string_view hostPart, std::string& out, size_t limit) {
     Utf8Decoder decoder;
     for (char c : hostPart) {
-        if (out.size() >= limit) return;
+        if (out.size() >= limit) break;
         if ((c & 0x80) == 0 && !decoder.InCharacter()) {
             if (c != ' ' && c != '.') out.push_back(IsDosNameChar(c) ? DosUpperChar(c) : '_');
             continue;
@@ -109,6 +109,8 @@ void AppendAliasChars(std::string_view hostPart, std::string& out, size_t limit)
         }
     }
     if (decoder.InCharacter()) out.push_back('_');
+    // A character cut short gives two.
+    if (out.size() > limit) out.resize(limit);
 }
 
 }  // namespace

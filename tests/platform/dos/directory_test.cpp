@@ -78,6 +78,16 @@ TEST(DosNamesOnDisk, EveryKindOfHostNameIsListedReachedAndCreatedAsDosWouldHaveI
          nullptr,
          {"A_B~4BVU.WAD"},
          {"a+b[1].wad"}},
+        {"a character cut short in the first letters gives one _",
+         {"ab\xc3"
+          "cd.wad"},
+         "AB_~GOGI.WAD",
+         "ab\xc3"
+         "cd.wad",
+         nullptr,
+         {"AB_~GOGI.WAD"},
+         {"ab\xc3"
+          "cd.wad"}},
         {"UTF-8 \xc3\x96 is CP437 153, either case",
          {"d\xc3\xb6om.wad"},
          "D\x99OM.WAD",
