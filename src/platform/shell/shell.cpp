@@ -223,6 +223,7 @@ void RunHost(const std::string& name, const std::string& host, std::string_view 
              const Context& context) {
     std::vector<std::string> arguments = SplitAtBlanks(tail);
     HostResponseFiles responseFiles;
+    std::optional<ProgramOutcome> failed;  // a copy that could not be made
     for (std::string& argument : arguments) {
         const std::optional<std::string> response = argument.size() > 1 && argument.front() == '@'
                                                         ? FindFile(argument.substr(1))
@@ -235,15 +236,14 @@ void RunHost(const std::string& name, const std::string& host, std::string_view 
         }
         std::string copy;
         if (const int error = responseFiles.Add(*response, *text, copy); error != 0) {
-            gShell.lastProgram = {ProgramOutcome::Kind::CouldNotStart, 0, DosReason(error), {}};
-            PrintLine("Cannot execute " + UpperCase(name) + " - " + Capitalized(DosReason(error)));
-            return;
+            failed = ProgramOutcome{ProgramOutcome::Kind::CouldNotStart, 0, DosReason(error), {}};
+            break;
         }
         argument = "@" + copy;
     }
     const HostProgram program{host, std::move(arguments), CurrentHostDirectory(),
                               context.standardInput};
-    gShell.lastProgram = RunHostProgram(program);
+    gShell.lastProgram = failed ? *failed : RunHostProgram(program);
     if (gShell.lastProgram.kind == ProgramOutcome::Kind::CouldNotStart) {
         PrintLine("Cannot execute " + UpperCase(name) + " - " +
                   Capitalized(gShell.lastProgram.reason));

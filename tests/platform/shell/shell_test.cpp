@@ -512,6 +512,15 @@ TEST_F(ShellTest, AHostProgramReadsAResponseFileWithTheNamesOnDisk) {
               "-DEVPARM -WARP 01 -FILE tinylongname.wad \"my level.wad\" wads/Other.wad\r\n"
               "-NOMONSTERS  -FAST\r\n\x1a");
     EXPECT_EQ(tree.ReadFile("c/games/g/SETUP.PAR").substr(0, 10), " -DEVPARM ");
+
+    // Where no copy can be made, the program is not run with DOS names it cannot open.
+    fs::remove(records + "/prog.args");
+    const ScopedEnv tmp("TMPDIR", tree.Host("no such directory"));
+    platform::ShellRun("prog @SETUP.PAR");
+    EXPECT_FALSE(harness::ReadGameRecord(records, "prog").ran);
+    EXPECT_EQ(Line(platform::Screen().row - 1).substr(0, 22), "Cannot execute PROG - ")
+        << harness::Dump();
+    EXPECT_EQ(platform::LastProgramOutcome().kind, platform::ProgramOutcome::Kind::CouldNotStart);
 }
 
 TEST_F(ShellTest, AFileTheKernelWillNotRunIsNeverHandedToAShell) {
