@@ -72,6 +72,12 @@ class Fingerprints {
         if (size_ == capacity_) Resize(std::max(kPageValues, capacity_ * 2));
         data_[size_++] = value;
     }
+    // Room for this many values, mapped at once but given pages only as they are written,
+    // so that filling it needs no change to the process's memory map: a reader ahead that
+    // the kernel put aside while it held the map's lock would keep the screen waiting.
+    void Reserve(size_t values) {
+        if (data_ == nullptr && values > 0) Map(values, MAP_NORESERVE);
+    }
     // Sorted (a radix sort, a few passes over the values whatever their number), and no
     // room kept beyond them.
     void Sort() {
@@ -118,11 +124,20 @@ class Fingerprints {
             Release();
             return;
         }
-        void* room = data_ == nullptr
-                         ? mmap(nullptr, capacity * sizeof(uint32_t), PROT_READ | PROT_WRITE,
-                                MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
-                         : mremap(data_, capacity_ * sizeof(uint32_t), capacity * sizeof(uint32_t),
-                                  MREMAP_MAYMOVE);
+        if (data_ == nullptr) {
+            Map(capacity, 0);
+            return;
+        }
+        void* room = mremap(data_, capacity_ * sizeof(uint32_t), capacity * sizeof(uint32_t),
+                            MREMAP_MAYMOVE);
+        if (room == MAP_FAILED) throw std::bad_alloc();
+        data_ = static_cast<uint32_t*>(room);
+        capacity_ = capacity;
+    }
+    void Map(size_t values, int flags) {
+        const size_t capacity = (values + kPageValues - 1) / kPageValues * kPageValues;
+        void* room = mmap(nullptr, capacity * sizeof(uint32_t), PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS | flags, -1, 0);
         if (room == MAP_FAILED) throw std::bad_alloc();
         data_ = static_cast<uint32_t*>(room);
         capacity_ = capacity;
@@ -421,13 +436,18 @@ std::shared_ptr<NameIndex> BuildIndex(int dirfd, const struct stat& st, Visit&& 
         bool full = false;
         for (uint32_t part = 0; part < parts && !full; ++part) {
             PartRead read;
+            // Each as large as a reading may hold, and a little more, for the last value.
+            const size_t room = gMostReadingBytes / sizeof(uint32_t) + kAliasForms;
+            read.keys.Reserve(room);
+            read.claims0.Reserve(room);
+            read.claims12.Reserve(room);
             // Past a million parts, a part takes what it holds.
-            auto room = [&] {
+            auto roomLeft = [&] {
                 if (read.Bytes() > gMostReadingBytes && parts < kMostParts) read.full = true;
                 return !read.full;
             };
             auto claim = [&](const AliasForms& forms) {
-                if (!room()) return;
+                if (!roomLeft()) return;
                 if (const uint32_t f = Fingerprint(forms[0]); f % parts == part)
                     read.claims0.Add(f);
                 for (int form = 1; form < kAliasForms; ++form) {
@@ -446,7 +466,7 @@ std::shared_ptr<NameIndex> BuildIndex(int dirfd, const struct stat& st, Visit&& 
                     }
                     if (!visited) visit(seen, static_cast<const AliasForms*>(nullptr));
                     const uint32_t f = Fingerprint(seen.key);
-                    if (f % parts == part && room()) read.keys.Add(f);
+                    if (f % parts == part && roomLeft()) read.keys.Add(f);
                     if (firstRound && !holders.Holds(dirfd, seen, *firstRound))
                         claim(AliasFormsOf(seen.host));
                 },
