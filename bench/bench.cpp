@@ -1,10 +1,16 @@
-// Figures of the real binary and the host layer, printed as one table with their targets:
-// renderer bytes, bytes and latency of the main menu, idle CPU, start to the title screen,
-// memory, the start-up, the savegame list and DIR /W /P in a directory of 100 000 files, and the
-// time from Enter on "Run ... now." to the game's process starting beside a bare posix_spawn of the
-// same stand-in.
+// Figures of the real binary and the host layer, printed as one table with their targets
+// and, beside the figures of large directories, the peak memory: renderer bytes, bytes and
+// latency of the main menu, idle CPU, start to the title screen, memory, and with game
+// directories of 1 000 to 1 000 000 files (half of them long names DOS sees under
+// aliases): resident memory at the menu and after DIR, the start-up, the savegame list,
+// DIR /W /P to its first page, keys while the directories are read ahead (also on one
+// processor), and the time from Enter on "Run ... now." to the game's process starting
+// beside a bare posix_spawn of the same stand-in. The directories are made in a temporary
+// directory and removed after.
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
@@ -14,9 +20,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -28,6 +36,7 @@
 #include "core/records.h"
 #include "files/savegame_browser.h"
 #include "platform/console/screen.h"
+#include "platform/dos/directory.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/files.h"
 #include "platform/shell/shell.h"
@@ -46,6 +55,8 @@ constexpr std::string_view kFrameEnd = "to configure.";
 // The main menu, where the latency and idle figures are taken.
 constexpr std::string_view kMenuShown = "Please choose an option.";
 constexpr std::string_view kExitScreen = "distribute Warpdeck!";
+// The game selection, shown when more than one game is configured.
+constexpr std::string_view kGameChoice = "Please select the game you would like to use.";
 // The stand-in game is this program under the name DOOM2: it writes when it started here.
 constexpr const char* kStampVariable = "WARPDECK_BENCH_STAMP";
 
@@ -79,13 +90,18 @@ const BenchDrive& Drive() {
     return drive;
 }
 
-void Report(const char* what, double value, const char* unit, const char* target, bool met) {
-    std::printf("| %-52s | %10.3f %-5s | %-8s | %-6s |\n", what, value, unit, target,
-                met ? "ok" : "MISSED");
+// A figure and its target; `peakMiB`, when known, is the peak resident memory of what
+// was measured.
+void Report(const std::string& what, double value, const char* unit, const char* target, bool met,
+            double peakMiB = -1) {
+    char peak[16] = "";
+    if (peakMiB >= 0) std::snprintf(peak, sizeof peak, "%.1f", peakMiB);
+    std::printf("| %-60s | %10.3f %-5s | %-8s | %-6s | %8s |\n", what.c_str(), value, unit, target,
+                met ? "ok" : "MISSED", peak);
 }
 
-void Note(const char* what, const char* why) {
-    std::printf("| %-52s | %-16s | %-8s | %-6s |\n", what, why, "", "");
+void Note(const std::string& what, const char* why) {
+    std::printf("| %-60s | %-16s | %-8s | %-6s | %8s |\n", what.c_str(), why, "", "", "");
 }
 
 double Milliseconds(Clock::duration d) {
@@ -190,8 +206,15 @@ struct PtyChild {
     int master = -1;
 };
 
-// `term` and `colorterm` as the terminal would set them.
-PtyChild StartOnPty(const char* term = "xterm", const char* colorterm = "") {
+// How the binary is started on its pseudo-terminal of 80 x 25.
+struct PtyStart {
+    std::string start = Drive().start;  // its home, C:\START by default
+    bool oneProcessor = false;          // on the first processor alone
+    const char* term = "xterm";         // TERM and COLORTERM as the terminal would set them
+    const char* colorterm = "";
+};
+
+PtyChild StartOnPty(const PtyStart& how = {}) {
     PtyChild child;
     child.master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (child.master < 0 || grantpt(child.master) != 0 || unlockpt(child.master) != 0) return {};
@@ -209,10 +232,16 @@ PtyChild StartOnPty(const char* term = "xterm", const char* colorterm = "") {
         dup2(fd, 2);
         setenv("LANG", "C.UTF-8", 1);
         setenv("WARPDECK_DRIVE_C", Drive().root.c_str(), 1);
-        setenv("WARPDECK_HOME", Drive().start.c_str(), 1);
-        setenv("TERM", term, 1);
-        setenv("COLORTERM", colorterm, 1);
-        if (chdir(Drive().start.c_str()) != 0) _exit(127);
+        setenv("WARPDECK_HOME", how.start.c_str(), 1);
+        setenv("TERM", how.term, 1);
+        setenv("COLORTERM", how.colorterm, 1);
+        if (how.oneProcessor) {
+            cpu_set_t first;
+            CPU_ZERO(&first);
+            CPU_SET(0, &first);
+            if (sched_setaffinity(0, sizeof first, &first) != 0) _exit(127);
+        }
+        if (chdir(how.start.c_str()) != 0) _exit(127);
         execl(WARPDECK_BINARY, WARPDECK_BINARY, static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -282,12 +311,27 @@ size_t Drain(int fd, std::chrono::milliseconds quiet) {
     return DrainBytes(fd, quiet).size();
 }
 
-// The program at its main menu on a pseudo-terminal, or false when it did not get there.
-bool AtMainMenu(PtyChild& child, std::string& output, const char* term = "xterm",
-                const char* colorterm = "") {
-    child = StartOnPty(term, colorterm);
-    return child.pid > 0 && ReadUntil(child.master, output, kFrameEnd, 5s) &&
-           write(child.master, "\r", 1) == 1 && ReadUntil(child.master, output, kMenuShown, 5s);
+// The program at its main menu on a pseudo-terminal, or false when it did not get there;
+// with several games configured, the first is chosen.
+bool AtMainMenu(PtyChild& child, std::string& output, const PtyStart& how = {}) {
+    child = StartOnPty(how);
+    if (child.pid <= 0 || !ReadUntil(child.master, output, kFrameEnd, 5s) ||
+        write(child.master, "\r", 1) != 1) {
+        return false;
+    }
+    const auto deadline = Clock::now() + 5s;
+    while (output.find(kMenuShown) == std::string::npos) {
+        if (Clock::now() >= deadline) return false;
+        if (output.find(kGameChoice) != std::string::npos) {
+            // The main menu is drawn over the selection as a difference, its title too:
+            // it is there once the output has stopped.
+            if (write(child.master, "\r", 1) != 1) return false;
+            Drain(child.master, 200ms);
+            return true;
+        }
+        ReadSome(child.master, output, 50ms);
+    }
+    return true;
 }
 
 void MainMenuFigures() {
@@ -363,7 +407,7 @@ size_t LargestReply(int fd, std::initializer_list<const char*> keys, std::string
 bool MeasureMenuBytes(const char* term, const char* colorterm, MenuBytes& bytes) {
     PtyChild child;
     std::string output;
-    bool measured = AtMainMenu(child, output, term, colorterm);
+    bool measured = AtMainMenu(child, output, {.term = term, .colorterm = colorterm});
     if (measured) {
         Drain(child.master, 50ms);
         measured = write(child.master, "\x0c", 1) == 1;
@@ -425,6 +469,21 @@ void MenuByteFigures() {
     }
 }
 
+// The median time from a bare posix_spawn of the stand-in at `path` to its start.
+double BareSpawn(const std::string& path, int times) {
+    std::vector<double> spawns;
+    for (int i = 0; i < times; ++i) {
+        std::remove(std::getenv(kStampVariable));
+        char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+        const auto sent = Clock::now();
+        pid_t pid = 0;
+        if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ) != 0) break;
+        waitpid(pid, nullptr, 0);
+        spawns.push_back(StartedAfter(sent));
+    }
+    return Median(spawns);
+}
+
 // Enter on "Run Doom II now." to the stand-in's start, and the peak memory of the whole
 // run at the exit screen, beside a bare posix_spawn of the same stand-in.
 void LaunchFigures() {
@@ -443,35 +502,27 @@ void LaunchFigures() {
         peakMiB = std::max(peakMiB, static_cast<double>(Resident(child.pid, "VmHWM:")) / 1024);
         Stop(child);
     }
-    std::vector<double> spawns;
-    const std::string game = Drive().root + "/GAMES/DOOM2/DOOM2";
-    for (int i = 0; i < 10; ++i) {
-        std::remove(std::getenv(kStampVariable));
-        char* argv[] = {const_cast<char*>(game.c_str()), nullptr};
-        const auto sent = Clock::now();
-        pid_t pid = 0;
-        if (posix_spawn(&pid, game.c_str(), nullptr, nullptr, argv, environ) != 0) break;
-        waitpid(pid, nullptr, 0);
-        spawns.push_back(StartedAfter(sent));
-    }
+    const double spawn = BareSpawn(Drive().root + "/GAMES/DOOM2/DOOM2", 10);
     const double launch = Median(launches);
     Report("Enter on \"Run ... now.\" to the game's start (median)", launch, "ms", "< 10",
            !launches.empty() && launch < 10);
-    Report("  a bare posix_spawn of the same stand-in (median)", Median(spawns), "ms", "", true);
+    Report("  a bare posix_spawn of the same stand-in (median)", spawn, "ms", "", true);
     Report("peak resident memory of a whole run (VmHWM)", peakMiB, "MiB", "< 8",
            peakMiB > 0 && peakMiB < 8);
 }
 
-// DIR /W /P of 10 000 files to its first page: the headless host in this process, where
-// the page's wait for a key ends the run.
-// A game's directory of 100 000 files, half of them with long lower-case names that DOS
-// sees under aliases, and a savegame among them in lower case.
-constexpr int kHugeDirectory = 100000;
+// --- Large game directories ---
 
-std::string MakeHugeGameDirectory() {
-    const std::string dir = Drive().root + "/GAMES/HUGE";
+constexpr int kThousand = 1'000;
+constexpr int kHundredThousand = 100'000;
+constexpr int kMillion = 1'000'000;
+
+// A game directory of `files` files: half "F0000000.TXT", half long lower-case names that
+// DOS sees under aliases ("long level name 000001.wad"), a savegame among them in lower
+// case, and this program as the stand-in game `exeName`.
+void MakeGameDirectory(const std::string& dir, int files, const char* exeName) {
     mkdir(dir.c_str(), 0755);
-    for (int i = 0; i < kHugeDirectory; ++i) {
+    for (int i = 0; i < files; ++i) {
         char name[40];
         if (i % 2 == 0) {
             std::snprintf(name, sizeof name, "/F%07d.TXT", i);
@@ -481,19 +532,103 @@ std::string MakeHugeGameDirectory() {
         close(open((dir + name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
     }
     std::ofstream(dir + "/doomsav2.dsg") << "a saved game" << std::string(12, '\0') << "version";
-    const std::string start = Drive().root + "/HUGESTART";
-    mkdir(start.c_str(), 0755);
-    std::ofstream(start + "/WARPDECK.CFG", std::ios::binary)
-        << "VERSION 3.7 CONFIGURATION FILE\r\nNOULTIMATE\r\n\r\n\r\nC\r\nGAMES\\HUGE\\\r\n"
-           "\r\n\r\n\r\n\r\n";
-    return dir;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::filesystem::create_symlink(self, dir + "/" + exeName);
 }
 
-// Waits until the directory's last change lies far enough back for its names to be kept
-// (a change within the same tick of the file system's clock would not show), and the names
-// read ahead are ready: half a second, as long as a user takes to choose a menu item.
-void LetSettle() {
-    std::this_thread::sleep_for(500ms);
+// A start directory whose WARPDECK.CFG names these directories below C:\ ("" for a game
+// not installed), in the order Doom, Doom II, Heretic, Hexen.
+std::string MakeStart(const std::string& name, const std::vector<std::string>& games) {
+    const std::string start = Drive().root + "/" + name;
+    mkdir(start.c_str(), 0755);
+    std::ofstream config(start + "/WARPDECK.CFG", std::ios::binary);
+    config << "VERSION 3.7 CONFIGURATION FILE\r\nNOULTIMATE\r\n";
+    for (const std::string& game : games) {
+        config << (game.empty() ? "\r\n\r\n" : "C\r\n" + game + "\\\r\n");
+    }
+    return start;
+}
+
+// Start directories with Doom II in a game directory of 1 000, 100 000 and 1 000 000
+// files, and one with four games in directories of 100 000 files each.
+struct LargeDrive {
+    std::string thousand, hundredThousand, fourGames, million;  // start directories
+    std::string hundredThousandGame, millionGame;               // host game directories
+};
+
+const LargeDrive& Large() {
+    static const LargeDrive large = [] {
+        LargeDrive drive;
+        const std::string games = Drive().root + "/GAMES/";
+        const auto begin = Clock::now();
+        MakeGameDirectory(games + "K1", kThousand, "DOOM2");
+        const char* exeNames[] = {"DOOM", "DOOM2", "HERETIC", "HEXEN"};
+        for (int i = 0; i < 4; ++i) {
+            MakeGameDirectory(games + "L" + std::to_string(i + 1), kHundredThousand, exeNames[i]);
+        }
+        MakeGameDirectory(games + "M1", kMillion, "DOOM2");
+        std::fprintf(stderr, "made 1 401 000 files in %.0f s\n",
+                     std::chrono::duration<double>(Clock::now() - begin).count());
+        drive.thousand = MakeStart("START1K", {"", "GAMES\\K1", "", ""});
+        drive.hundredThousand = MakeStart("START100K", {"", "GAMES\\L2", "", ""});
+        drive.fourGames = MakeStart("START4", {"GAMES\\L1", "GAMES\\L2", "GAMES\\L3", "GAMES\\L4"});
+        drive.million = MakeStart("START1M", {"", "GAMES\\M1", "", ""});
+        drive.hundredThousandGame = games + "L2";
+        drive.millionGame = games + "M1";
+        return drive;
+    }();
+    return large;
+}
+
+// The threads of a process: one again once its directories have been read ahead.
+int Threads(pid_t pid) {
+    int count = 0;
+    if (DIR* tasks = opendir(("/proc/" + std::to_string(pid) + "/task").c_str())) {
+        while (const dirent* entry = readdir(tasks)) count += entry->d_name[0] != '.';
+        closedir(tasks);
+    }
+    return count;
+}
+
+// Waits as long as the directories take to be read ahead; false when it took too long.
+bool WaitForReadAhead(pid_t pid, std::chrono::seconds limit = 60s) {
+    const auto deadline = Clock::now() + limit;
+    while (Threads(pid) > 1) {
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+// Milliseconds measured in a child process of its own, where nothing of a directory is
+// known yet, and the peak memory the measurement added there.
+struct ChildFigure {
+    double ms = -1;
+    double peakMiB = -1;
+};
+
+template <typename Body>
+ChildFigure InChild(Body body) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    const pid_t child = fork();
+    if (child < 0) return {};
+    if (child == 0) {
+        close(fds[0]);
+        // Fork starts the child's peak at its resident size.
+        const long before = Resident(getpid(), "VmRSS:");
+        ChildFigure figure;
+        figure.ms = body();
+        figure.peakMiB = static_cast<double>(Resident(getpid(), "VmHWM:") - before) / 1024;
+        const bool written = write(fds[1], &figure, sizeof figure) == sizeof figure;
+        _exit(written ? 0 : 1);
+    }
+    close(fds[1]);
+    ChildFigure figure;
+    if (read(fds[0], &figure, sizeof figure) != sizeof figure) figure = {};
+    close(fds[0]);
+    waitpid(child, nullptr, 0);
+    return figure;
 }
 
 template <typename Step>
@@ -506,55 +641,274 @@ double TimeOf(Step step) {
     return Milliseconds(Clock::now() - begin);
 }
 
-void NameFigures() {
-    const std::string huge = MakeHugeGameDirectory();
-    LetSettle();
+// The headless host in this process at start-up from `start`: drive C, the configuration
+// loaded (which begins the read-ahead) and Doom II chosen. The milliseconds the loading took.
+double StartHeadlessFrom(const std::string& start) {
     platform::UseScriptHost({});
     platform::ResetDrives();
     platform::MapDrive('C', Drive().root);
-    platform::SetStartDirectory(Drive().root + "/HUGESTART");
+    platform::SetStartDirectory(start);
     ResetLaunchSettings();
-    const double startup = TimeOf([] { LoadConfiguration(); });
-    Report("start-up, 100 000 files (config, stale PARMS.BAT)", startup, "ms", "< 10",
-           startup < 10);
+    const double ms = TimeOf([] { LoadConfiguration(); });
     ChooseActiveGame(GameKind::DoomII);
-    LetSettle();
-    const double first = TimeOf([] { SavegameBrowser(); });
-    const double again = TimeOf([] { SavegameBrowser(); });
-    Report("savegame list, 100 000 files, 0.5 s after start-up", first, "ms", "< 10", first < 10);
-    Report("savegame list, 100 000 files, again", again, "ms", "< 10", again < 10);
-
-    // The game's directory as the listing screen finds it, then after a change has dropped
-    // the kept names, so that the listing reads the directory itself.
-    platform::SetStartDirectory(huge);
-    const long before = Resident(getpid(), "VmHWM:");
-    const double page = TimeOf([] { platform::ShellRun("DIR /W /P"); });
-    const double grown = static_cast<double>(Resident(getpid(), "VmHWM:") - before) / 1024;
-    Report("DIR /W /P of 100 000 files to its first page", page, "ms", "< 100", page < 100);
-    Report("  the peak memory it added", grown, "MiB", "", true);
-    std::ofstream(huge + "/NEW.TXT") << 'x';
-    LetSettle();
-    const double unread = TimeOf([] { platform::ShellRun("DIR /W /P"); });
-    Report("  the same just after the directory changed", unread, "ms", "< 100", unread < 100);
-    const double alias = TimeOf([] { platform::FileSize("C:\\GAMES\\HUGE\\LONGLE~1.WAD"); });
-    Report("  then an alias looked up among 50 000", alias, "ms", "", true);
-    std::filesystem::remove_all(huge);
+    return ms;
 }
 
+// One reading of a directory's names, all that any look at them must cost at most.
+double OneReading(const std::string& dir) {
+    return TimeOf([&] {
+        DIR* names = opendir(dir.c_str());
+        while (names != nullptr && readdir(names) != nullptr) {
+        }
+        if (names != nullptr) closedir(names);
+    });
+}
+
+// The start-up, the savegame list and DIR /W /P to its first page (the page's wait for a
+// key ends the run) in a game directory of `files` files, each in a fresh process: with
+// the directory read ahead, at once while it is being read, and just after it changed.
+void HeadlessFigures(const std::string& size, const std::string& start, const std::string& game,
+                     double dirTargetMs) {
+    const char* dirTarget = dirTargetMs < 500 ? "< 100" : "< 1000";
+    const ChildFigure reading = InChild([&] { return OneReading(game); });
+    Report("one reading of the directory, " + size, reading.ms, "ms", "", true, reading.peakMiB);
+    const ChildFigure startup = InChild([&] { return StartHeadlessFrom(start); });
+    Report("start-up, " + size + " (config, stale PARMS.BAT)", startup.ms, "ms", "< 10",
+           startup.ms < 10, startup.peakMiB);
+
+    const ChildFigure saves = InChild([&] {
+        StartHeadlessFrom(start);
+        WaitForReadAhead(getpid());
+        return TimeOf([] { SavegameBrowser(); });
+    });
+    Report("savegame list, " + size + ", read ahead", saves.ms, "ms", "< 5", saves.ms < 5,
+           saves.peakMiB);
+    const ChildFigure early = InChild([&] {
+        StartHeadlessFrom(start);
+        return TimeOf([] { SavegameBrowser(); });
+    });
+    // Never slower than one reading of the directory, at 1 000 000 files; at 100 000 it is
+    // about one reading, as the start-up has just changed the directory and nothing read
+    // in the next 50 ms can be kept.
+    char oneReading[32];
+    std::snprintf(oneReading, sizeof oneReading, "<= %.0f", reading.ms);
+    const bool earlyTarget = dirTargetMs > 500;
+    Report("savegame list, " + size + ", at once (being read ahead)", early.ms, "ms",
+           earlyTarget ? oneReading : "", !earlyTarget || early.ms <= reading.ms, early.peakMiB);
+
+    const ChildFigure ahead = InChild([&] {
+        StartHeadlessFrom(start);
+        WaitForReadAhead(getpid());
+        platform::SetStartDirectory(game);
+        return TimeOf([] { platform::ShellRun("DIR /W /P"); });
+    });
+    Report("DIR /W /P to its first page, " + size + ", read ahead", ahead.ms, "ms", dirTarget,
+           ahead.ms < dirTargetMs, ahead.peakMiB);
+    const ChildFigure changed = InChild([&] {
+        StartHeadlessFrom(start);
+        WaitForReadAhead(getpid());
+        std::ofstream(game + "/NEW.TXT") << 'x';
+        // As long as a user takes to choose, and long enough for the change to be kept.
+        std::this_thread::sleep_for(500ms);
+        platform::SetStartDirectory(game);
+        const double ms = TimeOf([] { platform::ShellRun("DIR /W /P"); });
+        std::remove((game + "/NEW.TXT").c_str());
+        return ms;
+    });
+    Report("  the same just after the directory changed", changed.ms, "ms", dirTarget,
+           changed.ms < dirTargetMs, changed.peakMiB);
+    const ChildFigure unread = InChild([&] {
+        StartHeadlessFrom(start);
+        platform::SetStartDirectory(game);
+        return TimeOf([] { platform::ShellRun("DIR /W /P"); });
+    });
+    Report("  the same at once (being read ahead)", unread.ms, "ms", dirTarget,
+           unread.ms < dirTargetMs, unread.peakMiB);
+
+    const ChildFigure alias = InChild([&] {
+        StartHeadlessFrom(start);
+        WaitForReadAhead(getpid());
+        const std::string dosName =
+            platform::DosNameOfHostEntry(game, "long level name 000001.wad");
+        return TimeOf([&] {
+            platform::FileSize("C:\\" + game.substr(Drive().root.size() + 1) + "\\" + dosName);
+        });
+    });
+    Report("an alias looked up, " + size, alias.ms, "ms", "", true, alias.peakMiB);
+}
+
+// Resident memory at the main menu once the game directories have been read ahead.
+double ResidentAtMenu(const std::string& start, double& peakMiB, PtyChild& child) {
+    std::string output;
+    if (!AtMainMenu(child, output, {.start = start}) || !WaitForReadAhead(child.pid)) return -1;
+    Drain(child.master, 20ms);
+    peakMiB = static_cast<double>(Resident(child.pid, "VmHWM:")) / 1024;
+    return static_cast<double>(Resident(child.pid, "VmRSS:")) / 1024;
+}
+
+// Resident memory at the main menu with four game directories of 100 000 files and with
+// one of 1 000 000, and after DIR (the PWAD prompt's /D) of that one just after it changed:
+// its first page, Ctrl+C at the page's prompt, and back to the main menu.
+void MemoryFigures() {
+    double peak = -1;
+    PtyChild child;
+    const double four = ResidentAtMenu(Large().fourGames, peak, child);
+    Stop(child);
+    Report("resident at the main menu, 4 games of 100 000 files", four, "MiB", "< 8",
+           four > 0 && four < 8, peak);
+    const double million = ResidentAtMenu(Large().million, peak, child);
+    Report("resident at the main menu, 1 000 000 files", million, "MiB", "< 16",
+           million > 0 && million < 16, peak);
+    if (million < 0) {
+        Stop(child);
+        return;
+    }
+    std::ofstream(Large().millionGame + "/NEW.TXT") << 'x';
+    std::this_thread::sleep_for(500ms);
+    std::string output;
+    // The PWAD item, which asks for a file at once while the list is empty, then /D there.
+    for (const char* key : {"\x1b[B", "\x1b[B", "\x1b[B", "\r"}) {
+        if (write(child.master, key, std::strlen(key)) < 0) break;
+    }
+    // Screens are drawn as differences from the last, so only words of their own are
+    // looked for in what the terminal gets.
+    const bool prompt = ReadUntil(child.master, output, "*.WAD", 5s);
+    Drain(child.master, 50ms);
+    output.clear();
+    const auto sent = Clock::now();
+    const bool page = prompt && write(child.master, "/D\r", 3) == 3 &&
+                      ReadUntil(child.master, output, "continue", 30s);
+    const double pageMs = Milliseconds(Clock::now() - sent);
+    Drain(child.master, 50ms);
+    const double during = static_cast<double>(Resident(child.pid, "VmRSS:")) / 1024;
+    Report("PWAD prompt's /D to its first page, 1 000 000 just changed", pageMs, "ms", "< 1000",
+           page && pageMs < 1000, static_cast<double>(Resident(child.pid, "VmHWM:")) / 1024);
+    Report("  resident at the page's prompt", during, "MiB", "< 16", page && during < 16);
+    output.clear();
+    // Ctrl+C ends the listing; the listing's screen asks for a key, then the prompt is back.
+    const bool ended = page && write(child.master, "\x03", 1) == 1 &&
+                       ReadUntil(child.master, output, "continue", 5s);
+    Drain(child.master, 50ms);
+    output.clear();
+    const bool back =
+        ended && write(child.master, " ", 1) == 1 && ReadUntil(child.master, output, "*.WAD", 5s);
+    Drain(child.master, 50ms);
+    if (!back || kill(child.pid, 0) != 0) {
+        Note("  resident after DIR, back at the main menu", "Ctrl+C ended it");
+    } else {
+        // An empty answer goes back to the PWAD menu, Esc from there to the main menu.
+        for (const char* key : {"\r", "\x1b"}) {
+            if (write(child.master, key, 1) != 1) break;
+            Drain(child.master, 100ms);
+        }
+        const double after = static_cast<double>(Resident(child.pid, "VmRSS:")) / 1024;
+        Report("  resident after DIR, back at the main menu", after, "MiB", "< 16", after < 16,
+               static_cast<double>(Resident(child.pid, "VmHWM:")) / 1024);
+    }
+    Stop(child);
+    std::remove((Large().millionGame + "/NEW.TXT").c_str());
+}
+
+// The worst time from a key to the screen's answer on the main menu while a game directory
+// of 1 000 000 files is being read ahead, on every processor and on one alone, and on one
+// alone once it has been read.
+void ReadAheadLatencyFigures() {
+    for (const bool oneProcessor : {false, true}) {
+        PtyChild child;
+        std::string output;
+        std::ofstream(Large().millionGame + "/NEW.TXT") << 'x';
+        if (!AtMainMenu(child, output, {.start = Large().million, .oneProcessor = oneProcessor})) {
+            Note("keys while 1 000 000 files are read ahead", "did not start");
+            Stop(child);
+            continue;
+        }
+        std::vector<double> during;
+        std::vector<double> after;
+        for (int i = 0; i < 20000 && after.size() < 200; ++i) {
+            const bool reading = Threads(child.pid) > 1;
+            const std::string_view key = i % 2 == 0 ? "\x1b[B" : "\x1b[A";
+            std::string reply;
+            const auto sent = Clock::now();
+            if (write(child.master, key.data(), key.size()) != static_cast<ssize_t>(key.size()))
+                break;
+            if (!ReadSome(child.master, reply, 1000ms)) break;
+            (reading ? during : after).push_back(Milliseconds(Clock::now() - sent));
+            while (ReadSome(child.master, reply, 2ms)) {
+            }
+        }
+        const double peak = static_cast<double>(Resident(child.pid, "VmHWM:")) / 1024;
+        Stop(child);
+        std::remove((Large().millionGame + "/NEW.TXT").c_str());
+        const std::string where = oneProcessor ? ", one processor" : "";
+        const double worst = during.empty() ? 0 : *std::max_element(during.begin(), during.end());
+        Report("worst key to screen, 1 000 000 being read" + where + " (" +
+                   std::to_string(during.size()) + " keys)",
+               worst, "ms", "< 5", !during.empty() && worst < 5, peak);
+        if (oneProcessor) {
+            // For comparison: what the machine itself adds, with nothing being read.
+            const double rest = after.empty() ? 0 : *std::max_element(after.begin(), after.end());
+            Report("  the same once read (200 keys)", rest, "ms", "", true);
+        }
+    }
+}
+
+// Enter on "Run ... now." to the stand-in's start (median of nine), with the game
+// directory read ahead or at once, beside a bare posix_spawn of the same stand-in (median
+// of fifteen).
+void LargeLaunchFigures(const std::string& size, const std::string& start, const std::string& game,
+                        bool waitForReadAhead) {
+    std::vector<double> launches;
+    double peak = 0;
+    for (int i = 0; i < 9; ++i) {
+        PtyChild child;
+        std::string output;
+        if (!AtMainMenu(child, output, {.start = start})) break;
+        if (waitForReadAhead && !WaitForReadAhead(child.pid)) break;
+        Drain(child.master, 20ms);
+        std::remove(std::getenv(kStampVariable));
+        const auto sent = Clock::now();
+        if (write(child.master, "\r", 1) != 1 || !WaitForStandIn(5s)) break;
+        launches.push_back(StartedAfter(sent));
+        ReadUntil(child.master, output, kExitScreen, 5s);
+        peak = std::max(peak, static_cast<double>(Resident(child.pid, "VmHWM:")) / 1024);
+        Stop(child);
+    }
+    const double beyond = Median(launches) - BareSpawn(game + "/DOOM2", 15);
+    Report("launch beyond a bare spawn, " + size +
+               (waitForReadAhead ? ", read ahead" : ", at once (being read)"),
+           beyond, "ms", "< 2", !launches.empty() && beyond < 2, peak);
+}
+
+void LargeDirectoryFigures() {
+    const LargeDrive& large = Large();
+    HeadlessFigures("100 000 files", large.hundredThousand, large.hundredThousandGame, 100);
+    HeadlessFigures("1 000 000 files", large.million, large.millionGame, 1000);
+    MemoryFigures();
+    ReadAheadLatencyFigures();
+    LargeLaunchFigures("1 000 files", large.thousand, Drive().root + "/GAMES/K1", true);
+    LargeLaunchFigures("1 000 000 files", large.million, large.millionGame, true);
+    LargeLaunchFigures("1 000 000 files", large.million, large.millionGame, false);
+}
 }  // namespace
 
-int main(int, char** argv) {
+// With "large", only the figures of large directories.
+int main(int argc, char** argv) {
     if (std::filesystem::path(argv[0]).filename() == "DOOM2") return RunAsStandIn();
+    const bool largeOnly = argc > 1 && std::string_view(argv[1]) == "large";
     std::printf("warpdeck bench, binary %s\n\n", WARPDECK_BINARY);
-    std::printf("| %-52s | %-16s | %-8s | %-6s |\n", "figure", "measured", "target", "");
-    std::printf("|%s|%s|%s|%s|\n", std::string(54, '-').c_str(), std::string(18, '-').c_str(),
-                std::string(10, '-').c_str(), std::string(8, '-').c_str());
-    NameFigures();
-    RendererFigures();
-    StartFigures();
-    MenuByteFigures();
-    MainMenuFigures();
-    LaunchFigures();
+    std::printf("| %-60s | %-16s | %-8s | %-6s | %8s |\n", "figure", "measured", "target", "",
+                "peak MiB");
+    std::printf("|%s|%s|%s|%s|%s|\n", std::string(62, '-').c_str(), std::string(18, '-').c_str(),
+                std::string(10, '-').c_str(), std::string(8, '-').c_str(),
+                std::string(10, '-').c_str());
+    LargeDirectoryFigures();
+    if (!largeOnly) {
+        RendererFigures();
+        StartFigures();
+        MenuByteFigures();
+        MainMenuFigures();
+        LaunchFigures();
+    }
     std::filesystem::remove_all(Drive().root);
     return 0;
 }

@@ -1,5 +1,7 @@
 // Launching a game whose directory has a blank or a '>' in its name, and PARMS.BAT or
 // WARPDECK.CFG found as symbolic links: what is on the disk before and after a whole run.
+// A game directory, a PWAD and a parameter file that name files by their aliases reach the
+// same files while other files come and go.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -115,6 +117,80 @@ TEST_F(LaunchLinks, MoveIntoTheGameDirectoryReplacesALinkThere) {
     ASSERT_TRUE(Game("DOOM2").ran) << harness::Dump();
     EXPECT_EQ(tree.ReadFile("c/KEEP.TXT"), "keep");
     EXPECT_FALSE(fs::exists(fs::symlink_status(tree.Host("c/GAMES/DOOM2/PARMS.BAT"))));
+}
+
+// Doom II in C:\\GAMES\\DOO~S2MI (the alias of "doom2 long edition", as WARPDECK.CFG
+// holds it), a PWAD chosen by its alias TIN~3RAB.WAD and SETUP.PAR holding that alias. The
+// stand-in keeps its arguments, its directory and what its response file holds.
+class AliasLaunch : public harness::ProgramTest {
+  protected:
+    void SetUp() override {
+        const std::string game = tree.MakeDir("c/GAMES/doom2 long edition");
+        tree.WriteFile("c/GAMES/doom2 long edition/DOOM2",
+                       "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + records + "/args\npwd > " + records +
+                           "/cwd\nfor a in \"$@\"; do case $a in @*) cat \"${a#@}\" > " + records +
+                           "/response;; esac; done\n");
+        fs::permissions(game + "/DOOM2", fs::perms(0755));
+        tree.WriteFile("c/GAMES/doom2 long edition/tinylongname.wad", "PWAD");
+        tree.WriteFile("c/GAMES/doom2 long edition/SETUP.PAR", "-FILE TIN~3RAB.WAD\r\n");
+        WriteGames("", "C:\\GAMES\\DOO~S2MI", "", "");
+        // From start-up: the PWAD chosen by its alias, then back at the main menu.
+        Run(Script().Enter().Down().Down().Down().Enter().Line("tin~3rab").Esc());
+        ASSERT_EQ(PwadList[1], "TIN~3RAB.WAD") << harness::Dump();
+    }
+    // Runs the game from the main menu, with the PWAD chosen or the parameter file read:
+    // the directory it ran in and the PWAD it was given, by its arguments or its file.
+    std::pair<std::string, std::string> Launch(bool parameterFile) {
+        LaunchSettings.useParameterFile = parameterFile ? 1 : 0;
+        LaunchSettings.parameterFile = parameterFile ? "SETUP.PAR" : "";
+        fs::remove(records + "/args");
+        fs::remove(records + "/response");
+        RunFrom(ScreenId::MainMenu, Script().Enter());
+        const std::string args = tree.ReadFile("records/args");
+        std::string pwad;
+        if (parameterFile) {
+            pwad = tree.ReadFile("records/response");
+        } else if (const size_t at = args.find("-FILE\n"); at != std::string::npos) {
+            pwad = args.substr(at + 6, args.find('\n', at + 6) - at - 6);
+        }
+        std::string cwd = tree.ReadFile("records/cwd");
+        return {cwd.substr(0, cwd.find('\n')), pwad};
+    }
+};
+
+TEST_F(AliasLaunch, TheAliasesReachTheirFilesWhileOthersComeAndGo) {
+    const std::string game = tree.Host("c/GAMES/doom2 long edition");
+    // Names alike in their first letters, one with the same alias as each, one alike but
+    // for case; then gone again.
+    const std::vector<std::string> others = {"c/GAMES/doom2 long edition 3307",
+                                             "c/GAMES/doom2-bbb-long",
+                                             "c/GAMES/DOOM2 LONG EDITION",
+                                             "c/GAMES/doom2 long edition/tinyname1184253.wad",
+                                             "c/GAMES/doom2 long edition/tinyloaaaa.wad",
+                                             "c/GAMES/doom2 long edition/TinyLongName.wad"};
+    for (size_t made = 0; made <= others.size(); ++made) {
+        SCOPED_TRACE(made == 0 ? std::string("alone") : "with " + others[made - 1]);
+        if (made > 0) {
+            const std::string older = others[made - 1].find(".wad") != std::string::npos
+                                          ? "c/GAMES/doom2 long edition/tinylongname.wad"
+                                          : "c/GAMES/doom2 long edition";
+            tree.MakeYoungerThan(older, others[made - 1], [](const std::string& path) {
+                if (path.ends_with(".wad")) {
+                    std::ofstream(path) << "PWAD";
+                } else {
+                    fs::create_directory(path);
+                }
+            });
+        }
+        EXPECT_EQ(Launch(false), std::pair(game, std::string("tinylongname.wad")));
+        EXPECT_EQ(Launch(true), std::pair(game, std::string("-FILE tinylongname.wad\r\n")));
+    }
+    for (const std::string& other : others) {
+        fs::remove_all(tree.Host(other));
+        EXPECT_EQ(Launch(true), std::pair(game, std::string("-FILE tinylongname.wad\r\n")))
+            << "without " << other;
+    }
+    EXPECT_EQ(tree.ReadFile("c/GAMES/doom2 long edition/SETUP.PAR"), "-FILE TIN~3RAB.WAD\r\n");
 }
 
 }  // namespace

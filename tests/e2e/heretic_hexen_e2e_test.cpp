@@ -247,17 +247,7 @@ TEST_P(HereticHexenFilesE2e, APwadInAParameterFileIsLoaded) {
     Choose(3);  // Return to main menu.
     AtMainMenu();
     WarpTo(c.game == PortGame::Heretic ? "12" : "3");
-    OtherOptions();
-    const int toggles = c.game == PortGame::Heretic ? 4 : 3;
-    Choose(toggles + 1);  // Create a command line parameter file.
-    Answer("to create (.PAR extension recommended)", "setup");
-    ASSERT_TRUE(session->WaitForText("Press a key...")) << session->Capture();
-    session->SendText(" ");
-    ASSERT_TRUE(session->WaitForText("Return to main menu.")) << session->Capture();
-    Choose(toggles + 2);  // Read a command line parameter file.
-    Answer("to load (/D to search for *.PAR", "setup");
-    ASSERT_TRUE(session->WaitForText("Return to main menu.")) << session->Capture();
-    BackToMainMenu();
+    SaveAndReadParameterFile("setup");
     RecordDemo("pardemo");
     Run();
     Args expected = WrapperFront(engineBinary, c.engine, Iwad(), SaveFolder());

@@ -157,7 +157,7 @@ TEST_F(ChocolateE2e, APwadChosenOnTheMenusIsLoaded) {
 // A PWAD whose name does not fit 8.3 is chosen under its alias; the engine is handed the
 // name on disk.
 TEST_F(ChocolateE2e, APwadWithALongNameIsChosenByItsAliasAndLoaded) {
-    LoadsPwad("tinylongname.wad", "tinylo~1", "TINYLO~1.WAD");
+    LoadsPwad("tinylongname.wad", "tin~3rab", "TIN~3RAB.WAD");
 }
 
 // Created on the options menu from the warp chosen, then read back: the engine is handed
@@ -165,17 +165,7 @@ TEST_F(ChocolateE2e, APwadWithALongNameIsChosenByItsAliasAndLoaded) {
 TEST_F(ChocolateE2e, AParameterFileWrittenAndReadOnTheMenusIsOpenedByTheEngine) {
     Start(LoggingPort());
     WarpTo("7");
-    OtherOptions();
-    Choose(7);  // Create a command line parameter file.
-    Answer("to create (.PAR extension recommended)", "setup");
-    ASSERT_TRUE(session->WaitForText("Press a key...")) << session->Capture();
-    session->SendText(" ");
-    ASSERT_TRUE(session->WaitForText("Return to main menu.")) << session->Capture();
-    Choose(8);  // Read a command line parameter file.
-    Answer("to load (/D to search for *.PAR", "setup");
-    ASSERT_TRUE(session->WaitForText("Return to main menu.")) << session->Capture();
-    Choose(10);
-    AtMainMenu();
+    SaveAndReadParameterFile("setup");
     RecordDemo("pardemo");
     Run();
     EXPECT_EQ(received, (Args{engineBinary, "-iwad", "DOOM2.WAD", "-savedir", ".", "@SETUP.PAR",
@@ -187,6 +177,32 @@ TEST_F(ChocolateE2e, AParameterFileWrittenAndReadOnTheMenusIsOpenedByTheEngine) 
     const auto header = ParseDemoHeader(ReadHostFile(FindIgnoringCase(gameDir, "PARDEMO.LMP")));
     ASSERT_TRUE(header);
     EXPECT_EQ(header->map, 7);
+}
+
+// A PWAD chosen by its alias and saved in a parameter file: the file keeps the alias, as
+// DOS would, and the engine reads a copy with the name on disk, which it loads.
+TEST_F(ChocolateE2e, APwadChosenByItsAliasAndSavedInAParameterFileIsLoaded) {
+    tree.WriteFile("c/GAMES/DOOM2/tinylongname.wad", e2e::TinyPwad());
+    Start(LoggingPort());
+    Choose(4);
+    Answer("/D to search for *.WAD, or ENTER to exit.", "tin~3rab");
+    ASSERT_TRUE(session->WaitForText("TIN~3RAB.WAD")) << session->Capture();
+    Choose(3);  // Return to main menu.
+    AtMainMenu();
+    SaveAndReadParameterFile("setup");
+    Run();
+    ASSERT_EQ(received.size(), 8u) << ::testing::PrintToString(received);
+    EXPECT_EQ(received[5].substr(0, 1), "@");
+    EXPECT_TRUE(received[5].ends_with("/SETUP.PAR")) << received[5];
+    EXPECT_EQ(Args(received.begin() + 6, received.end()), (Args{"-SKILL", "3"}));
+    StopEngine();
+    AtExitScreen();
+    EXPECT_NE(tree.ReadFile("c/GAMES/DOOM2/SETUP.PAR").find("-FILE TIN~3RAB.WAD"),
+              std::string::npos);
+    const std::string log = EngineLog();
+    EXPECT_TRUE(Contains(log, "Found response file")) << log;
+    EXPECT_TRUE(Contains(log, " adding tinylongname.wad")) << log;
+    EXPECT_FALSE(Contains(log, "couldn't open")) << log;
 }
 
 // Warpdeck finds lcdemo.lmp as LCDEMO.LMP and passes LCDEMO; the wrapper hands the engine

@@ -278,6 +278,20 @@ void SourcePortE2e::BackToMainMenu() {
     AtMainMenu();
 }
 
+void SourcePortE2e::SaveAndReadParameterFile(const std::string& name) {
+    OtherOptions();
+    const int toggles = FactsOf(game).toggles;
+    Choose(toggles + 1);  // Create a command line parameter file.
+    Answer("to create (.PAR extension recommended)", name);
+    ASSERT_TRUE(session->WaitForText("Press a key...")) << session->Capture();
+    session->SendText(" ");
+    ASSERT_TRUE(session->WaitForText("Return to main menu.")) << session->Capture();
+    Choose(toggles + 2);  // Read a command line parameter file.
+    Answer("to load (/D to search for *.PAR", name);
+    ASSERT_TRUE(session->WaitForText("Return to main menu.")) << session->Capture();
+    BackToMainMenu();
+}
+
 void SourcePortE2e::Run() {
     Choose(1);
     const auto deadline = std::chrono::steady_clock::now() + 15s;

@@ -81,6 +81,9 @@ class SourcePortE2e : public ::testing::Test {
     void Difficulty(int skill, const std::string& name);
     // From the options menu back to the main menu.
     void BackToMainMenu();
+    // On the options menu, the choices made so far written into NAME.PAR and that file read
+    // back to be passed, then the main menu again.
+    void SaveAndReadParameterFile(const std::string& name);
 
     // Runs the game and waits for the engine's process; its command line is kept.
     void Run();

@@ -128,6 +128,31 @@ TEST_F(WarpdeckE2e, FirstRunConfiguresSelectsAndLaunches) {
     EXPECT_EQ(session.Format("#{mouse_any_flag}#{mouse_sgr_flag}#{cursor_flag}"), "001");
 }
 
+// Ctrl+C at the page prompt of a long listing ends the listing as DOS ends a command: the
+// screen that asked for it goes on. Anywhere else it still ends Warpdeck.
+TEST_F(WarpdeckE2e, CtrlCAtTheListingsPagePromptEndsOnlyTheListing) {
+    for (int i = 0; i < 150; ++i)
+        tree.WriteFile("c/GAMES/DOOM2/MAP" + std::to_string(i) + ".WAD", "");
+    session = StartPastTitle({"VERSION 3.7 CONFIGURATION FILE", "NOULTIMATE", "", "", "C",
+                              "GAMES\\DOOM2\\", "", "", "", ""});
+    ASSERT_TRUE(session->started());
+    ASSERT_TRUE(session->WaitForText("Run Doom II now.")) << session->Capture();
+    session->SendKeys({"Down", "Down", "Down", "Enter"});
+    ASSERT_TRUE(session->WaitForText("/D to search for *.WAD")) << session->Capture();
+    session->SendText("/D");
+    session->SendKeys({"Enter"});
+    ASSERT_TRUE(session->WaitForText("Press any key to continue . . .")) << session->Capture();
+    session->SendKeys({"C-c"});
+    ASSERT_TRUE(session->WaitForText("Press any key to continue . . .^C")) << session->Capture();
+    ASSERT_TRUE(session->WaitForText("Press any key to continue...")) << session->Capture();
+    EXPECT_EQ(session->Capture().find("file(s)"), std::string::npos) << session->Capture();
+    session->SendKeys({"Space"});
+    ASSERT_TRUE(session->WaitForText("/D to search for *.WAD")) << session->Capture();
+    session->SendKeys({"C-c"});
+    ASSERT_TRUE(session->WaitForText("finished")) << session->Capture();
+    EXPECT_NE(session->Capture().find("exit=130"), std::string::npos) << session->Capture();
+}
+
 TEST_F(WarpdeckE2e, AWarpChosenOnTheListReachesTheGame) {
     ASSERT_NO_FATAL_FAILURE(OpenDoomIILevelPrompt());
     TmuxSession& session = *this->session;

@@ -1,12 +1,15 @@
 #include "harness/harness.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/console/input.h"
 #include "platform/console/mouse_driver.h"
@@ -110,6 +113,32 @@ std::string TempTree::ReadFile(std::string_view relative) const {
     std::ostringstream content;
     content << in.rdbuf();
     return content.str();
+}
+
+namespace {
+
+// When a file was born, in nanoseconds; its last status change where no birth is kept.
+long long BornAt(const std::string& path) {
+    struct statx sx {};
+    if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_CTIME, &sx) != 0)
+        return -1;
+    const statx_timestamp& t = (sx.stx_mask & STATX_BTIME) != 0 ? sx.stx_btime : sx.stx_ctime;
+    return static_cast<long long>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+}  // namespace
+
+void TempTree::MakeYoungerThan(std::string_view older, std::string_view relative,
+                               const std::function<void(const std::string&)>& make) const {
+    const long long before = BornAt(Host(older));
+    const std::string path = Host(relative);
+    for (;;) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        make(path);
+        if (BornAt(path) > before) return;
+        std::filesystem::remove_all(path);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 bool TempTree::Exists(std::string_view relative) const {

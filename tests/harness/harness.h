@@ -2,6 +2,7 @@
 // stand-in game programs, and reading back what the user would see.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +75,11 @@ class TempTree {
     std::string ReadFile(std::string_view relative) const;
     bool Exists(std::string_view relative) const;
     std::string Host(std::string_view relative) const;
+    // Makes `relative` with `make` (given its host path) so that it is born after `older`:
+    // made again until the clock has moved on, so that which of two files came first never
+    // rests on inode numbers alone.
+    void MakeYoungerThan(std::string_view older, std::string_view relative,
+                         const std::function<void(const std::string& hostPath)>& make) const;
 
   private:
     std::string root_;

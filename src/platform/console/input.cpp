@@ -20,6 +20,7 @@ struct InputQueues {
     uint64_t arrivals = 0;          // keys and reports queued so far
     int idlePolls = 0;              // polls in a row that found nothing
     uint64_t screenAtLastPoll = 0;  // screen generation seen by the last idle poll
+    bool ctrlCIsAKey = false;       // Ctrl+C is queued as a key rather than ending the run
 };
 
 InputQueues gInput;
@@ -134,6 +135,18 @@ void EndProgram(int status, const std::string& message) {
     }
     gBackend.endProgram(status, printable);
     std::abort();  // a backend's end never comes back
+}
+
+bool CtrlCIsAKey() {
+    return gInput.ctrlCIsAKey;
+}
+
+CtrlCAsAKey::CtrlCAsAKey() : before_(gInput.ctrlCIsAKey) {
+    gInput.ctrlCIsAKey = true;
+}
+
+CtrlCAsAKey::~CtrlCAsAKey() {
+    gInput.ctrlCIsAKey = before_;
 }
 
 void ResetInput() {

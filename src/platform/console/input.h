@@ -69,6 +69,23 @@ void Flush();
 // separated by LF.
 [[noreturn]] void EndProgram(int status, const std::string& message = {});
 
+// Ctrl+C ends the run, as DOS's break ends a program, except while a command waits for a
+// key at a point where DOS lets Ctrl+C end just that command (the listing's page prompt):
+// there the backend queues it as this key.
+inline constexpr char kCtrlCKey = 3;
+bool CtrlCIsAKey();
+// Ctrl+C comes as kCtrlCKey for as long as this lives.
+class CtrlCAsAKey {
+  public:
+    CtrlCAsAKey();
+    ~CtrlCAsAKey();
+    CtrlCAsAKey(const CtrlCAsAKey&) = delete;
+    CtrlCAsAKey& operator=(const CtrlCAsAKey&) = delete;
+
+  private:
+    bool before_;
+};
+
 // Empties the queues and the idle count. For tests and start-up.
 void ResetInput();
 

@@ -1,10 +1,15 @@
 // A host directory as DOS sees it: the DOS name of every entry (its 8.3 name, or a short
-// alias) and the lookup of a DOS name in it. A directory's names are read once and kept
-// while it stays unchanged, so a name that is not there costs no reading of a large
-// directory each time it is asked for.
+// alias worked out from its own name) and the lookup of a DOS name in it. What is kept of
+// a directory is compact: a 32-bit fingerprint of each 8.3 name and of the few aliases
+// that cannot be shown, never the names themselves, so a directory of a million files
+// costs a few MiB; listings read the directory again and keep only what they show.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,60 +19,48 @@ namespace platform {
 
 // The entry of `hostDirectory` that a DOS name (one CP437 component) stands for: the
 // name as it is, upper-cased or lower-cased (looked up without reading the directory),
-// else the first in byte order that matches ignoring case, else the entry it is the
-// alias of. Empty when there is none.
+// else the first in byte order that matches ignoring case, else the entry it is an alias
+// of (of several entries with that alias, the one that has been there longest). Empty
+// when there is none.
 std::string FindHostName(const std::string& hostDirectory, std::string_view dosName);
 
 // The DOS name an entry of the directory is listed under: "DOOM2.WAD" for doom2.wad,
-// "EVITER~1.WAD" for eviternity.wad. Aliases are numbered in the byte order of the host
-// names that need them, skipping names the directory holds, so they stay the same while
-// the directory does. Empty when the directory holds no such entry.
+// "TINY~K3F.WAD" for tinylongname.wad (the alias's second form when another name of the
+// directory gives the same first one). Empty when the directory holds no such entry.
 std::string DosNameOfHostEntry(const std::string& hostDirectory, const std::string& hostName);
 
-// Reads the directory's names in the background, once it has stayed unchanged long enough
-// for them to be kept, so that the first screen that looks a name up there finds them.
-// Nothing happens when they are kept already or the directory is being read.
+// Reads the directory in the background, at the lowest priority, once it has stayed
+// unchanged long enough for what is read to be kept, so that the first screen that looks
+// a name up there finds it. Nothing happens when it is kept already or being read.
 void ReadAheadHostDirectory(const std::string& hostDirectory);
 
-// Every entry of a directory but "." and ".." with its DOS name and its kind as the
-// directory tells it (a dirent type: DT_UNKNOWN and DT_LNK need a stat to know more).
-class DosDirectory {
-  public:
-    // Reads the directory; false with the host error number when it cannot be read.
-    bool Read(const std::string& hostDirectory, int& error);
+// What is kept of one directory for looking names up; opaque outside the layer's
+// directory room.
+struct NameIndex;
 
-    size_t Size() const { return items_.size(); }
-    std::string_view HostName(size_t i) const;
-    // The DOS names are worked out for the whole directory the first time one is asked for.
-    std::string_view DosName(size_t i) const;
-    uint8_t Type(size_t i) const { return items_[i].type; }
-    // The entry whose name, upper-cased as DOS does, is `key`; the first in byte order
-    // when there are several. -1 when none.
-    long FindByKey(std::string_view key) const;
-    // The entry whose DOS name is `dosName` (upper-cased); -1 when none.
-    long FindByDosName(std::string_view dosName) const;
-    long FindByHostName(std::string_view hostName) const;
-
-  private:
-    struct Item {
-        uint32_t host = 0;  // offset of the host name in hostNames_
-        uint32_t hostLength = 0;
-        uint32_t key = 0;  // offset of the upper-cased CP437 name in keys_
-        uint32_t keyLength = 0;
-        bool hasKey = false;  // false when the name has no CP437 form
-        uint8_t type = 0;
-    };
-    std::string_view Key(const Item& item) const;
-    void WorkOutDosNames() const;
-
-    std::string hostNames_;
-    std::string keys_;
-    std::vector<Item> items_;
-    mutable std::vector<std::string> dosNames_;  // empty until first asked for
+// An entry as a listing shows it.
+struct ListedEntry {
+    std::string dosName;
+    std::string hostName;
+    uint8_t type = 0;  // the dirent type: DT_UNKNOWN and DT_LNK need a stat to know more
 };
+// Whether a listing shows an entry, by its DOS name and its host name.
+using ListingFilter = std::function<bool(std::string_view dosName, std::string_view hostName)>;
 
-// The directory's names, read again only when it has changed since they were read.
-// Null when it cannot be read, with the host error in `error`.
-std::shared_ptr<const DosDirectory> ReadDosDirectory(const std::string& hostDirectory, int& error);
+// The first `count` entries of the directory, in the order of their DOS names, whose DOS
+// names come after `after` and that `wanted` takes: a page costs one reading of the
+// directory and keeps only the page. `index` carries what was learnt of the directory
+// from one call to the next (null at first). False, with the host error number, when the
+// directory cannot be read.
+bool ListHostDirectory(const std::string& hostDirectory, const ListingFilter& wanted,
+                       std::string_view after, size_t count, std::vector<ListedEntry>& page,
+                       std::shared_ptr<const NameIndex>& index, int& error);
+
+// The bytes kept for looking names up in a directory, or over every directory when none
+// is named (for tests and the bench).
+size_t KeptIndexBytes(const std::string& hostDirectory = {});
+// For tests: the bytes of fingerprints a reading may hold before the directory is read in
+// parts (0 for the usual 16 MiB).
+void SetMostReadingBytes(size_t bytes);
 
 }  // namespace platform

@@ -339,37 +339,56 @@ void ReadDirectoryAhead(std::string_view dosDirectory) {
     }
 }
 
-DirectoryListing ListDirectory(std::string_view dosPathWithMask) {
+DirectoryReader::DirectoryReader(std::string_view dosPathWithMask, size_t firstBatch)
+    : batchSize_(std::max<size_t>(firstBatch, 1)) {
     const auto [directory, mask] = SplitDirectoryAndMask(dosPathWithMask);
-    DirectoryListing listing;
-    listing.hostDirectory = ResolveDosDirectory(directory, "list");
-    int error = 0;
-    const std::shared_ptr<const DosDirectory> names =
-        ReadDosDirectory(listing.hostDirectory, error);
-    if (!names)
-        throw DosError("list", AbsoluteDosPath(directory), DosReason(error), listing.hostDirectory);
-    std::vector<size_t> shown;
-    for (size_t i = 0; i < names->Size(); ++i) {
+    dosDirectory_ = directory;
+    mask_ = mask;
+    hostDirectory_ = ResolveDosDirectory(directory, "list");
+    ReadBatch();
+}
+
+void DirectoryReader::ReadBatch() {
+    // A batch twice the last, so that a long listing reads its directory a few dozen times
+    // at most, and holds no more than this many entries at once.
+    constexpr size_t kMostBatch = 8192;
+    const std::string after = batch_.empty() ? std::string() : batch_.back().dosName;
+    const std::string& mask = mask_;
+    const ListingFilter wanted = [&mask](std::string_view dosName, std::string_view hostName) {
         // Names that begin with a dot are hidden, as files with the hidden attribute on DOS.
-        if (names->HostName(i).front() == '.' || !MatchesMask(names->DosName(i), mask)) continue;
-        shown.push_back(i);
+        return hostName.front() != '.' && MatchesMask(dosName, mask);
+    };
+    int error = 0;
+    if (!ListHostDirectory(hostDirectory_, wanted, after, batchSize_, batch_, index_, error)) {
+        throw DosError("list", AbsoluteDosPath(dosDirectory_), DosReason(error), hostDirectory_);
     }
-    std::sort(shown.begin(), shown.end(),
-              [&names](size_t a, size_t b) { return names->DosName(a) < names->DosName(b); });
-    listing.entries.reserve(shown.size());
-    for (size_t i : shown) {
-        DirectoryEntry entry;
-        entry.name = names->DosName(i);
-        entry.hostName = names->HostName(i);
-        const uint8_t type = names->Type(i);
-        if (type == DT_LNK || type == DT_UNKNOWN) {
-            entry.isDirectory =
-                IsHostDirectory(JoinHostPath(listing.hostDirectory, entry.hostName));
-        } else {
-            entry.isDirectory = type == DT_DIR;
-        }
-        listing.entries.push_back(std::move(entry));
+    ended_ = batch_.size() < batchSize_;
+    next_ = 0;
+    if (batchSize_ < kMostBatch) batchSize_ = std::min(batchSize_ * 2, kMostBatch);
+}
+
+bool DirectoryReader::Next(DirectoryEntry& entry) {
+    if (next_ == batch_.size()) {
+        if (ended_) return false;
+        ReadBatch();
+        if (batch_.empty()) return false;
     }
+    ListedEntry& listed = batch_[next_++];
+    entry = DirectoryEntry{listed.dosName, listed.hostName, false, 0, std::nullopt};
+    if (listed.type == DT_LNK || listed.type == DT_UNKNOWN) {
+        entry.isDirectory = IsHostDirectory(JoinHostPath(hostDirectory_, entry.hostName));
+    } else {
+        entry.isDirectory = listed.type == DT_DIR;
+    }
+    return true;
+}
+
+DirectoryListing ListDirectory(std::string_view dosPathWithMask) {
+    DirectoryReader reader(dosPathWithMask, SIZE_MAX);
+    DirectoryListing listing;
+    listing.hostDirectory = reader.HostDirectory();
+    DirectoryEntry entry;
+    while (reader.Next(entry)) listing.entries.push_back(std::move(entry));
     return listing;
 }
 

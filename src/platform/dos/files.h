@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dos/directory.h"
+
 namespace platform {
 
 enum class FileMode {
@@ -71,10 +73,35 @@ struct DirectoryListing {
 // is left alone.
 void ReadDirectoryAhead(std::string_view dosDirectory);
 
-// Entries of a directory whose DOS names match a DOS mask ("*.WAD", "DOOMSAV?.DSG"),
-// ignoring case, sorted by DOS name; names that begin with a dot are hidden. Each entry's
-// kind is known, its size and time not yet, so that a large directory is listed without a
-// stat per entry. `dosPathWithMask` is "C:\GAMES\DOOM\*.WAD".
+// The entries of a directory whose DOS names match a DOS mask ("*.WAD", "DOOMSAV?.DSG"),
+// ignoring case, in the order of their DOS names; names that begin with a dot are hidden.
+// Each entry's kind is known, its size and time not yet, so that a large directory is
+// listed without a stat per entry. They come a batch at a time, each batch one reading of
+// the directory, so that a listing holds about a screenful whatever the directory holds.
+class DirectoryReader {
+  public:
+    // `dosPathWithMask` is "C:\GAMES\DOOM\*.WAD"; `firstBatch` entries are read at first,
+    // twice as many each time after, up to a bound. Raises DosError when the directory
+    // cannot be reached or read.
+    explicit DirectoryReader(std::string_view dosPathWithMask, size_t firstBatch = 128);
+    // The next entry; false after the last. Raises DosError when the directory can no
+    // longer be read.
+    bool Next(DirectoryEntry& entry);
+    const std::string& HostDirectory() const { return hostDirectory_; }
+
+  private:
+    void ReadBatch();
+
+    std::string dosDirectory_;  // as typed, for reports
+    std::string hostDirectory_;
+    std::string mask_;
+    size_t batchSize_;
+    std::vector<ListedEntry> batch_;
+    size_t next_ = 0;     // the first entry of the batch not yet handed out
+    bool ended_ = false;  // the batch holds the last entries
+    std::shared_ptr<const NameIndex> index_;
+};
+// Every entry at once (MOVE's wildcards), with one reading of the directory.
 DirectoryListing ListDirectory(std::string_view dosPathWithMask);
 // The size and time of an entry (through a link), as DIR shows them; left unknown when
 // the entry cannot be stat-ed.

@@ -10,7 +10,41 @@ namespace platform {
 
 namespace {
 
-constexpr size_t kAliasBaseLength = 6;
+// Form 0 keeps this much of the name; forms 1 and 2 keep one character.
+constexpr size_t kAliasBaseLength = 3;
+// The hash characters of form 0 and of forms 1 and 2: 36^4 and 36^6 values.
+constexpr size_t kShortHashLength = 4;
+constexpr size_t kLongHashLength = 6;
+constexpr std::string_view kHashDigits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+// FNV-1a over the name's bytes, then a mixer per form so that the forms are independent.
+uint64_t NameHash(std::string_view hostName) {
+    uint64_t h = 14695981039346656037ull;
+    for (char c : hostName) {
+        h ^= static_cast<uint8_t>(c);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+uint64_t Mixed(uint64_t h, int form) {
+    h += 0x9E3779B97F4A7C15ull * static_cast<uint64_t>(form + 1);
+    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+    h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+    return h ^ (h >> 31);
+}
+
+void AppendHashDigits(uint64_t h, size_t length, std::string& out) {
+    out.resize(out.size() + length);
+    for (size_t i = out.size(); length-- > 0;) {
+        out[--i] = kHashDigits[h % kHashDigits.size()];
+        h /= kHashDigits.size();
+    }
+}
+
+bool IsHashDigit(char c) {
+    return kHashDigits.find(c) != std::string_view::npos;
+}
 
 // The lower- and upper-case bytes of the accented letters CP437 has in both cases.
 constexpr std::array<std::pair<uint8_t, uint8_t>, 8> kAccentedPairs = {{
@@ -48,11 +82,12 @@ constexpr CaseTables MakeCaseTables() {
 
 constexpr CaseTables kCase = MakeCaseTables();
 
-// One character of a host name for an alias: its CP437 byte when DOS takes it, '_' for
-// any other, nothing for a blank or a dot (which an alias drops).
-void AppendAliasChars(std::string_view hostPart, std::string& out) {
+// The characters of a host name for an alias, up to `limit` of them: each one's CP437 byte
+// when DOS takes it, '_' for any other, nothing for a blank or a dot (which an alias drops).
+void AppendAliasChars(std::string_view hostPart, std::string& out, size_t limit) {
     Utf8Decoder decoder;
     for (char c : hostPart) {
+        if (out.size() >= limit) break;
         if ((c & 0x80) == 0 && !decoder.InCharacter()) {
             if (c != ' ' && c != '.') out.push_back(IsDosNameChar(c) ? DosUpperChar(c) : '_');
             continue;
@@ -74,6 +109,8 @@ void AppendAliasChars(std::string_view hostPart, std::string& out) {
         }
     }
     if (decoder.InCharacter()) out.push_back('_');
+    // A character cut short gives two.
+    if (out.size() > limit) out.resize(limit);
 }
 
 }  // namespace
@@ -155,20 +192,55 @@ AliasStem AliasStemOf(std::string_view hostName) {
         first == std::string_view::npos ? std::string_view() : hostName.substr(first);
     const size_t dot = name.rfind('.');
     AliasStem stem;
-    AppendAliasChars(name.substr(0, dot), stem.base);
-    if (dot != std::string_view::npos) AppendAliasChars(name.substr(dot + 1), stem.extension);
-    if (stem.base.size() > kAliasBaseLength) stem.base.resize(kAliasBaseLength);
+    AppendAliasChars(name.substr(0, dot), stem.base, kAliasBaseLength);
+    if (dot != std::string_view::npos)
+        AppendAliasChars(name.substr(dot + 1), stem.extension, kDosExtensionLength);
     if (stem.base.empty()) stem.base = "_";
-    if (stem.extension.size() > kDosExtensionLength) stem.extension.resize(kDosExtensionLength);
     return stem;
 }
 
-std::string AliasName(const AliasStem& stem, int number) {
-    const std::string tail = "~" + std::to_string(number);
-    const size_t room = tail.size() < kDosBaseLength ? kDosBaseLength - tail.size() : 0;
-    std::string alias = stem.base.substr(0, room) + tail;
-    if (!stem.extension.empty()) alias += "." + stem.extension;
+namespace {
+
+std::string FormOf(uint64_t nameHash, const AliasStem& stem, int form) {
+    std::string alias(stem.base, 0, form == 0 ? stem.base.size() : 1);
+    alias.push_back('~');
+    AppendHashDigits(Mixed(nameHash, form), form == 0 ? kShortHashLength : kLongHashLength, alias);
+    if (!stem.extension.empty()) {
+        alias.push_back('.');
+        alias.append(stem.extension);
+    }
     return alias;
+}
+
+}  // namespace
+
+std::string AliasOf(std::string_view hostName, const AliasStem& stem, int form) {
+    return FormOf(NameHash(hostName), stem, form);
+}
+
+AliasForms AliasFormsOf(std::string_view hostName, const AliasStem& stem) {
+    const uint64_t h = NameHash(hostName);
+    AliasForms forms;
+    for (int form = 0; form < kAliasForms; ++form)
+        forms[static_cast<size_t>(form)] = FormOf(h, stem, form);
+    return forms;
+}
+
+AliasForms AliasFormsOf(std::string_view hostName) {
+    return AliasFormsOf(hostName, AliasStemOf(hostName));
+}
+
+int AliasShape(std::string_view dosName) {
+    if (!FitsShortName(dosName)) return -1;
+    const std::string_view base = dosName.substr(0, dosName.find('.'));
+    const size_t tilde = base.rfind('~');
+    if (tilde == std::string_view::npos || tilde == 0) return -1;
+    const std::string_view hash = base.substr(tilde + 1);
+    for (char c : hash)
+        if (!IsHashDigit(c)) return -1;
+    if (hash.size() == kShortHashLength && tilde <= kAliasBaseLength) return 0;
+    if (hash.size() == kLongHashLength && tilde == 1) return 1;
+    return -1;
 }
 
 }  // namespace platform

@@ -1,8 +1,9 @@
 // DOS names beside host names: how the DOS file system folds a name's case (CP437), the
-// 8.3 name a host name is seen under when it has one, and the parts of the short alias
-// (EVITER~1.WAD) it is seen under when it has none. Pure rules; no disk.
+// 8.3 name a host name is seen under when it has one, and the short aliases (TINY~K3F.WAD)
+// it is seen under when it has none. Pure rules; no disk.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,12 +42,28 @@ std::optional<std::string> ShortDosName(std::string_view hostName);
 // dropped, other characters DOS refuses or CP437 lacks as '_') and of its last
 // extension, upper-cased.
 struct AliasStem {
-    std::string base;       // at most 6 characters, never empty
+    std::string base;       // at most 3 characters, never empty
     std::string extension;  // at most 3 characters
 };
 AliasStem AliasStemOf(std::string_view hostName);
-// The alias with its number: "EVITER~1.WAD"; the base gives way to a number of more
-// digits so that the name keeps to 8 characters ("EVITE~10.WAD").
-std::string AliasName(const AliasStem& stem, int number);
+
+// A host name that needs an alias has three, each worked out from the name alone, so an
+// alias never depends on the other names of its directory:
+//   form 0, the one a directory shows: up to three characters of the name, '~', four
+//     characters (0-9, A-Z) of a hash of the whole name as it is on disk, and up to three
+//     of its last extension: "TIN~XXXX.WAD" for tinylongname.wad;
+//   forms 1 and 2, shown when another name of the directory gives the same form 0 (or a
+//     file has that very name): the first character, '~', and six characters of other
+//     hashes of the name: "T~4QX0ZB.WAD".
+// Names alike but for case have different hashes, so different aliases.
+inline constexpr int kAliasForms = 3;
+using AliasForms = std::array<std::string, kAliasForms>;
+AliasForms AliasFormsOf(std::string_view hostName);
+// The forms of a name whose stem is known already, or one of them alone.
+AliasForms AliasFormsOf(std::string_view hostName, const AliasStem& stem);
+std::string AliasOf(std::string_view hostName, const AliasStem& stem, int form);
+// Which shape of alias an upper-cased DOS name has: 0 for form 0, 1 for forms 1 and 2
+// (they share one), -1 when it has the shape of none.
+int AliasShape(std::string_view dosName);
 
 }  // namespace platform

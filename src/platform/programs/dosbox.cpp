@@ -204,36 +204,6 @@ std::vector<std::string> DosBoxCommands(const DosProgram& program, const std::st
 
 namespace {
 
-// DOSBox's directory for one run and what is made in it, each noted before it is made:
-// removed when this goes (an exception passing included), by the signal handlers when a
-// signal ends the run first.
-class RunDirectory {
-  public:
-    explicit RunDirectory(std::string path) : path_(std::move(path)) {}
-    ~RunDirectory() {
-        for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
-            unlink(entry->c_str());
-            ForgetTemporaryPath(*entry);
-        }
-        rmdir(path_.c_str());
-        ForgetTemporaryPath(path_);
-    }
-    RunDirectory(const RunDirectory&) = delete;
-    RunDirectory& operator=(const RunDirectory&) = delete;
-
-    const std::string& path() const { return path_; }
-    // The path of an entry to be made in it.
-    std::string Entry(const char* name) {
-        entries_.push_back(path_ + "/" + name);
-        NoteTemporaryPath(entries_.back());
-        return entries_.back();
-    }
-
-  private:
-    std::string path_;
-    std::vector<std::string> entries_;
-};
-
 ProgramOutcome CouldNotStartDosBox(int error) {
     ProgramOutcome outcome;
     outcome.kind = ProgramOutcome::Kind::CouldNotStart;
@@ -245,12 +215,8 @@ ProgramOutcome CouldNotStartDosBox(int error) {
 
 ProgramOutcome RunDosProgram(const std::string& dosboxPath, const DosProgram& program) {
     // The directory goes on DOSBox's command line in quotes, where a quote could not stand.
-    const char* tmp = std::getenv("TMPDIR");
-    const bool tmpUsable = tmp != nullptr && *tmp != '\0' && std::strchr(tmp, '"') == nullptr;
-    const std::string made =
-        MakeTemporaryDirectory(std::string(tmpUsable ? tmp : "/tmp") + "/warpdeck-dosbox-XXXXXX");
-    if (made.empty()) return CouldNotStartDosBox(errno);
-    RunDirectory workDir(made);
+    TemporaryDirectory workDir("warpdeck-dosbox");
+    if (!workDir.made()) return CouldNotStartDosBox(errno);
     const std::string configPath = workDir.Entry("dosbox.conf");
     const std::string inputPath = workDir.Entry("STDIN.TXT");
     // DOSBox mounts a link of ours, so that no host path of the user's is ever quoted on

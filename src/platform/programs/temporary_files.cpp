@@ -17,8 +17,10 @@ namespace platform {
 
 namespace {
 
-// DOSBox's directory, its three entries and PARMS.BAT, with room to spare.
-constexpr int kMostPaths = 8;
+// DOSBox's directory and its three entries, PARMS.BAT, and a directory of response-file
+// copies with a few copies in it. Past that a path is not noted, and only its owner
+// removes it.
+constexpr int kMostPaths = 16;
 
 // Read by the signal handlers: a slot's path is written before it is marked as noted,
 // and the ending signals are held back while that happens.
@@ -58,11 +60,31 @@ void ForgetTemporaryPath(const std::string& hostPath) {
     }
 }
 
-std::string MakeTemporaryDirectory(std::string pattern) {
+TemporaryDirectory::TemporaryDirectory(std::string_view prefix) {
+    const char* tmp = std::getenv("TMPDIR");
+    const bool tmpUsable = tmp != nullptr && *tmp != '\0' && std::strchr(tmp, '"') == nullptr;
+    std::string pattern =
+        std::string(tmpUsable ? tmp : "/tmp") + "/" + std::string(prefix) + "-XXXXXX";
     const EndingSignalsHeld held;
-    if (mkdtemp(pattern.data()) == nullptr) return {};
+    if (mkdtemp(pattern.data()) == nullptr) return;
     NoteTemporaryPath(pattern);
-    return pattern;
+    path_ = std::move(pattern);
+}
+
+TemporaryDirectory::~TemporaryDirectory() {
+    if (path_.empty()) return;
+    for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
+        unlink(entry->c_str());
+        ForgetTemporaryPath(*entry);
+    }
+    rmdir(path_.c_str());
+    ForgetTemporaryPath(path_);
+}
+
+std::string TemporaryDirectory::Entry(std::string_view name) {
+    entries_.push_back(path_ + "/" + std::string(name));
+    NoteTemporaryPath(entries_.back());
+    return entries_.back();
 }
 
 void NoteTemporaryFile(std::string_view dosPath) {

@@ -1,10 +1,12 @@
 // Files a run keeps only for a while: the launch batch while its game runs, DOSBox's
-// directory for one program. Each owner removes its own; when a signal ends the run first,
-// its handler removes them, so that none outlives the run, whatever ends it.
+// directory for one program, the host copies of a program's response files. Each owner removes its
+// own; when a signal ends the run first, its handler removes them, so that none outlives the run,
+// whatever ends it.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -14,9 +16,28 @@ namespace platform {
 void NoteTemporaryPath(const std::string& hostPath);
 void ForgetTemporaryPath(const std::string& hostPath);
 
-// mkdtemp(3) of `pattern` ("/tmp/warpdeck-dosbox-XXXXXX"), the directory noted as it is
-// made, so that no signal can come in between. Its path, or "" with errno set.
-std::string MakeTemporaryDirectory(std::string pattern);
+// A directory of one run's own (mode 0700) in TMPDIR (else /tmp), "warpdeck-dosbox-a1B2c3" for the
+// prefix "warpdeck-dosbox", noted as it is made so that no signal can come in between. It
+// and the entries named through it are removed when it goes (an exception passing
+// included), by the signal handlers when a signal ends the run first. A TMPDIR with a
+// double quote in it is passed over: DOSBox's command line quotes the path.
+class TemporaryDirectory {
+  public:
+    explicit TemporaryDirectory(std::string_view prefix);
+    ~TemporaryDirectory();
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+
+    // False, with errno set, when it could not be made.
+    bool made() const { return !path_.empty(); }
+    const std::string& path() const { return path_; }
+    // The path of an entry to be made in it, noted before it is made.
+    std::string Entry(std::string_view name);
+
+  private:
+    std::string path_;
+    std::vector<std::string> entries_;
+};
 
 // The same for a file named by its DOS path (the launch's PARMS.BAT). A name that cannot
 // be resolved is not noted.

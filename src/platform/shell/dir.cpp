@@ -1,8 +1,8 @@
-// DIR in four steps: the arguments are parsed, the directory's DOS names are read and
-// sorted (ListDirectory), the lines are formatted, and the pager puts them on the screen as
-// they come, so a long listing is never held as text. An entry is stat-ed only when its
-// line or the totals need its size, so the first page of DIR /W comes without a stat per
-// entry.
+// DIR in four steps: the arguments are parsed, the directory's entries are read in DOS-name
+// order a batch at a time (DirectoryReader), the lines are formatted as the entries come,
+// and the pager puts them on the screen, so a long listing is never held, as entries or
+// as text. An entry is stat-ed only when its line or the totals need its size, when it
+// comes, so the first page costs one reading of the directory and a stat per name on it.
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
@@ -10,9 +10,11 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/console/input.h"
 #include "platform/console/keyboard.h"
 #include "platform/console/screen.h"
 #include "platform/dos/drives.h"
@@ -87,11 +89,12 @@ DirectoryAndMask DirTarget(const std::string& path) {
 struct Listing {
     char drive = 'C';
     std::string shownDir;  // "C:\GAMES\DOOM"
-    DirectoryListing read;
+    bool dots = false;     // "." and ".." come first, as DOS lists them below the root
+    std::optional<DirectoryReader> entries;
     long long freeBytes = 0;
 };
 
-// "." or "..", as DOS lists them below the root; their details are the host directories'.
+// "." or "..": their details are the host directories'.
 DirectoryEntry DotEntry(const char* name) {
     return DirectoryEntry{name, name, true, 0, std::nullopt};
 }
@@ -111,11 +114,9 @@ bool ReadListing(const DirectoryAndMask& target, Listing& listing, std::string& 
     if (listing.shownDir.empty()) listing.shownDir = CurrentDosDirectory();
     listing.drive = listing.shownDir.size() >= 2 && listing.shownDir[1] == ':' ? listing.shownDir[0]
                                                                                : CurrentDrive();
-    listing.read = ListDirectory(JoinDosPath(target.directory, target.mask));
+    listing.entries.emplace(JoinDosPath(target.directory, target.mask));
     const bool atRoot = listing.shownDir.size() == 3 && listing.shownDir.substr(1) == ":\\";
-    if (!atRoot && (target.mask == "*" || target.mask == "*.*")) {
-        listing.read.entries.insert(listing.read.entries.begin(), {DotEntry("."), DotEntry("..")});
-    }
+    listing.dots = !atRoot && (target.mask == "*" || target.mask == "*.*");
     struct statvfs fs {};
     if (statvfs(hostDir.c_str(), &fs) == 0) {
         listing.freeBytes =
@@ -128,24 +129,8 @@ std::string WithoutTrailingBlanks(const std::string& text) {
     return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
-// Where formatted lines go, one at a time.
-using LineSink = std::function<void(const std::string&)>;
-
-// Five 16-column fields to a row; every DOS name fits one, a directory's in brackets.
-void WideLines(const std::vector<DirectoryEntry>& entries, const LineSink& emit) {
-    std::string row;
-    int used = 0;
-    for (const DirectoryEntry& entry : entries) {
-        if (used == kWideFields) {
-            emit(WithoutTrailingBlanks(row));
-            row.clear();
-            used = 0;
-        }
-        row += PadRight(entry.isDirectory ? "[" + entry.name + "]" : entry.name, kWideField);
-        ++used;
-    }
-    if (used > 0) emit(WithoutTrailingBlanks(row));
-}
+// Where formatted lines go, one at a time; false when the listing is to end there.
+using LineSink = std::function<bool(const std::string&)>;
 
 // A line of the long listing: name and extension in their columns, the size or <DIR>, and
 // the time of the last change.
@@ -171,48 +156,84 @@ std::string LongLine(const DirectoryEntry& entry) {
     return line;
 }
 
+// The entries as they come, each line as soon as it is full: five 16-column fields to a
+// row with /W (a directory's name in brackets), else one line each. Only the sizes the
+// totals need are read, one entry at a time.
 void FormatListing(Listing& listing, bool wide, const LineSink& emit) {
-    emit("");
-    emit(std::string(" Volume in drive ") + listing.drive + " has no label");
-    emit(" Directory of " + listing.shownDir);
-    emit("");
-    std::vector<DirectoryEntry>& entries = listing.read.entries;
-    if (entries.empty()) {
-        emit("File not found");
+    if (!emit("") || !emit(std::string(" Volume in drive ") + listing.drive + " has no label") ||
+        !emit(" Directory of " + listing.shownDir) || !emit("")) {
         return;
     }
-    if (wide) WideLines(entries, emit);
+    DirectoryReader& reader = *listing.entries;
+    const std::string& hostDir = reader.HostDirectory();
+    int dots = listing.dots ? 2 : 0;
+    auto next = [&](DirectoryEntry& entry) {
+        if (dots > 0) {
+            entry = DotEntry(dots-- == 2 ? "." : "..");
+            return true;
+        }
+        return reader.Next(entry);
+    };
     long long files = 0;
     long long bytes = 0;
-    for (DirectoryEntry& entry : entries) {
-        ReadEntryDetails(listing.read.hostDirectory, entry);
-        if (!wide) emit(LongLine(entry));
+    std::string row;
+    int fields = 0;
+    DirectoryEntry entry;
+    bool any = false;
+    while (next(entry)) {
+        any = true;
+        if (!wide || !entry.isDirectory) ReadEntryDetails(hostDir, entry);
         if (!entry.isDirectory) {
             ++files;
             bytes += entry.size;
         }
+        if (!wide) {
+            if (!emit(LongLine(entry))) return;
+            continue;
+        }
+        if (fields == kWideFields) {
+            if (!emit(WithoutTrailingBlanks(row))) return;
+            row.clear();
+            fields = 0;
+        }
+        row += PadRight(entry.isDirectory ? "[" + entry.name + "]" : entry.name, kWideField);
+        ++fields;
     }
-    emit(PadLeft(WithThousands(files), 9) + " file(s) " + PadLeft(WithThousands(bytes), 14) +
-         " bytes");
+    if (!any) {
+        emit("File not found");
+        return;
+    }
+    if (fields > 0 && !emit(WithoutTrailingBlanks(row))) return;
+    if (!emit(PadLeft(WithThousands(files), 9) + " file(s) " + PadLeft(WithThousands(bytes), 14) +
+              " bytes")) {
+        return;
+    }
     emit(std::string(18, ' ') + PadLeft(WithThousands(listing.freeBytes), 14) + " bytes free");
 }
 
-// Writes lines at the cursor; with /P it stops each time a screenful has gone by.
+// Writes lines at the cursor; with /P it stops each time a screenful has gone by. Ctrl+C
+// at that stop ends the listing, as DOS ends the command, and only it.
 class Pager {
   public:
     explicit Pager(bool pause) : pause_(pause) {}
 
-    void Line(const std::string& text) {
+    // False when the listing is to end.
+    bool Line(const std::string& text) {
         const int rows =
             std::max<int>(1, static_cast<int>((text.size() + kScreenColumns - 1) / kScreenColumns));
         if (pause_ && shown_ + rows > kPageLines) {
             PrintText("Press any key to continue . . .");
-            if (ReadKeyChar() == '\0') ReadKeyChar();  // an extended key is one key
-            PrintLine("");
+            const CtrlCAsAKey breakKey;
+            const char key = ReadKeyChar();
+            if (key == '\0') ReadKeyChar();  // an extended key is one key
+            // DOS echoes the break as it ends the command.
+            PrintLine(key == kCtrlCKey ? "^C" : "");
+            if (key == kCtrlCKey) return false;
             shown_ = 0;
         }
         PrintLine(text);
         shown_ += rows;
+        return true;
     }
 
   private:
@@ -235,7 +256,8 @@ void DirCommand(std::string_view args) {
         return;
     }
     Pager pager(request.pause);
-    FormatListing(listing, request.wide, [&pager](const std::string& line) { pager.Line(line); });
+    FormatListing(listing, request.wide,
+                  [&pager](const std::string& line) { return pager.Line(line); });
 }
 
 }  // namespace platform

@@ -1,6 +1,9 @@
 #include "platform/shell/shell.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "platform/dos/text.h"
 #include "platform/programs/dosbox.h"
 #include "platform/programs/process.h"
+#include "platform/programs/temporary_files.h"
 #include "platform/shell/commands.h"
 
 namespace platform {
@@ -144,27 +148,97 @@ std::string HostArgument(const std::string& word) {
     if (word.empty() || word.front() == '-') return word;
     // A response file, "@SETUP.PAR": the name after the '@'.
     const size_t at = word.front() == '@' ? 1 : 0;
-    const std::string dosName = word.substr(at);
-    if (dosName.empty()) return word;
-    std::string host;
-    try {
-        host = ResolveDosPath(dosName, "find");
-    } catch (const DosError&) {
-        return word;
-    }
-    if (!IsRegularFile(host)) return word;
+    std::optional<std::string> host = FindFile(word.substr(at));
+    if (!host) return word;
     const std::string here = CurrentHostDirectory();
-    if (LiesUnder(host, here)) host = host.substr(here == "/" ? 1 : here.size() + 1);
-    return word.substr(0, at) + host;
+    if (LiesUnder(*host, here)) host = host->substr(here == "/" ? 1 : here.size() + 1);
+    return word.substr(0, at) + *host;
 }
+
+// A response file longer than this is no list of parameters; it is handed on as it stands.
+constexpr size_t kMostResponseFileBytes = 64 * 1024;
+
+// A response file as a host program must read it: each word of it that names a file given
+// as HostArgument gives it (in double quotes when it holds a blank), every other line and
+// word as it stands. None when no word changes, so that the file is handed on itself.
+std::optional<std::string> ResponseFileForHost(const std::string& hostPath) {
+    const std::optional<std::string> content = ReadWholeFile(hostPath, kMostResponseFileBytes);
+    if (!content) return std::nullopt;
+    std::string translated;
+    bool changed = false;
+    size_t start = 0;
+    while (start < content->size()) {
+        const size_t end = std::min(content->find('\n', start), content->size());
+        std::string_view line = std::string_view(*content).substr(start, end - start);
+        const bool cr = !line.empty() && line.back() == '\r';
+        if (cr) line.remove_suffix(1);
+        std::string words;
+        bool lineChanged = false;
+        for (const std::string& word : SplitAtBlanks(line)) {
+            const std::string host = HostArgument(word);
+            lineChanged = lineChanged || host != word;
+            if (!words.empty()) words += ' ';
+            const bool quoted = host.empty() || host.find_first_of(" \t") != std::string::npos;
+            words += quoted ? "\"" + host + "\"" : host;
+        }
+        translated += lineChanged ? words : std::string(line);
+        if (cr) translated += '\r';
+        if (end < content->size()) translated += '\n';
+        changed = changed || lineChanged;
+        start = end + 1;
+    }
+    if (!changed) return std::nullopt;
+    return translated;
+}
+
+// Response files as a host program reads them: copies in a private directory of their own
+// for as long as the program runs, removed when it has ended.
+class HostResponseFiles {
+  public:
+    // The path of a copy of the file holding `text`, named as the file is (a second of the
+    // same name is numbered); 0, or the host error when the copy cannot be made.
+    int Add(const std::string& original, const std::string& text, std::string& copy) {
+        if (!directory_) directory_.emplace("warpdeck-response");
+        if (!directory_->made()) return errno;
+        const std::string name = HostBaseName(original);
+        std::string entry = name;
+        for (int n = 2; std::find(names_.begin(), names_.end(), entry) != names_.end(); ++n)
+            entry = std::to_string(n) + "-" + name;
+        names_.push_back(entry);
+        copy = directory_->Entry(entry);
+        return WriteWholeFile(copy, text);
+    }
+
+  private:
+    std::optional<TemporaryDirectory> directory_;  // made for the first copy
+    std::vector<std::string> names_;
+};
 
 void RunHost(const std::string& name, const std::string& host, std::string_view tail,
              const Context& context) {
     std::vector<std::string> arguments = SplitAtBlanks(tail);
-    for (std::string& argument : arguments) argument = HostArgument(argument);
+    HostResponseFiles responseFiles;
+    std::optional<ProgramOutcome> failed;  // a copy that could not be made
+    for (std::string& argument : arguments) {
+        const std::optional<std::string> response = argument.size() > 1 && argument.front() == '@'
+                                                        ? FindFile(argument.substr(1))
+                                                        : std::nullopt;
+        const std::optional<std::string> text =
+            response ? ResponseFileForHost(*response) : std::nullopt;
+        if (!text) {
+            argument = HostArgument(argument);
+            continue;
+        }
+        std::string copy;
+        if (const int error = responseFiles.Add(*response, *text, copy); error != 0) {
+            failed = ProgramOutcome{ProgramOutcome::Kind::CouldNotStart, 0, DosReason(error), {}};
+            break;
+        }
+        argument = "@" + copy;
+    }
     const HostProgram program{UpperCase(name), host, std::move(arguments), CurrentHostDirectory(),
                               context.standardInput};
-    gShell.lastProgram = RunHostProgram(program);
+    gShell.lastProgram = failed ? *failed : RunHostProgram(program);
     if (gShell.lastProgram.kind == ProgramOutcome::Kind::CouldNotStart) {
         PrintLine("Cannot execute " + UpperCase(name) + " - " +
                   Capitalized(gShell.lastProgram.reason));

@@ -15,7 +15,7 @@ struct DecodedInput {
     enum class Kind {
         Key,        // `key` holds a DOS key: one character, or a zero and a scan code
         Mouse,      // `mouse` holds the report, in driver pixels
-        Interrupt,  // Ctrl+C: the run ends
+        Interrupt,  // Ctrl+C: the run ends, unless a command takes it as a key
         Repaint,    // Ctrl+L: the terminal is drawn anew
         Suspend,    // Ctrl+Z: the program stops until resumed
     };

@@ -339,6 +339,11 @@ bool Deliver(const std::vector<DecodedInput>& events) {
                 queued = true;
                 break;
             case DecodedInput::Kind::Interrupt:
+                if (CtrlCIsAKey()) {
+                    QueueKey(std::string(1, kCtrlCKey));
+                    queued = true;
+                    break;
+                }
                 End(130, {});
             case DecodedInput::Kind::Repaint:
                 gTerminal.renderer.Invalidate();

@@ -118,7 +118,7 @@ TEST_F(StartDirectoryTest, TheFirstOfTheVariableTheWorkingDirectoryAndTheConfigH
         for (char& ch : dos) ch = ch == '/' ? '\\' : static_cast<char>(std::toupper(ch));
         // .config has no DOS name of its own: DOS sees it under its alias.
         if (const size_t dot = dos.find(".CONFIG"); dot != std::string::npos)
-            dos.replace(dot, 7, "CONFIG~1");
+            dos.replace(dot, 7, "CON~29PU");
         EXPECT_EQ(platform::CurrentDosDirectory(), dos);
         ASSERT_EQ(chdir(tree.path().c_str()), 0);
     }

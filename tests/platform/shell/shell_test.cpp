@@ -262,7 +262,7 @@ TEST_F(ShellTest, QuotedPathsWithBlanksAreOneArgumentToMoveCdAndDir) {
     EXPECT_EQ(tree.ReadFile("c/games/DOOM2"), "unrelated");
     platform::ShellRun("CD \"\\GAMES\\DOOM2 BACKUP\\\"");
     // The long name is found as typed and shown under its alias, as DOS shows it.
-    EXPECT_EQ(platform::CurrentDosDirectory(), "C:\\GAMES\\DOOM2B~1");
+    EXPECT_EQ(platform::CurrentDosDirectory(), "C:\\GAMES\\DOO~DWV4");
     platform::ShellRun("CD \\");
     platform::ShellRun("DIR /W /P \"C:\\GAMES\\DOOM2 BACKUP\\*.BAT\"");
     EXPECT_EQ(Line(6), "PARMS.BAT") << harness::Dump();
@@ -286,7 +286,7 @@ TEST_F(ShellTest, DirWideListsFiveNamesToARowInSixteenColumnFields) {
     EXPECT_EQ(Line(4), "");
     EXPECT_EQ(harness::Text(5, 1, 16), "A.WAD           ");
     // A long name under its alias, every name upper-cased.
-    EXPECT_EQ(harness::Text(5, 17, 16), "A_VERY~1.WAD    ");
+    EXPECT_EQ(harness::Text(5, 17, 16), "A_V~HZ93.WAD    ");
     EXPECT_EQ(Line(5).substr(32), "B.WAD           C.WAD           D.WAD");
     EXPECT_EQ(Line(6), "E.WAD           F.WAD           [PACK.WAD]");
     EXPECT_EQ(Line(7), "        7 file(s)          1,600 bytes");
@@ -354,7 +354,7 @@ TEST_F(ShellTest, DirWithoutWideShowsSizesAndTheTimeOfTheLastChange) {
     platform::ShellRun("DIR C:\\GAMES\\DOOM");
     EXPECT_EQ(Line(5), ".               <DIR>     01-01-00 12:00a") << harness::Dump();
     EXPECT_EQ(Line(6), "..              <DIR>     01-01-00  1:00p");
-    EXPECT_EQ(Line(7), "A_LONG~1 WAD            1 03-05-21 12:00a");
+    EXPECT_EQ(Line(7), "A_L~7FTK WAD            1 03-05-21 12:00a");
     EXPECT_EQ(Line(8), "DOOM     WAD       12,345 03-04-21  3:05p");
     EXPECT_EQ(Line(9), "GONE     WAD            0");
     EXPECT_EQ(Line(10), "SAVES           <DIR>     09-09-01  1:46a");
@@ -401,6 +401,23 @@ TEST_F(ShellTest, DirPausesEachTimeTheScreenIsFull) {
     Start();
     platform::ShellRun("DIR /W C:\\MANY\\*.WAD");
     EXPECT_EQ(Line(23), "      110 file(s)              0 bytes");
+}
+
+// Ctrl+C at the page prompt ends the listing, as DOS ends a command, and only it: the shell
+// comes back to its caller, and Ctrl+C is no key elsewhere.
+TEST_F(ShellTest, CtrlCAtThePagePromptEndsTheListing) {
+    char name[32];
+    for (int i = 0; i < 110; ++i) {
+        std::snprintf(name, sizeof name, "F%03d.WAD", i);
+        tree.WriteFile(std::string("c/many/") + name, "");
+    }
+    Start(Script().Key(std::string(1, platform::kCtrlCKey)));
+    platform::ShellRun("DIR /W /P C:\\MANY\\*.WAD");
+    EXPECT_EQ(platform::ScriptEventsLeft(), 0u);
+    EXPECT_EQ(Line(24), "Press any key to continue . . .^C") << harness::Dump();
+    EXPECT_EQ(Line(25), "");
+    EXPECT_EQ(Line(23).substr(64), "F099.WAD");  // and nothing after the page
+    EXPECT_FALSE(platform::CtrlCIsAKey());
 }
 
 TEST_F(ShellTest, BatchLinePipesEchoIntoTheProgram) {
@@ -476,7 +493,8 @@ TEST_F(ShellTest, AHostProgramGetsHostNamesAndQuotedWordsWhole) {
     const std::string game = tree.MakeDir("c/games/g");
     harness::MakeStandInGame(game, "prog", records);
     tree.WriteFile("c/games/g/mywad.wad", "PWAD");
-    tree.WriteFile("c/games/g/setup.par", "-FILE MYWAD.WAD\r\n");
+    // A response file that names no file is handed on as it is.
+    tree.WriteFile("c/games/g/setup.par", "-WARP 07 -SKILL 4\r\n");
     tree.WriteFile("c/games/g/wads/Other.wad", "PWAD");
     tree.WriteFile("c/shared.wad", "PWAD");
     Start({}, "games/g");
@@ -488,6 +506,44 @@ TEST_F(ShellTest, AHostProgramGetsHostNamesAndQuotedWordsWhole) {
     EXPECT_EQ(record.args, (std::vector<std::string>{"-FILE", "mywad.wad", "@setup.par",
                                                      "wads/Other.wad", driveC + "/shared.wad",
                                                      "-SKILL", "3", "NOFILE.WAD", "@", "a b", ""}));
+}
+
+// A response file holds DOS names, as Warpdeck writes them. A host program reads a copy of
+// it with the names on disk, there only while the program runs; lines without a name of a
+// file stay byte for byte.
+TEST_F(ShellTest, AHostProgramReadsAResponseFileWithTheNamesOnDisk) {
+    tree.MakeDir("c/games/g");
+    WriteScript("games/g", "prog",
+                "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + records + "/prog.args\ncat \"${1#@}\" > " +
+                    records + "/response\n");
+    tree.WriteFile("c/games/g/tinylongname.wad", "PWAD");
+    tree.WriteFile("c/games/g/my level.wad", "PWAD");
+    tree.WriteFile("c/games/g/wads/Other.wad", "PWAD");
+    tree.WriteFile("c/games/g/SETUP.PAR",
+                   " -DEVPARM -WARP 01 -FILE TIN~3RAB.WAD  MYL~WGG7.WAD WADS\\OTHER.WAD\r\n"
+                   "-NOMONSTERS  -FAST\r\n\x1a");
+    Start({}, "games/g");
+    platform::ShellRun("prog @SETUP.PAR -SKILL 3");
+    const harness::GameRecord record = harness::ReadGameRecord(records, "prog");
+    ASSERT_EQ(record.args.size(), 3u) << harness::Dump();
+    const std::string copy = record.args[0].substr(1);
+    EXPECT_EQ(record.args[0].front(), '@');
+    EXPECT_EQ(fs::path(copy).filename(), "SETUP.PAR");
+    EXPECT_FALSE(fs::exists(copy)) << "removed after the run";
+    EXPECT_FALSE(fs::exists(fs::path(copy).parent_path()));
+    EXPECT_EQ(tree.ReadFile("records/response"),
+              "-DEVPARM -WARP 01 -FILE tinylongname.wad \"my level.wad\" wads/Other.wad\r\n"
+              "-NOMONSTERS  -FAST\r\n\x1a");
+    EXPECT_EQ(tree.ReadFile("c/games/g/SETUP.PAR").substr(0, 10), " -DEVPARM ");
+
+    // Where no copy can be made, the program is not run with DOS names it cannot open.
+    fs::remove(records + "/prog.args");
+    const ScopedEnv tmp("TMPDIR", tree.Host("no such directory"));
+    platform::ShellRun("prog @SETUP.PAR");
+    EXPECT_FALSE(harness::ReadGameRecord(records, "prog").ran);
+    EXPECT_EQ(Line(platform::Screen().row - 1).substr(0, 22), "Cannot execute PROG - ")
+        << harness::Dump();
+    EXPECT_EQ(platform::LastProgramOutcome().kind, platform::ProgramOutcome::Kind::CouldNotStart);
 }
 
 TEST_F(ShellTest, AFileTheKernelWillNotRunIsNeverHandedToAShell) {
