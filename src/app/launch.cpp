@@ -210,6 +210,8 @@ bool EndedWell(const platform::ProgramOutcome& outcome,
 }  // namespace
 
 ScreenId LaunchGame() {
+    // What the games' directories are read ahead for is past: the launch needs none of it.
+    platform::StopReadingAhead();
     MouseHidePointer();
     platform::CloseAllFiles();
     BuildCommandLine(true);

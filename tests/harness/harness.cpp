@@ -76,6 +76,7 @@ void StartHeadless(const Script& script) {
     platform::ResetInput();
     platform::ResetMouseDriver();
     platform::ResetDrives();
+    platform::ResumeReadingAhead();
     platform::UseScriptHost(script.events);
 }
 

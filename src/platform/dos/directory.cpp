@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -278,6 +279,11 @@ void See(std::string_view host, Seen& seen) {
 // directory cannot be read. Each reading opens the directory anew, at its start, and takes
 // its entries a few kilobytes at a time: the directory is locked for each such step, and a
 // file created or renamed there meanwhile (the launch's PARMS.BAT) waits no longer.
+// Set once a program is being launched: what the readers ahead have not finished is of no
+// use any more, and their work would only slow the launch down. Read between two steps.
+std::atomic<bool> gStopReadingAhead{false};
+thread_local bool tReadingAhead = false;  // on a reader ahead's own thread
+
 template <typename Visit>
 bool ForEachEntry(int dirfd, Visit&& visit, int& error) {
     const Descriptor dir(openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -288,6 +294,10 @@ bool ForEachEntry(int dirfd, Visit&& visit, int& error) {
     alignas(dirent64) char buffer[8192];
     Seen seen;
     for (;;) {
+        if (tReadingAhead && gStopReadingAhead.load(std::memory_order_relaxed)) {
+            error = ECANCELED;
+            return false;
+        }
         const ssize_t got = getdents64(dir.get(), buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
@@ -597,8 +607,9 @@ void LowerOwnPriority() {
 // it did not change meanwhile.
 void ReadAhead(const std::string& hostDirectory) {
     LowerOwnPriority();
+    tReadingAhead = true;
     constexpr int kTries = 8;
-    for (int attempt = 0; attempt < kTries; ++attempt) {
+    for (int attempt = 0; attempt < kTries && !gStopReadingAhead.load(); ++attempt) {
         const Descriptor dir(OpenHostFile(hostDirectory, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         struct stat st {};
         if (dir.get() < 0 || fstat(dir.get(), &st) != 0 || KeptIndex(st)) break;
@@ -878,6 +889,7 @@ bool ListHostDirectory(const std::string& hostDirectory, const ListingFilter& wa
 }
 
 void ReadAheadHostDirectory(const std::string& hostDirectory) {
+    if (gStopReadingAhead.load()) return;
     struct stat st {};
     if (stat(hostDirectory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || KeptIndex(st)) return;
     {
@@ -896,6 +908,14 @@ void ReadAheadHostDirectory(const std::string& hostDirectory) {
     pthread_sigmask(SIG_BLOCK, &all, &previous);
     std::thread(ReadAhead, hostDirectory).detach();
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+void StopReadingAhead() {
+    gStopReadingAhead.store(true);
+}
+
+void ResumeReadingAhead() {
+    gStopReadingAhead.store(false);
 }
 
 void SetMostReadingBytes(size_t bytes) {

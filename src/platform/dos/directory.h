@@ -33,6 +33,10 @@ std::string DosNameOfHostEntry(const std::string& hostDirectory, const std::stri
 // unchanged long enough for what is read to be kept, so that the first screen that looks
 // a name up there finds it. Nothing happens when it is kept already or being read.
 void ReadAheadHostDirectory(const std::string& hostDirectory);
+// Ends every reading ahead at its next step, and starts no other: a game is being launched,
+// after which the run ends. The headless runs of the tests, many in one process, resume it.
+void StopReadingAhead();
+void ResumeReadingAhead();
 
 // What is kept of one directory for looking names up; opaque outside the layer's
 // directory room.
