@@ -200,11 +200,18 @@ std::vector<std::string> DosBoxCommands(const DosProgram& program, const std::st
     return commands;
 }
 
-ProgramOutcome RunDosProgram(const std::string& dosboxPath, const DosProgram& program) {
-    // The directory goes on DOSBox's command line in quotes, where a quote could not stand.
+std::string DosBoxWorkPattern() {
+    // The directory goes on DOSBox's command line in quotes, where a quote could not stand,
+    // nor a line's end, which would end the command; DOSBox starts in the program's
+    // directory, where a relative one would name another place.
     const char* tmp = std::getenv("TMPDIR");
-    const bool tmpUsable = tmp != nullptr && *tmp != '\0' && std::strchr(tmp, '"') == nullptr;
-    std::string pattern = std::string(tmpUsable ? tmp : "/tmp") + "/warpdeck-dosbox-XXXXXX";
+    const bool tmpUsable =
+        tmp != nullptr && *tmp == '/' && std::strpbrk(tmp, "\"\r\n") == nullptr;
+    return std::string(tmpUsable ? tmp : "/tmp") + "/warpdeck-dosbox-XXXXXX";
+}
+
+ProgramOutcome RunDosProgram(const std::string& dosboxPath, const DosProgram& program) {
+    std::string pattern = DosBoxWorkPattern();
     ProgramOutcome outcome;
     if (mkdtemp(pattern.data()) == nullptr) {
         outcome.kind = ProgramOutcome::Kind::CouldNotStart;

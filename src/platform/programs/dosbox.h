@@ -77,6 +77,10 @@ std::string ConfigurationPathIn(std::string_view printconfOutput);
 // names it (`-printconf`); empty when it names none that can be read.
 std::string UserDosBoxConfiguration(const std::string& dosboxPath);
 
+// The mkdtemp pattern of the directory a DOSBox run keeps its files in: in TMPDIR when that
+// can stand in quotes on one line of DOSBox's, else in /tmp.
+std::string DosBoxWorkPattern();
+
 // Runs the program in the DOSBox at `dosboxPath` with the configuration above, and waits
 // until DOSBox has closed. DOSBox's own status is not the program's: a program that ran
 // ended well unless DOSBox failed, and then the outcome names DOSBox.
