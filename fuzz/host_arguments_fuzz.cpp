@@ -3,9 +3,9 @@
 // blanks, accents, a leading dot, names that differ only in case), with response files
 // and folders below. The first line of the input names up to four more files, in C:\NAMED
 // beside it (so that the start directory itself stays unchanged and its names are kept,
-// as a game's directory is); the rest is the tail. One argument per word; an option stays as typed; a word that
-// was replaced names, as the program will read it, the very file the DOS lookup found, and never
-// reads as an option.
+// as a game's directory is); the rest is the tail. One argument per word; an option stays
+// as typed; a word that was replaced names, as the program will read it, the very file the
+// DOS lookup found, and never reads as an option.
 #include <sys/stat.h>
 
 #include <cstddef>

@@ -205,8 +205,7 @@ std::string DosBoxWorkPattern() {
     // nor a line's end, which would end the command; DOSBox starts in the program's
     // directory, where a relative one would name another place.
     const char* tmp = std::getenv("TMPDIR");
-    const bool tmpUsable =
-        tmp != nullptr && *tmp == '/' && std::strpbrk(tmp, "\"\r\n") == nullptr;
+    const bool tmpUsable = tmp != nullptr && *tmp == '/' && std::strpbrk(tmp, "\"\r\n") == nullptr;
     return std::string(tmpUsable ? tmp : "/tmp") + "/warpdeck-dosbox-XXXXXX";
 }
 
