@@ -166,7 +166,8 @@ void RendererFigures() {
     const std::string item(29, 'x');
     for (int row = 8; row <= 16; ++row) Put(screen, row, 26, item, row == 8 ? 0x1F : 0x70);
     for (auto [mode, name] : {std::pair{platform::ColourMode::Ansi16, "16 colours"},
-                              std::pair{platform::ColourMode::TrueColour, "truecolor"}}) {
+                              std::pair{platform::ColourMode::TrueColour, "truecolor"},
+                              std::pair{platform::ColourMode::LinuxConsole, "Linux console"}}) {
         platform::Renderer renderer(mode, platform::GlyphMode::Utf8);
         platform::ScreenState s = screen;
         const size_t full = renderer.Render(s, {}).size();
@@ -176,7 +177,7 @@ void RendererFigures() {
         Report((std::string("renderer, ") + name + ", full frame").c_str(),
                static_cast<double>(full), "bytes", "", true);
         const std::string label = std::string("renderer, ") + name + ", highlight moves one row";
-        const bool sixteen = mode == platform::ColourMode::Ansi16;
+        const bool sixteen = mode != platform::ColourMode::TrueColour;
         Report(label.c_str(), static_cast<double>(spans), "bytes", sixteen ? "<= 100" : "",
                !sixteen || spans <= 100);
     }
@@ -189,7 +190,8 @@ struct PtyChild {
     int master = -1;
 };
 
-PtyChild StartOnPty() {
+// `term` and `colorterm` as the terminal would set them.
+PtyChild StartOnPty(const char* term = "xterm", const char* colorterm = "") {
     PtyChild child;
     child.master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (child.master < 0 || grantpt(child.master) != 0 || unlockpt(child.master) != 0) return {};
@@ -208,7 +210,8 @@ PtyChild StartOnPty() {
         setenv("LANG", "C.UTF-8", 1);
         setenv("WARPDECK_DRIVE_C", Drive().root.c_str(), 1);
         setenv("WARPDECK_HOME", Drive().start.c_str(), 1);
-        setenv("TERM", "xterm", 1);
+        setenv("TERM", term, 1);
+        setenv("COLORTERM", colorterm, 1);
         if (chdir(Drive().start.c_str()) != 0) _exit(127);
         execl(WARPDECK_BINARY, WARPDECK_BINARY, static_cast<char*>(nullptr));
         _exit(127);
@@ -268,16 +271,21 @@ void StartFigures() {
 }
 
 // Reads until nothing more comes for `quiet`; the bytes that came.
-size_t Drain(int fd, std::chrono::milliseconds quiet) {
+std::string DrainBytes(int fd, std::chrono::milliseconds quiet) {
     std::string bytes;
     while (ReadSome(fd, bytes, quiet)) {
     }
-    return bytes.size();
+    return bytes;
+}
+
+size_t Drain(int fd, std::chrono::milliseconds quiet) {
+    return DrainBytes(fd, quiet).size();
 }
 
 // The program at its main menu on a pseudo-terminal, or false when it did not get there.
-bool AtMainMenu(PtyChild& child, std::string& output) {
-    child = StartOnPty();
+bool AtMainMenu(PtyChild& child, std::string& output, const char* term = "xterm",
+                const char* colorterm = "") {
+    child = StartOnPty(term, colorterm);
     return child.pid > 0 && ReadUntil(child.master, output, kFrameEnd, 5s) &&
            write(child.master, "\r", 1) == 1 && ReadUntil(child.master, output, kMenuShown, 5s);
 }
@@ -291,17 +299,6 @@ void MainMenuFigures() {
         return;
     }
     Drain(child.master, 50ms);
-    // Ctrl+L draws the whole menu anew.
-    if (write(child.master, "\x0c", 1) != 1) return;
-    const size_t full = Drain(child.master, 50ms);
-    Report("main menu, full frame (16 colours)", static_cast<double>(full), "bytes", "", true);
-    size_t move = 0;
-    for (const char* key : {"\x1b[B", "\x1b[A"}) {
-        if (write(child.master, key, 3) != 3) return;
-        move = std::max(move, Drain(child.master, 50ms));
-    }
-    Report("main menu, highlight moves one row", static_cast<double>(move), "bytes", "<= 88",
-           move > 0 && move <= 88);
 
     std::vector<double> latencies;
     for (int i = 0; i < 200; ++i) {
@@ -337,48 +334,95 @@ void MainMenuFigures() {
     Stop(child);
 }
 
-// The options screen of Doom II: a highlight move there, and a toggle, which redraws only
-// its check mark and the item.
-void OptionsMenuFigures() {
+// What the terminal gets for the main menu, whole (Ctrl+L) and for a highlight move, and
+// for a highlight move and a toggle on Doom II's options screen (a toggle redraws only its
+// check mark and the item): in 16 colours and on the Linux console fewer bytes than a curses
+// program sends for the main menu (4 923); in truecolor the same drawing, only the colours
+// longer.
+struct MenuBytes {
+    std::string full;        // the main menu, whole
+    std::string move;        // its highlight, one row down
+    size_t moves = 0;        // the larger of that and the move back up
+    size_t optionsMove = 0;  // the same on the options screen
+    size_t toggle = 0;       // the larger of setting and clearing a check mark
+};
+
+// The larger of the bytes that each of these keys brings.
+size_t LargestReply(int fd, std::initializer_list<const char*> keys, std::string* first = nullptr) {
+    size_t largest = 0;
+    for (const char* key : keys) {
+        const size_t length = std::char_traits<char>::length(key);
+        if (write(fd, key, length) != static_cast<ssize_t>(length)) return 0;
+        const std::string reply = DrainBytes(fd, 50ms);
+        if (first != nullptr && first->empty()) *first = reply;
+        largest = std::max(largest, reply.size());
+    }
+    return largest;
+}
+
+bool MeasureMenuBytes(const char* term, const char* colorterm, MenuBytes& bytes) {
     PtyChild child;
     std::string output;
-    if (!AtMainMenu(child, output)) {
-        Note("options menu figures", "did not start");
-        Stop(child);
-        return;
+    bool measured = AtMainMenu(child, output, term, colorterm);
+    if (measured) {
+        Drain(child.master, 50ms);
+        measured = write(child.master, "\x0c", 1) == 1;
+        bytes.full = DrainBytes(child.master, 50ms);
+        bytes.moves = LargestReply(child.master, {"\x1b[B", "\x1b[A"}, &bytes.move);
+        for (int i = 0; i < 8; ++i) LargestReply(child.master, {"\x1b[B"});
+        std::string shown;
+        measured = measured && write(child.master, "\r", 1) == 1 &&
+                   ReadUntil(child.master, shown, "without monsters.", 5s);
     }
-    Drain(child.master, 50ms);
-    for (int i = 0; i < 8; ++i) {
-        if (write(child.master, "\x1b[B", 3) != 3) return;
-        Drain(child.master, 20ms);
+    if (measured) {
+        Drain(child.master, 50ms);
+        bytes.optionsMove = LargestReply(child.master, {"\x1b[B", "\x1b[A"});
+        // The highlight is back on "Play ... with fast monsters."; Enter sets the mark and a
+        // second Enter clears it.
+        bytes.toggle = LargestReply(child.master, {"\r", "\r"});
     }
-    std::string shown;
-    if (write(child.master, "\r", 1) != 1 ||
-        !ReadUntil(child.master, shown, "without monsters.", 5s)) {
-        Note("options menu figures", "did not show the options menu");
-        Stop(child);
-        return;
-    }
-    Drain(child.master, 50ms);
-    size_t move = 0;
-    for (const char* key : {"\x1b[B", "\x1b[A"}) {
-        if (write(child.master, key, 3) != 3) return;
-        move = std::max(move, Drain(child.master, 50ms));
-    }
-    // Its items are 38 columns against the main menu's 29, so the same two rows rewritten
-    // cost 18 glyphs more than the main menu's move.
-    Report("options menu, highlight moves one row", static_cast<double>(move), "bytes", "<= 106",
-           move > 0 && move <= 106);
-    // The highlight is back on "Play ... with fast monsters."; Enter sets the mark and a
-    // second Enter clears it.
-    size_t toggle = 0;
-    for (int i = 0; i < 2; ++i) {
-        if (write(child.master, "\r", 1) != 1) return;
-        toggle = std::max(toggle, Drain(child.master, 50ms));
-    }
-    Report("options menu, a check mark toggles", static_cast<double>(toggle), "bytes", "<= 60",
-           toggle > 0 && toggle <= 60);
     Stop(child);
+    return measured;
+}
+
+void MenuByteFigures() {
+    MenuBytes sixteen;  // what the truecolor drawing is held to
+    const struct {
+        const char* name;
+        const char* term;
+        const char* colorterm;
+    } terminals[] = {{"16 colours", "xterm", ""},
+                     {"truecolor", "xterm", "truecolor"},
+                     {"Linux console", "linux", ""}};
+    for (const auto& t : terminals) {
+        MenuBytes bytes;
+        if (!MeasureMenuBytes(t.term, t.colorterm, bytes)) {
+            Note((std::string("menu bytes, ") + t.name).c_str(), "did not start");
+            continue;
+        }
+        if (&t == &terminals[0]) sixteen = bytes;
+        auto row = [&](const char* what, size_t value, const char* target, bool met) {
+            Report((std::string(what) + " (" + t.name + ")").c_str(), static_cast<double>(value),
+                   "bytes", target, value > 0 && met);
+        };
+        if (t.colorterm[0] != '\0') {
+            // Its targets: the drawing of 16 colours, with longer colour sequences.
+            const bool sameFull =
+                platform::WithoutColours(bytes.full) == platform::WithoutColours(sixteen.full);
+            const bool sameMove =
+                platform::WithoutColours(bytes.move) == platform::WithoutColours(sixteen.move);
+            row("main menu, full frame", bytes.full.size(), "16c+SGR", sameFull);
+            row("main menu, highlight moves", bytes.moves, "16c+SGR", sameMove);
+            row("options menu, highlight moves", bytes.optionsMove, "", true);
+            row("options menu, a check mark toggles", bytes.toggle, "", true);
+            continue;
+        }
+        row("main menu, full frame", bytes.full.size(), "< 4923", bytes.full.size() < 4923);
+        row("main menu, highlight moves", bytes.moves, "<= 71", bytes.moves <= 71);
+        // Its items' texts hold 28 glyphs more than the main menu's two.
+        row("options menu, highlight moves", bytes.optionsMove, "<= 99", bytes.optionsMove <= 99);
+        row("options menu, a check mark toggles", bytes.toggle, "<= 60", bytes.toggle <= 60);
+    }
 }
 
 // Enter on "Run Doom II now." to the stand-in's start, and the peak memory of the whole
@@ -508,8 +552,8 @@ int main(int, char** argv) {
     NameFigures();
     RendererFigures();
     StartFigures();
+    MenuByteFigures();
     MainMenuFigures();
-    OptionsMenuFigures();
     LaunchFigures();
     std::filesystem::remove_all(Drive().root);
     return 0;

@@ -1,11 +1,11 @@
 // Warpdeck's own arguments and environment, from any bytes, as main() meets them: the host
-// options, the command tail and the game it names, the drives, the home (chosen, made,
-// entered and locked in a tree of its own), the glyphs and colours the locale and
-// COLORTERM pick, and the place TMPDIR gives a DOSBox run. Every text meant for the
-// terminal is printable UTF-8 on one line or more; every drive root and the home are
-// absolute; the home entered is the one chosen, and DOS names it so that it leads back
-// there; glyphs are ASCII unless the locale is UTF-8; a DOSBox command stays one line and
-// mounts exactly its path.
+// options, the command tail and the game it names, the drives (the data directory's W
+// among them), the home (chosen, made, entered and locked in a tree of its own), the
+// glyphs and colours the locale and COLORTERM pick, and the place TMPDIR gives a DOSBox
+// run. Every text meant for the terminal is printable UTF-8 on one line or more; every
+// drive root and the home are absolute; the home entered is the one chosen, and DOS names
+// it so that it leads back there; glyphs are ASCII unless the locale is UTF-8; a DOSBox
+// command stays one line and mounts exactly its path.
 //
 // The input is fields between NUL bytes: a byte of flags (bit 0: the working directory
 // holds a WARPDECK.CFG, bit 1: as a directory), the arguments (split at byte 1), then the
@@ -52,6 +52,8 @@ constexpr Variable kVariables[] = {
     {"LC_CTYPE", false},
     {"COLORTERM", false},
     {"TMPDIR", true},
+    {"XDG_DATA_HOME", true},
+    {"WARPDECK_DRIVE_W", true},
 };
 
 std::vector<std::string_view> Fields(std::string_view input) {
@@ -122,7 +124,10 @@ void CheckOptions(const std::vector<std::string>& words) {
                                           words[0] == "-V" || words[0] == "--version"),
                     "an option prints only when it stands alone");
     }
-    if (options.action != Action::Run) {
+    if (options.action == Action::Setup) {
+        fuzz::Check(words.size() == 1 && words[0] == "--setup", "--setup only alone");
+    }
+    if (options.action == Action::Print || options.action == Action::Refuse) {
         fuzz::Check(options.text.ends_with('\n') && Printable(options.text),
                     "what the options print is printable lines");
     }

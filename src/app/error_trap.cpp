@@ -1,13 +1,18 @@
 #include "app/error_trap.h"
 
 #include <string>
+#include <string_view>
 
+#include "core/game_directory_error.h"
 #include "platform/console/input.h"
 #include "platform/console/screen.h"
 
 namespace {
 
 bool gEntered = false;  // an error has been trapped in this run
+
+// After a start that failed on a configured game's directory.
+constexpr std::string_view kSetUpAgain = "\nPress C at the title screen to set the games up again.";
 
 }  // namespace
 
@@ -34,5 +39,7 @@ ScreenId TrapError(const platform::DosError& error) {
     // DOS one, goes to standard error once the terminal is restored.
     platform::SetColours(7, 0);
     platform::ClearScreen();
-    platform::EndProgram(1, "warpdeck: " + platform::DescribeError(error));
+    std::string message = "warpdeck: " + platform::DescribeError(error);
+    if (dynamic_cast<const GameDirectoryError*>(&error) != nullptr) message += kSetUpAgain;
+    platform::EndProgram(1, message);
 }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/command_line.h"
+#include "core/game_directory_error.h"
 #include "core/records.h"
 #include "platform/console/clock.h"
 #include "platform/console/cp437.h"
@@ -105,15 +106,16 @@ void RemoveBatch(const std::string& dosPath) {
 
 // Why nothing could be moved into the game's directory: the reason DOS gives for the
 // directory, or the refusal of an existing one.
-platform::DosError MoveFailure(const std::string& source, const std::string& directory) {
+GameDirectoryError MoveFailure(const std::string& source, const std::string& directory) {
     const std::string operation = "move " + platform::Cp437NameToUtf8(source) + " to";
     try {
         platform::ResolveDosDirectory(directory, "move");
     } catch (const platform::DosError& error) {
-        return platform::DosError(operation, directory, error.reason(), error.host());
+        return GameDirectoryError(
+            platform::DosError(operation, directory, error.reason(), error.host()));
     }
-    return platform::DosError(operation, directory, "access denied",
-                              platform::HostPathForReport(directory));
+    return GameDirectoryError(platform::DosError(operation, directory, "access denied",
+                                                 platform::HostPathForReport(directory)));
 }
 
 // True when the shell's current directory is the game's: compared on the host, since the
@@ -172,8 +174,9 @@ ScreenId LaunchGame() {
     platform::ShellRun("CD " + platform::QuotedIfNeeded("\\" + ActiveGame.directory));
     if (!InGameDirectory(gameDirectory)) {
         RemoveBatch(moved);
-        throw platform::DosError("change directory to", gameDirectory, "path not found",
-                                 platform::HostPathForReport(gameDirectory));
+        throw GameDirectoryError(platform::DosError("change directory to", gameDirectory,
+                                                    "path not found",
+                                                    platform::HostPathForReport(gameDirectory)));
     }
     platform::ClearScreen();
     LaunchSettings.gameWasRun = 1;

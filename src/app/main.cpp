@@ -4,7 +4,9 @@
 #include <iostream>
 
 #include "app/startup.h"
+#include "config/game_setup.h"
 #include "platform/dos/drives.h"
+#include "platform/dos/errors.h"
 #include "platform/dos/start_directory.h"
 #include "platform/shell/command_tail.h"
 #include "platform/terminal/terminal.h"
@@ -13,6 +15,26 @@ namespace {
 
 // Usage errors and a setup Warpdeck cannot run in end with 2, as a refused option does.
 constexpr int kUsageStatus = 2;
+
+// warpdeck --setup: in the home Warpdeck starts in, without a terminal.
+int RunSetup() {
+    platform::InitDrivesFromEnvironment();
+    if (const auto failure = platform::EnterStartDirectory()) {
+        std::cerr << failure->message << '\n';
+        return failure->status;
+    }
+    try {
+        const SetupOutcome outcome = RunGameSetup();
+        if (const auto failure = platform::WriteStandardOutput(outcome.report)) {
+            std::cerr << *failure << '\n';
+            return 1;
+        }
+        return outcome.status;
+    } catch (const platform::DosError& error) {
+        std::cerr << "warpdeck: " << platform::DescribeError(error) << '\n';
+        return 1;
+    }
+}
 
 }  // namespace
 
@@ -28,6 +50,8 @@ int main(int argc, char** argv) {
         case platform::HostOptions::Action::Refuse:
             std::cerr << options.text;
             return kUsageStatus;
+        case platform::HostOptions::Action::Setup:
+            return RunSetup();
         case platform::HostOptions::Action::Run:
             break;
     }

@@ -1,8 +1,12 @@
 #include "config/config_file.h"
 
+#include <optional>
+
 #include "core/command_line.h"
 #include "core/error_trap_state.h"
+#include "core/game_directory_error.h"
 #include "core/records.h"
+#include "platform/dos/errors.h"
 #include "platform/dos/files.h"
 
 namespace {
@@ -18,6 +22,31 @@ std::string ReadConfigLine() {
     std::string line;
     if (!platform::FileReadLinePart(kConfigFile, kLongestLine, line)) throw LineTooLong{};
     return line;
+}
+
+// Reads the file's groups of ten lines into GameConfig, the last group standing, and
+// closes it: the last group's version line, or none when a line is longer than any the
+// dialog writes. A file that ends inside a group raises the read past the end.
+std::optional<std::string> ReadGroups() {
+    platform::FileOpen(kConfigFile, kConfigFileName, platform::FileMode::Input);
+    std::string version;
+    try {
+        while (!platform::FileAtEnd(kConfigFile)) {
+            version = ReadConfigLine();
+            GameConfig.ultimateDoom = ReadConfigLine();
+            for (GameKind kind : kGameKinds) {
+                const size_t k = Index(kind);
+                GameConfig.drive[k] = ReadConfigLine();
+                GameConfig.directory[k] = ReadConfigLine();
+                GameConfig.installed[k] = GameConfig.drive[k].empty() ? 0 : 1;
+            }
+        }
+    } catch (const LineTooLong&) {
+        platform::FileClose(kConfigFile);
+        return std::nullopt;
+    }
+    platform::FileClose(kConfigFile);
+    return version;
 }
 
 // A run that was cut short leaves PARMS.BAT in the game's directory. Opening every one
@@ -67,30 +96,17 @@ ScreenId LoadConfiguration() {
     }
     platform::FileClose(kConfigFile);
 
-    // Groups of ten lines, the last one standing. A file that ends inside a group raises
-    // the read past the end, which the trap answers with a reconfiguration.
-    platform::FileOpen(kConfigFile, kConfigFileName, platform::FileMode::Input);
-    std::string version;
-    try {
-        while (!platform::FileAtEnd(kConfigFile)) {
-            version = ReadConfigLine();
-            GameConfig.ultimateDoom = ReadConfigLine();
-            for (GameKind kind : kGameKinds) {
-                const size_t k = Index(kind);
-                GameConfig.drive[k] = ReadConfigLine();
-                GameConfig.directory[k] = ReadConfigLine();
-                GameConfig.installed[k] = GameConfig.drive[k].empty() ? 0 : 1;
-            }
-        }
-    } catch (const LineTooLong&) {
-        // Broken as a file of the wrong version is: thrown away, and the dialog asks.
-        platform::FileClose(kConfigFile);
-        return ScreenId::ResetConfiguration;
-    }
-    platform::FileClose(kConfigFile);
-
+    // A file that ends inside a group raises the read past the end, which the trap answers
+    // with a reconfiguration; one with a line too long is broken as one of the wrong
+    // version is: thrown away, and the dialog asks.
+    const std::optional<std::string> version = ReadGroups();
     if (version != kConfigVersionLine) return ScreenId::ResetConfiguration;
-    RemoveStaleLaunchBatches();
+    try {
+        RemoveStaleLaunchBatches();
+    } catch (const platform::DosError& error) {
+        // A configured game's directory that is gone or out of reach.
+        throw GameDirectoryError(error);
+    }
     // The savegame list and the file prompts look names up in the games' directories.
     for (GameKind kind : kGameKinds) {
         if (GameConfig.installed[Index(kind)] == 1)
@@ -99,12 +115,30 @@ ScreenId LoadConfiguration() {
     return ScreenId::GameSelection;
 }
 
+ConfigurationFound ReadConfiguration() {
+    if (platform::FileSize(kConfigFileName) <= 0) return ConfigurationFound::None;
+    try {
+        if (ReadGroups() == kConfigVersionLine) return ConfigurationFound::Usable;
+    } catch (const platform::ReadPastEndError&) {
+        platform::FileClose(kConfigFile);
+    }
+    GameConfig = {};
+    return ConfigurationFound::Unusable;
+}
+
 ScreenId ResetConfiguration() {
     platform::FileClose(kConfigFile);
     platform::FileOpen(kConfigFile, kConfigFileName, platform::FileMode::ReadWrite);
     platform::FileClose(kConfigFile);
     DiscardConfigurationFile();
     return ScreenId::ConfigurationDialog;
+}
+
+void ReplaceConfiguration() {
+    platform::FileClose(kConfigFile);
+    platform::FileOpen(kConfigFile, kConfigFileName, platform::FileMode::Output);
+    SaveConfiguration(GameConfig.ultimateDoom == "ULTIMATE" ? 1 : 0, GameConfig.drive,
+                      GameConfig.directory);
 }
 
 void SaveConfiguration(int ultimate, const std::array<std::string, kGameCount>& drives,

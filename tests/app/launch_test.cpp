@@ -10,6 +10,7 @@
 
 #include "core/records.h"
 #include "harness/program.h"
+#include "harness/under_test.h"
 
 namespace {
 
@@ -81,8 +82,8 @@ TEST_F(Launch, TheExampleWrapperHandsEveryArgumentToTheEngine) {
         GameKind::DoomII, "C:\\GAMES\\DOOM2",
         [&] {
             const std::string wrapper = HostPath("C:\\GAMES\\DOOM2\\DOOM2");
-            std::filesystem::copy_file(std::string(WARPDECK_SOURCE_DIR) + "/examples/source-port",
-                                       wrapper, std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::copy_file(harness::SourcePortWrapper(), wrapper,
+                                       std::filesystem::copy_options::overwrite_existing);
             tree.WriteFile("c/GAMES/DOOM2/doom2.wad", "IWAD");
             PwadList[1] = "A.WAD";
             PwadList[2] = "B.WAD";
@@ -278,7 +279,9 @@ TEST_F(Launch, AGameDirectoryThatIsGoneStopsTheLaunch) {
     ASSERT_TRUE(outcome.ended) << harness::Dump();
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.message, "warpdeck: move C:\\WARPDECK\\PARMS.BAT to C:\\GAMES\\DOOM2\\ (" +
-                                   HostPath("C:\\GAMES") + "/DOOM2): path not found");
+                                   HostPath("C:\\GAMES") +
+                                   "/DOOM2): path not found\nPress C at the title screen to set "
+                                   "the games up again.");
     EXPECT_FALSE(Game("DOOM2").ran);
     EXPECT_FALSE(StartFileExists("PARMS.BAT"));
     EXPECT_EQ(LaunchSettings.gameWasRun, 0);

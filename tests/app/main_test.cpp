@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "harness/harness.h"
+#include "harness/under_test.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ ChildRun RunBinary(const std::vector<std::string>& args, Streams streams,
     int inPipe[2];
     if (pipe(errPipe) != 0 || pipe(outPipe) != 0 || pipe(inPipe) != 0) return {};
 
+    const char* binary = harness::WarpdeckBinary().c_str();
     const pid_t pid = fork();
     if (pid == 0) {
         const int nullFd = open("/dev/null", O_RDONLY);
@@ -97,10 +99,10 @@ ChildRun RunBinary(const std::vector<std::string>& args, Streams streams,
             }
         }
         if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(127);
-        std::vector<char*> argv{const_cast<char*>(WARPDECK_BINARY)};
+        std::vector<char*> argv{const_cast<char*>(binary)};
         for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
-        execv(WARPDECK_BINARY, argv.data());
+        execv(binary, argv.data());
         _exit(127);
     }
     close(errPipe[1]);
@@ -163,6 +165,8 @@ TEST(Options, EachCaseHasItsStatusAndItsOutput) {
         {{"--help", "extra"}, 2, "", "warpdeck: '--help' takes no other arguments\n" + kHint},
         {{"doom2", "-V"}, 2, "", "warpdeck: '-V' takes no other arguments\n" + kHint},
         {{"-h", "--version"}, 2, "", "warpdeck: '-h' takes no other arguments\n" + kHint},
+        {{"--setup", "doom2"}, 2, "", "warpdeck: '--setup' takes no other arguments\n" + kHint},
+        {{"--help", "--setup"}, 2, "", "warpdeck: '--help' takes no other arguments\n" + kHint},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.front() + (c.args.size() > 1 ? " " + c.args[1] : ""));
@@ -184,7 +188,8 @@ TEST(Options, HelpSaysWhereTheConfigurationLivesAndHowToChooseIt) {
     for (const std::string& text :
          {std::string("$WARPDECK_HOME"), std::string("the current directory, when it holds"),
           std::string("$XDG_CONFIG_HOME/warpdeck, or ~/.config/warpdeck"),
-          tree.path() + " (from WARPDECK_HOME)", std::string("-V, --version")}) {
+          tree.path() + " (from WARPDECK_HOME)", std::string("-V, --version"),
+          std::string("warpdeck --setup\n"), std::string("drive W is Warpdeck's data directory")}) {
         EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
     }
 }

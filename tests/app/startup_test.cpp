@@ -54,18 +54,35 @@ class ErrorTrap : public harness::ProgramTest {
     }
 };
 
-TEST_F(ErrorTrap, AFileErrorEndsWithStatusOneAndTheReasonOnStandardError) {
-    WriteGames("C:\\GAMES\\GONE", "", "", "");
-    const auto outcome = Run(Script().Key("x"));
-    ASSERT_TRUE(outcome.ended);
-    EXPECT_EQ(outcome.status, 1);
-    // The host path beside the DOS one, in full: nothing on the way exists, so all of it is
-    // as typed.
-    EXPECT_EQ(outcome.message, "warpdeck: open C:\\GAMES\\GONE\\PARMS.BAT (" + driveC +
-                                   "/GAMES/GONE/PARMS.BAT): path not found");
-    EXPECT_TRUE(ScreenBlankInGreyOnBlack()) << harness::Dump();
-    // The configuration is left as it was, so C on the title screen can mend it.
-    EXPECT_TRUE(StartFileExists("WARPDECK.CFG"));
+// A configured game's directory that is gone, mistyped in the dialog, or on a drive no
+// longer mapped: the reason, the host path beside the DOS one, and what to do.
+TEST_F(ErrorTrap, AGameDirectoryOutOfReachEndsWithStatusOneTheReasonAndTheWayOut) {
+    tree.MakeDir("c/GAMES/DOOM");
+    tree.MakeDir("c/GAMES/DOOM2");
+    const struct {
+        std::string directory;
+        std::string reason;
+    } cases[] = {
+        // Nothing on the way exists, so all of the host path is as typed.
+        {"C:\\GAMES\\GONE",
+         "open C:\\GAMES\\GONE\\PARMS.BAT (" + driveC + "/GAMES/GONE/PARMS.BAT): path not found"},
+        {"C:\\GAMES\\DOOOM2", "open C:\\GAMES\\DOOOM2\\PARMS.BAT (" + driveC +
+                                  "/GAMES/DOOOM2/PARMS.BAT): path not found"},
+        {"D:\\GAMES\\DOOM2",
+         "open D:\\GAMES\\DOOM2\\PARMS.BAT (WARPDECK_DRIVE_D is not set): drive not ready"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.directory);
+        WriteGames("C:\\GAMES\\DOOM", c.directory, "", "");
+        const auto outcome = Run(Script().Key("x"));
+        ASSERT_TRUE(outcome.ended);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.message, "warpdeck: " + c.reason +
+                                       "\nPress C at the title screen to set the games up again.");
+        EXPECT_TRUE(ScreenBlankInGreyOnBlack()) << harness::Dump();
+        // The configuration is left as it was, so C on the title screen can mend it.
+        EXPECT_TRUE(StartFileExists("WARPDECK.CFG"));
+    }
 }
 
 TEST_F(ErrorTrap, TheHostPathIsTheOnDiskNamesAsFarAsTheyGoAndTheRestAsTyped) {
@@ -123,7 +140,8 @@ TEST_F(ErrorTrap, DosTextsInTheMessageAreUtf8AndControlBytesEscaped) {
         std::string expected = c.expected;
         expected.replace(expected.find('%'), 1, driveC);
         EXPECT_NE(outcome.message.find(expected), std::string::npos) << outcome.message;
-        for (char ch : outcome.message) EXPECT_FALSE(ch >= 0 && ch < 0x20) << outcome.message;
+        const std::string reason = outcome.message.substr(0, outcome.message.find('\n'));
+        for (char ch : reason) EXPECT_FALSE(ch >= 0 && ch < 0x20) << reason;
     }
 }
 

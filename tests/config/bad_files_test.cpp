@@ -196,7 +196,8 @@ TEST_F(BadFiles, WhatIsNoFileEndsInTheTrapAndStaysAsItWas) {
         c.make();
         const harness::RunOutcome outcome = Run(Script().Key("x"));
         Expect(outcome, Outcome::Trap, c.named + " (");
-        EXPECT_TRUE(outcome.message.ends_with("): not a regular file")) << outcome.message;
+        EXPECT_NE(outcome.message.find("): not a regular file"), std::string::npos)
+            << outcome.message;
         EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(tree.Host(c.kept))));
     }
 }

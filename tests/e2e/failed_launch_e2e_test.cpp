@@ -17,6 +17,7 @@
 
 #include "e2e/tmux_session.h"
 #include "harness/harness.h"
+#include "harness/under_test.h"
 
 namespace {
 
@@ -44,7 +45,8 @@ class FailedLaunchE2e : public ::testing::Test {
     std::string Command() const {
         return "cd " + e2e::ShellQuote(tree.Host("c/START")) + " && env LANG=C.UTF-8 " +
                "WARPDECK_DRIVE_C=" + e2e::ShellQuote(tree.Host("c")) + " " +
-               e2e::ShellQuote(WARPDECK_BINARY) + " 2>" + e2e::ShellQuote(tree.Host("stderr")) +
+               e2e::ShellQuote(harness::WarpdeckBinary()) + " 2>" +
+               e2e::ShellQuote(tree.Host("stderr")) +
                "; echo \"exit=$?\"; echo finished; exec sleep 600";
     }
 

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "harness/harness.h"
+#include "harness/under_test.h"
 
 namespace {
 
@@ -109,6 +110,7 @@ class LaunchRace : public ::testing::Test {
         winsize size{};
         size.ws_row = 25;
         size.ws_col = 80;
+        const char* binary = harness::WarpdeckBinary().c_str();
         run.pid = forkpty(&run.master, nullptr, nullptr, &size);
         ASSERT_GE(run.pid, 0);
         if (run.pid == 0) {
@@ -119,7 +121,7 @@ class LaunchRace : public ::testing::Test {
             setenv("TERM", "xterm", 1);
             setenv("LANG", "C.UTF-8", 1);
             setenv("RACE_DELAY", std::to_string(delay).c_str(), 1);
-            execl(WARPDECK_BINARY, WARPDECK_BINARY, static_cast<char*>(nullptr));
+            execl(binary, binary, static_cast<char*>(nullptr));
             _exit(127);
         }
     }

@@ -18,6 +18,7 @@
 #include "e2e/tmux_session.h"
 #include "harness/harness.h"
 #include "harness/run_command.h"
+#include "harness/under_test.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ using Args = std::vector<std::string>;
 using namespace std::chrono_literals;
 
 const std::string kFreedoom2 = "/usr/share/games/doom/freedoom2.wad";
-const std::string kWrapper = std::string(WARPDECK_SOURCE_DIR) + "/examples/source-port";
+const std::string kWrapper = harness::SourcePortWrapper();
 // Root's PATH: the wrapper finds the engines in /usr/games by itself.
 const std::string kPath = "/usr/bin:/bin";
 
@@ -118,15 +119,6 @@ std::string FindIgnoringCase(const std::string& dir, const std::string& name) {
     return "";
 }
 
-Args CommandLine(pid_t pid) {
-    const std::string raw = ReadHostFile("/proc/" + std::to_string(pid) + "/cmdline");
-    Args args;
-    std::string arg;
-    std::istringstream in(raw);
-    while (std::getline(in, arg, '\0')) args.push_back(arg);
-    return args;
-}
-
 // Watches a directory for files opened and read in it.
 class OpenWatch {
   public:
@@ -213,7 +205,8 @@ class SourcePortE2e : public ::testing::Test {
             " XDG_CONFIG_HOME=" + ShellQuote(tree.Host("home/.config")) +
             " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SDL_NO_SIGNAL_HANDLERS=0" +
             (port.empty() ? "" : " WARPDECK_PORT=" + ShellQuote(port)) +
-            " WARPDECK_DRIVE_C=" + ShellQuote(tree.Host("c")) + " " + ShellQuote(WARPDECK_BINARY) +
+            " WARPDECK_DRIVE_C=" + ShellQuote(tree.Host("c")) + " " +
+            ShellQuote(harness::WarpdeckBinary()) +
             "; echo \"exit=$?\"; echo finished; exec sleep 600";
         session.emplace(command);
         ASSERT_TRUE(session->started());
@@ -255,26 +248,15 @@ class SourcePortE2e : public ::testing::Test {
         Choose(1);
         const auto deadline = std::chrono::steady_clock::now() + 15s;
         while (std::chrono::steady_clock::now() < deadline) {
-            if (const pid_t pid = FindEngine(session->PanePid())) {
+            if (const pid_t pid = e2e::FindProcessRunning(session->PanePid(), engineBinary)) {
                 engine = pid;
-                received = CommandLine(pid);
+                received = e2e::CommandLineOf(pid);
                 return;
             }
             std::this_thread::sleep_for(20ms);
         }
         FAIL() << "the engine did not start\n" << session->Capture();
     }
-    pid_t FindEngine(pid_t root) const {
-        for (const pid_t child : e2e::ChildProcesses(root)) {
-            std::error_code error;
-            const auto exe =
-                std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/exe", error);
-            if (!error && exe == engineBinary) return child;
-            if (const pid_t below = FindEngine(child)) return below;
-        }
-        return 0;
-    }
-
     // Waits until the engine is far enough to quit cleanly on SIGTERM: it catches the
     // signal (SDL's handler for Chocolate and Crispy, its own for Woof) and is in its game,
     // its recording begun: Chocolate's and Crispy's loop sleeps between tics, and nothing

@@ -11,6 +11,7 @@
 
 #include "e2e/tmux_session.h"
 #include "harness/harness.h"
+#include "harness/under_test.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ class TerminalE2e : public ::testing::Test {
         return "set -m; cd " + e2e::ShellQuote(tree.Host("c/START")) + " && stty -g > " +
                e2e::ShellQuote(tree.Host("before")) +
                "; env -u WARPDECK_HOME LANG=C.UTF-8 COLORTERM= " + "WARPDECK_DRIVE_C=" +
-               e2e::ShellQuote(tree.Host("c")) + " " + e2e::ShellQuote(WARPDECK_BINARY) +
+               e2e::ShellQuote(tree.Host("c")) + " " + e2e::ShellQuote(harness::WarpdeckBinary()) +
                "; s=$?; echo $s > " + e2e::ShellQuote(tree.Host("status")) + ";" +
                " if [ $s = 148 ]; then stty -g > " + e2e::ShellQuote(tree.Host("during")) +
                "; fg; s=$?; fi; echo \"exit=$s\"; stty -g > " +

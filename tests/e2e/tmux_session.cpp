@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -115,6 +116,17 @@ uint64_t BytesRead(pid_t pid) {
     return 0;
 }
 
+pid_t FindProcessRunning(pid_t root, const std::string& executable) {
+    for (const pid_t child : ChildProcesses(root)) {
+        std::error_code error;
+        const auto exe =
+            std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/exe", error);
+        if (!error && exe == executable) return child;
+        if (const pid_t below = FindProcessRunning(child, executable)) return below;
+    }
+    return 0;
+}
+
 namespace {
 
 // The state letter of /proc/PID/stat: R running, S sleeping, ...; 0 when it is gone.
@@ -135,6 +147,13 @@ bool WaitUntilRead(pid_t pid, uint64_t before, uint64_t count, std::chrono::mill
         std::this_thread::sleep_for(5ms);
     }
     return false;
+}
+
+std::vector<std::string> CommandLineOf(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+    std::vector<std::string> args;
+    for (std::string arg; std::getline(in, arg, '\0');) args.push_back(arg);
+    return args;
 }
 
 TmuxSession::TmuxSession(const std::string& shellCommand, int columns, int rows)

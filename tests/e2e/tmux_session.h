@@ -34,6 +34,13 @@ uint64_t BytesRead(pid_t pid);
 bool WaitUntilRead(pid_t pid, uint64_t before, uint64_t count,
                    std::chrono::milliseconds timeout = 10s);
 
+// The first process below `root`, at any depth, that runs the program `executable` (its
+// canonical path); 0 when there is none.
+pid_t FindProcessRunning(pid_t root, const std::string& executable);
+
+// The arguments of a running process, argv[0] first.
+std::vector<std::string> CommandLineOf(pid_t pid);
+
 class TmuxSession {
   public:
     // Starts a detached server on a socket of its own, with one pane of `columns` x `rows`

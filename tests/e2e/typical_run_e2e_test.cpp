@@ -7,6 +7,7 @@
 
 #include "e2e/tmux_session.h"
 #include "harness/harness.h"
+#include "harness/under_test.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ TEST(TypicalRunE2e, ConfigureWarpPwadDemoAndRun) {
     TmuxSession session("cd " + e2e::ShellQuote(tree.Host("records")) +
                         " && env WARPDECK_HOME=" + e2e::ShellQuote(tree.Host("c/START")) +
                         " LANG=C.UTF-8 WARPDECK_DRIVE_C=" + e2e::ShellQuote(drive) + " " +
-                        e2e::ShellQuote(WARPDECK_BINARY) +
+                        e2e::ShellQuote(harness::WarpdeckBinary()) +
                         "; echo \"exit=$?\"; echo finished; exec sleep 600");
     ASSERT_TRUE(session.started());
     ASSERT_TRUE(session.WaitForText("to configure.")) << session.Capture();

@@ -11,6 +11,7 @@
 
 #include "e2e/tmux_session.h"
 #include "harness/harness.h"
+#include "harness/under_test.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ class WarpdeckE2e : public ::testing::Test {
         return "cd " + e2e::ShellQuote(tree.Host("c/START")) + " && stty -g > ../../before; " +
                "env -u WARPDECK_HOME XDG_CONFIG_HOME=" + e2e::ShellQuote(tree.Host("c/xdg")) +
                " LANG=C.UTF-8 COLORTERM= WARPDECK_DRIVE_C=" + e2e::ShellQuote(drive) + " " +
-               e2e::ShellQuote(WARPDECK_BINARY) + " 2> ../../stderr" +
+               e2e::ShellQuote(harness::WarpdeckBinary()) + " 2> ../../stderr" +
                "; echo \"exit=$?\"; stty -g > ../../after; echo finished; exec sleep 600";
     }
 
@@ -180,7 +181,11 @@ TEST_F(WarpdeckE2e, AFileErrorClearsTheScreenAndSaysWhyOnStandardError) {
     EXPECT_NE(message.find("C:\\GAMES\\GONE\\PARMS.BAT (" + drive + "/GAMES/GONE/PARMS.BAT)"),
               std::string::npos)
         << message;
-    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    EXPECT_TRUE(
+        message.ends_with("PARMS.BAT): path not found\nPress C at the title screen to set "
+                          "the games up again.\n"))
+        << message;
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 2) << message;
     EXPECT_EQ(tree.ReadFile("before"), tree.ReadFile("after"));
 }
 

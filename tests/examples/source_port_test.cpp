@@ -13,12 +13,13 @@
 
 #include "harness/harness.h"
 #include "harness/run_command.h"
+#include "harness/under_test.h"
 
 namespace {
 
 using Args = std::vector<std::string>;
 
-const std::string kWrapper = std::string(WARPDECK_SOURCE_DIR) + "/examples/source-port";
+const std::string kWrapper = harness::SourcePortWrapper();
 
 // What the wrapper said, its lines (folded at blanks to fit the screen) joined again.
 std::string Unfolded(std::string text) {
@@ -42,6 +43,13 @@ std::string WrapperWithoutGameDirectories() {
     const size_t at = text.find(line + gameDirectories + "\n");
     if (at != std::string::npos) text.erase(at + line.size(), gameDirectories.size());
     return text;
+}
+
+// Where Warpdeck sees a host directory while drive C is /: "C:\\TMP\\...".
+std::string DosPathOnDriveC(const std::string& hostDirectory) {
+    std::string dos = "C:";
+    for (char c : hostDirectory) dos += c == '/' ? '\\' : static_cast<char>(std::toupper(c));
+    return dos;
 }
 
 class SourcePort : public ::testing::Test {
@@ -236,9 +244,9 @@ TEST_F(SourcePort, InstallSetsAGameDirectoryUp) {
     auto run = harness::RunCommand({wrapper, "--install", dir, "doom2", iwad}, tree.path(),
                                    {"PATH=" + bin + ":/usr/bin:/bin"});
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(run.output,
-              "Doom II is set up in " + dir + ".\nIt runs through " + bin +
-                  "/crispy-doom.\nGive Warpdeck that directory at its Doom II question.\n");
+    EXPECT_EQ(run.output, "Doom II is set up in " + dir + ".\nIt runs through " + bin +
+                              "/crispy-doom.\nAt Warpdeck's Doom II question, type " +
+                              DosPathOnDriveC(dir) + "\n");
     EXPECT_EQ(std::filesystem::read_symlink(dir + "/DOOM2.WAD"), iwad);
     struct stat info {};
     ASSERT_EQ(stat((dir + "/DOOM2").c_str(), &info), 0);
@@ -258,6 +266,81 @@ TEST_F(SourcePort, InstallSetsAGameDirectoryUp) {
               std::string::npos)
         << run.output;
     EXPECT_EQ(std::filesystem::read_symlink(dir + "/DOOM2.WAD"), tree.Host("other.wad"));
+}
+
+// What to type at Warpdeck's question is the directory on the drive Warpdeck sees it on,
+// the one whose root holds it most closely, as Warpdeck maps its drives.
+TEST_F(SourcePort, InstallSaysTheDosPathOfTheDirectory) {
+    const std::string iwad = tree.WriteFile("freedoom2.wad", "IWAD2");
+    const std::string type = "At Warpdeck's Doom II question, type ";
+    const struct {
+        std::string name;
+        std::string dir;
+        Args variables;
+        std::string said;
+    } cases[] = {
+        {"drive C at /",
+         "dos/GAMES/DOOM2",
+         {},
+         type + DosPathOnDriveC(tree.Host("dos/GAMES/DOOM2"))},
+        {"a drive of the user's",
+         "dos/GAMES/DOOM2",
+         {"WARPDECK_DRIVE_D=" + tree.Host("dos")},
+         type + "D:\\GAMES\\DOOM2\nThat drive is WARPDECK_DRIVE_D: set it so on every start of "
+                "Warpdeck."},
+        {"the data drive",
+         "home/.local/share/warpdeck/DOOM2",
+         {"HOME=" + tree.Host("home")},
+         type + "W:\\DOOM2"},
+        {"the data drive from XDG_DATA_HOME",
+         "data/warpdeck/Doom2",
+         {"HOME=" + tree.Host("home"), "XDG_DATA_HOME=" + tree.Host("data")},
+         type + "W:\\DOOM2"},
+        {"the data drive mapped elsewhere",
+         "home/.local/share/warpdeck/DOOM2",
+         {"HOME=" + tree.Host("home"), "WARPDECK_DRIVE_W=" + tree.Host("home/.local")},
+         type + "W:\\SHARE\\WARPDECK\\DOOM2\nThat drive is WARPDECK_DRIVE_W: set it so on every "
+                "start of Warpdeck."},
+        {"no drive",
+         "dos/GAMES/DOOM2",
+         {"WARPDECK_DRIVE_C=" + tree.MakeDir("elsewhere")},
+         "Warpdeck sees that directory on no drive: map one over it with WARPDECK_DRIVE_D ... "
+         "WARPDECK_DRIVE_Z."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Args env = {"PATH=/usr/bin:/bin"};
+        env.insert(env.end(), c.variables.begin(), c.variables.end());
+        const auto run = harness::RunCommand(
+            {wrapper, "--install", tree.Host(c.dir), "DOOM2", iwad}, tree.path(), env);
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find("\n" + c.said + "\n"), std::string::npos) << run.output;
+    }
+}
+
+// What `warpdeck --setup` asks: the engine, or why there is none and what to install.
+TEST_F(SourcePort, EngineSaysWhatItWouldRunOrWhatToInstall) {
+    const auto engine = [&](const std::string& game, const std::string& port = "") {
+        Args env = {"PATH=" + bin + ":/usr/bin:/bin"};
+        if (!port.empty()) env.push_back("WARPDECK_PORT=" + port);
+        return harness::RunCommand({wrapper, "--engine", game}, tree.path(), env);
+    };
+    auto run = engine("heretic");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output,
+              "no source port for Heretic is installed: install chocolate-doom, crispy-doom or "
+              "dsda-doom\n");
+    Engine("crispy-heretic");
+    Engine("woof");
+    run = engine("HERETIC");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, bin + "/crispy-heretic\n");
+    EXPECT_EQ(engine("doom2").output, bin + "/woof\n");
+    run = engine("doom2", "gone-port");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "WARPDECK_PORT names gone-port, which is not installed\n");
+    EXPECT_EQ(engine("quake").status, 2);
+    EXPECT_TRUE(Received("woof").empty()) << "the engine is named, not run";
 }
 
 TEST_F(SourcePort, InstallNeverRemovesAnIwadThatIsAFile) {

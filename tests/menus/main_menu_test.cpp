@@ -7,6 +7,8 @@
 #include "core/records.h"
 #include "menus/one_game_fixture.h"
 #include "platform/console/mouse_driver.h"
+#include "platform/terminal/renderer.h"
+#include "platform/terminal/terminal_model.h"
 
 namespace {
 
@@ -46,6 +48,48 @@ TEST_F(MainMenuTest, ItemOneNamesTheGame) {
     EXPECT_TRUE(harness::SpanIs(20, 6, 33, 176, 7, 0));
     EXPECT_TRUE(harness::SpanIs(11, 33, 34, 176, 7, 0));
     EXPECT_TRUE(harness::SpanIs(8, 6, 29, 176, 7, 0));
+}
+
+// The whole menu and a move of its highlight as the terminal gets them: fewer bytes than a
+// curses program sends for the same screen (4 923 for the whole of it), in 16 colours and on
+// the Linux console; in truecolor the same drawing, only the colours longer.
+TEST_F(MainMenuTest, DrawnInFewerBytesThanACursesProgram) {
+    Show(GameKind::DoomII);
+    const platform::ScreenState menu = platform::Screen();
+    Show(
+        GameKind::DoomII, [] {}, Script().Down());
+    const platform::ScreenState moved = platform::Screen();
+    const struct {
+        const char* name;
+        platform::ColourMode colours;
+        model::TerminalKind kind;
+    } terminals[] = {
+        {"16 colours", platform::ColourMode::Ansi16, model::kXterm},
+        {"truecolor", platform::ColourMode::TrueColour, model::kXterm},
+        {"the Linux console", platform::ColourMode::LinuxConsole, model::kLinuxConsole},
+    };
+    std::string drawing[2];  // of the whole menu and of the move, in 16 colours
+    for (const auto& t : terminals) {
+        platform::Renderer renderer{t.colours};
+        model::Terminal terminal{t.kind};
+        const std::string whole = renderer.Render(menu, {});
+        terminal.Feed(whole);
+        EXPECT_EQ(model::Differences(terminal, menu, {}, platform::GlyphMode::Utf8), "") << t.name;
+        const std::string move = renderer.Render(moved, {});
+        terminal.Feed(move);
+        EXPECT_EQ(model::Differences(terminal, moved, {}, platform::GlyphMode::Utf8), "") << t.name;
+        if (t.colours == platform::ColourMode::TrueColour) {
+            EXPECT_EQ(platform::WithoutColours(whole), drawing[0]);
+            EXPECT_EQ(platform::WithoutColours(move), drawing[1]);
+            continue;
+        }
+        EXPECT_LT(whole.size(), 4923u) << t.name;
+        EXPECT_LE(move.size(), 71u) << t.name;
+        if (drawing[0].empty()) {
+            drawing[0] = platform::WithoutColours(whole);
+            drawing[1] = platform::WithoutColours(move);
+        }
+    }
 }
 
 TEST_F(MainMenuTest, StatusPanelShowsEachChoiceWithItsLetterAndShadow) {

@@ -18,6 +18,7 @@
 #include "platform/dos/errors.h"
 #include "platform/dos/host_paths.h"
 #include "platform/dos/names.h"
+#include "platform/dos/start_directory.h"
 #include "platform/dos/text.h"
 
 namespace platform {
@@ -193,6 +194,10 @@ void InitDrivesFromEnvironment() {
             MapDrive(letter, root);
         } else if (letter == 'C') {
             MapDrive(letter, "/");
+        } else if (letter == kDataDrive) {
+            // Not ready until the data directory exists.
+            if (const std::string data = ChooseDataDirectory(); !data.empty())
+                MapDrive(letter, data);
         }
     }
 }

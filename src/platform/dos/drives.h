@@ -7,9 +7,9 @@
 
 namespace platform {
 
-// Maps the drives from WARPDECK_DRIVE_C ... WARPDECK_DRIVE_Z (drive C is "/" when its
-// variable is unset; other unset letters are not ready). The start directory is set
-// apart (EnterStartDirectory).
+// Maps the drives from WARPDECK_DRIVE_C ... WARPDECK_DRIVE_Z (drive C is "/" and drive W
+// the data directory when their variables are unset; other unset letters are not ready). The start
+// directory is set apart (EnterStartDirectory).
 void InitDrivesFromEnvironment();
 
 // For tests: no drives at all, then map letters one by one and set the start directory.

@@ -189,6 +189,25 @@ StartDirectoryChoice ChooseStartDirectory() {
     return {Normalize(home + "/.config/warpdeck"), StartDirectorySource::DefaultConfigHome};
 }
 
+std::string ChooseDataDirectory() {
+    if (const std::string data = Variable("XDG_DATA_HOME"); !data.empty() && data.front() == '/') {
+        return Normalize(data + "/warpdeck");
+    }
+    const std::string home = UserHome();
+    return home.empty() ? "" : Normalize(home + "/.local/share/warpdeck");
+}
+
+std::optional<std::string> MakeDataDirectory() {
+    const std::string path = ChooseDataDirectory();
+    if (path.empty()) {
+        return "no data directory, as neither XDG_DATA_HOME nor HOME is set";
+    }
+    if (const int error = MakeDirectories(path); error != 0) {
+        return "cannot make the data directory " + Shown(path) + ": " + std::strerror(error);
+    }
+    return std::nullopt;
+}
+
 std::string DescribeStartDirectory(const StartDirectoryChoice& choice) {
     if (choice.path.empty()) return "none, as neither WARPDECK_HOME nor HOME is set";
     switch (choice.source) {

@@ -1,5 +1,6 @@
-// Warpdeck's home on the host: the start directory, where WARPDECK.CFG lives and
-// PARMS.BAT is written, as a DOS install has its own directory.
+// Warpdeck's places on the host: the start directory, where WARPDECK.CFG lives and
+// PARMS.BAT is written, as a DOS install has its own directory; and the data directory,
+// where `warpdeck --setup` makes the games' directories, seen as a drive of its own.
 #pragma once
 
 #include <optional>
@@ -31,6 +32,18 @@ struct StartFailure {
     int status = 1;       // 2 when the setup is at fault, 1 when the directory is
     std::string message;  // one line for standard error
 };
+
+// The drive letter of the data directory when WARPDECK_DRIVE_W does not map it elsewhere:
+// W for Warpdeck, so a game set up there is W:\DOOM2 on every start, with no variable.
+inline constexpr char kDataDrive = 'W';
+
+// $XDG_DATA_HOME/warpdeck, ~/.local/share/warpdeck when that is unset or not absolute; ""
+// when HOME is not known either. Touches nothing.
+std::string ChooseDataDirectory();
+
+// Makes the data directory when it is missing (mode 0700, each missing directory on the
+// way too); the reason when that fails.
+std::optional<std::string> MakeDataDirectory();
 
 // Makes the chosen directory when it is missing (mode 0700, as the XDG rules ask), checks
 // that it lies on a DOS drive, makes it the working directory, claims it, and makes it the

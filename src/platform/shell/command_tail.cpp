@@ -19,6 +19,7 @@ constexpr std::string_view kHint = "Try 'warpdeck --help' for more information.\
 std::string HelpText() {
     return std::string(
                "Usage: warpdeck [DOOM | DOOM2 | HERETIC | HEXEN]\n"
+               "       warpdeck --setup\n"
                "       warpdeck --help | --version\n"
                "\n"
                "A full-screen launcher for Doom, Ultimate Doom, Doom II, Heretic and Hexen.\n"
@@ -28,8 +29,15 @@ std::string HelpText() {
                "when several are installed. It needs a terminal of at least 80 x 25.\n"
                "\n"
                "Drives: WARPDECK_DRIVE_C ... WARPDECK_DRIVE_Z name the host directory that is\n"
-               "the root of each DOS drive letter; drive C is / when its variable is unset,\n"
-               "other letters are not ready unless set.\n"
+               "the root of each DOS drive letter. When its variable is unset, drive C is /\n"
+               "and drive W is Warpdeck's data directory, $XDG_DATA_HOME/warpdeck or\n"
+               "~/.local/share/warpdeck; other letters are not ready unless set.\n"
+               "\n"
+               "Setup: warpdeck --setup finds each game's IWAD where the source ports look\n"
+               "($DOOMWADDIR, $DOOMWADPATH, ~/.local/share/games/doom, then games/doom in\n"
+               "/usr/local/share and /usr/share) and a source port installed for it, makes\n"
+               "the game's directory on drive W (W:\\DOOM2) and writes WARPDECK.CFG. Games\n"
+               "configured elsewhere are kept; for the others it says what to install.\n"
                "\n"
                "Home: WARPDECK.CFG, the list of installed games, lives in Warpdeck's home,\n"
                "where PARMS.BAT is written for each launch. The home is the first of\n"
@@ -42,6 +50,7 @@ std::string HelpText() {
            "\n"
            "Press C at the title screen to configure the games again.\n"
            "\n"
+           "      --setup    set the games up from the IWADs and source ports installed\n"
            "  -h, --help     show this text\n"
            "  -V, --version  show the version\n";
 }
@@ -81,7 +90,8 @@ HostOptions ReadHostOptions(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view word = argv[i];
         if (!IsOption(word)) continue;
-        if (word != "-h" && word != "--help" && word != "-V" && word != "--version") {
+        if (word != "-h" && word != "--help" && word != "-V" && word != "--version" &&
+            word != "--setup") {
             // As typed, but never a control character or a broken byte to the terminal.
             return {
                 HostOptions::Action::Refuse,
@@ -90,13 +100,14 @@ HostOptions ReadHostOptions(int argc, const char* const* argv) {
         if (!firstOption) firstOption = word;
     }
     if (!firstOption) return {HostOptions::Action::Run, {}};
-    // The options print and end; a game name or a second option beside one would be
+    // The options act and end; a game name or a second option beside one would be
     // silently ignored, so it is refused instead.
     if (argc != 2) {
         return {HostOptions::Action::Refuse, "warpdeck: '" + std::string(*firstOption) +
                                                  "' takes no other arguments\n" +
                                                  std::string(kHint)};
     }
+    if (*firstOption == "--setup") return {HostOptions::Action::Setup, {}};
     const bool help = *firstOption == "-h" || *firstOption == "--help";
     return {HostOptions::Action::Print, help ? HelpText() : VersionText()};
 }

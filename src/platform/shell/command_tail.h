@@ -17,6 +17,7 @@ struct HostOptions {
     enum class Action {
         Run,     // no option: the arguments are the command tail
         Print,   // -h/--help or -V/--version alone: `text` goes to standard output, status 0
+        Setup,   // --setup alone: the games are set up from what the host has installed
         Refuse,  // an unknown option, or an option with other words: `text` goes to
                  // standard error, status 2
     };

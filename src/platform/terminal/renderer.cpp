@@ -38,6 +38,10 @@ void AppendCsiCount(std::string& out, int n, char final) {
     out += final;
 }
 
+size_t CsiCountSize(int n) {
+    return n == 1 ? 3 : n < 10 ? 4 : n < 100 ? 5 : 6;
+}
+
 // "38;2;R;G;B" or "48;2;R;G;B": a palette colour as 24-bit foreground or background.
 void AppendRgb(std::string& out, const char* prefix, int colour) {
     const Rgb& c = kVgaPalette[colour];
@@ -107,11 +111,41 @@ bool ContainsUtf8(std::string_view locale) {
     return lower.find("utf8") != std::string::npos;
 }
 
+bool SameColours(uint8_t a, uint8_t b) {
+    return AttrFg(a) == AttrFg(b) && AttrBg(a) == AttrBg(b);
+}
+
+// TERM names `family` or one of its variants ("xterm-256color", "linux-16color").
+bool OfFamily(std::string_view term, std::string_view family) {
+    return term.starts_with(family) && (term.size() == family.size() || term[family.size()] == '-');
+}
+
+void AppendColours(std::string& out, uint8_t attr, ColourMode mode) {
+    AppendForeground(out, AttrFg(attr), mode);
+    out += ';';
+    AppendBackground(out, AttrBg(attr), mode);
+}
+
 }  // namespace
 
-ColourMode ColourModeFor(std::string_view colorterm) {
+ColourMode ColourModeFor(std::string_view colorterm, std::string_view term) {
+    if (OfFamily(term, "linux")) return ColourMode::LinuxConsole;
     return colorterm == "truecolor" || colorterm == "24bit" ? ColourMode::TrueColour
                                                             : ColourMode::Ansi16;
+}
+
+EraseMode EraseModeFor(std::string_view term) {
+    // Those known to erase in the current background (terminfo's bce); the rest, GNU
+    // screen among them, may show their default colours there.
+    constexpr std::string_view kInColour[] = {
+        "xterm", "linux", "tmux",  "rxvt",    "alacritty", "foot",    "kitty",
+        "st",    "vte",   "gnome", "konsole", "putty",     "wezterm",
+    };
+    if (term.ends_with("-bce")) return EraseMode::InColour;
+    for (std::string_view family : kInColour) {
+        if (OfFamily(term, family)) return EraseMode::InColour;
+    }
+    return EraseMode::ToDefault;
 }
 
 GlyphMode GlyphModeFor(std::string_view lcAll, std::string_view lcCtype, std::string_view lang) {
@@ -121,14 +155,34 @@ GlyphMode GlyphModeFor(std::string_view lcAll, std::string_view lcCtype, std::st
 
 std::string ColourSequence(uint8_t attr, ColourMode mode) {
     std::string out = "\033[";
-    AppendForeground(out, AttrFg(attr), mode);
-    out += ';';
-    AppendBackground(out, AttrBg(attr), mode);
+    AppendColours(out, attr, mode);
     out += 'm';
     return out;
 }
 
-Renderer::Renderer(ColourMode colours, GlyphMode glyphs) : colours_(colours), glyphs_(glyphs) {}
+std::string WithoutColours(std::string_view bytes) {
+    std::string out;
+    for (size_t at = 0; at < bytes.size();) {
+        if (bytes.substr(at, 2) == "\033[") {
+            size_t end = at + 2;
+            while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7E)) ++end;
+            if (end < bytes.size() && bytes[end] == 'm') {
+                at = end + 1;
+                continue;
+            }
+        }
+        out += bytes[at++];
+    }
+    return out;
+}
+
+Renderer::Renderer(ColourMode colours, GlyphMode glyphs, EraseMode erase)
+    : colours_(colours), glyphs_(glyphs), erase_(erase) {
+    for (int ch = 0; ch < 256; ++ch) {
+        const auto c = static_cast<uint8_t>(ch);
+        blank_[c] = glyphs == GlyphMode::Utf8 ? Cp437Utf8(c) == " " : Cp437Ascii(c) == ' ';
+    }
+}
 
 void Renderer::SetTerminalSize(int rows, int columns) {
     if (rows == terminalRows_ && columns == terminalColumns_) return;
@@ -150,14 +204,22 @@ void Renderer::ForceCursorVisible(bool forced) {
 }
 
 void Renderer::SetAttr(uint8_t attr, std::string& out) {
-    if (attrSent_ == attr) return;
+    if (attrSent_ >= 0 && SameColours(static_cast<uint8_t>(attrSent_), attr)) return;
     if (attrSent_ < 0) {
-        out += ColourSequence(attr, colours_);
+        // "0;" first: off with what another program may have left on (bold, reverse).
+        out += "\033[0;";
+        AppendColours(out, attr, colours_);
+        out += 'm';
     } else {
         const auto sent = static_cast<uint8_t>(attrSent_);
         const bool fgChanged = AttrFg(sent) != AttrFg(attr);
         const bool bgChanged = AttrBg(sent) != AttrBg(attr);
         out += "\033[";
+        // On the Linux console a normal foreground after a bright one needs its intensity off.
+        if (fgChanged && colours_ == ColourMode::LinuxConsole && AttrFg(attr) < 8 &&
+            AttrFg(sent) >= 8) {
+            out += "22;";
+        }
         if (fgChanged) AppendForeground(out, AttrFg(attr), colours_);
         if (fgChanged && bgChanged) out += ';';
         if (bgChanged) AppendBackground(out, AttrBg(attr), colours_);
@@ -175,48 +237,107 @@ void Renderer::PutGlyph(uint8_t ch, std::string& out) {
     ++cursorColumn_;
 }
 
-void Renderer::MoveTo(int row, int column, std::string& out) {
-    if (cursorRow_ == row && cursorColumn_ == column) return;
-    std::string best = AbsoluteMove(row, column);
-    if (cursorRow_ > 0) {
-        const int down = row - cursorRow_;
-        if (cursorColumn_ != kPastLastColumn) {
-            std::string relative = VerticalMove(down) + HorizontalMove(cursorColumn_, column);
-            if (relative.size() < best.size()) best = std::move(relative);
-        }
-        // From column 1, LF moves down one row even where the tty adds a CR to it.
-        std::string fromReturn = "\r";
-        if (down > 0 && down <= 3) {
-            fromReturn.append(static_cast<size_t>(down), '\n');
-        } else {
-            fromReturn += VerticalMove(down);
-        }
-        fromReturn += HorizontalMove(1, column);
-        if (fromReturn.size() < best.size()) best = std::move(fromReturn);
+std::string Renderer::CheapestMove(int fromRow, int fromColumn, int toRow, int toColumn) const {
+    if (fromRow == toRow && fromColumn == toColumn) return {};
+    std::string best = AbsoluteMove(toRow, toColumn);
+    if (fromRow <= 0) return best;
+    const int down = toRow - fromRow;
+    if (fromColumn != kPastLastColumn) {
+        std::string relative = VerticalMove(down) + HorizontalMove(fromColumn, toColumn);
+        if (relative.size() < best.size()) best = std::move(relative);
     }
-    out += best;
+    // From column 1, LF moves down one row even where the tty adds a CR to it.
+    std::string fromReturn = fromColumn == 1 ? "" : "\r";
+    if (down > 0 && down <= 3) {
+        fromReturn.append(static_cast<size_t>(down), '\n');
+    } else {
+        fromReturn += VerticalMove(down);
+    }
+    fromReturn += HorizontalMove(1, toColumn);
+    if (fromReturn.size() < best.size()) best = std::move(fromReturn);
+    return best;
+}
+
+void Renderer::MoveTo(int row, int column, std::string& out) {
+    out += CheapestMove(cursorRow_, cursorColumn_, row, column);
     cursorRow_ = row;
     cursorColumn_ = column;
 }
 
-bool Renderer::FillGapTo(int column, std::string& out) {
-    if (cursorRow_ <= 0 || cursorColumn_ >= column || cursorColumn_ == kPastLastColumn) {
+bool Renderer::FillGapTo(const Frame& frame, int column, std::string& out) {
+    if (cursorRow_ <= 0 || cursorColumn_ >= column || cursorColumn_ == kPastLastColumn ||
+        attrSent_ < 0) {
         return false;
     }
     // The move that rewriting would save: a forward CSI of at least 3 bytes.
     const int gap = column - cursorColumn_;
     if (gap > 3) return false;
+    const auto attr = static_cast<uint8_t>(attrSent_);
     size_t bytes = 0;
     const size_t first = static_cast<size_t>((cursorRow_ - 1) * kScreenColumns + cursorColumn_ - 1);
     for (size_t i = first; i < first + static_cast<size_t>(gap); ++i) {
-        if (sent_[i].attr != attrSent_) return false;
+        if (!Shows(Cell{sent_[i].ch, attr}, frame[i], static_cast<int>(i) == cursorCell_)) {
+            return false;
+        }
         bytes += glyphs_ == GlyphMode::Utf8 ? Cp437Utf8(sent_[i].ch).size() : 1;
     }
-    std::string move;
-    AppendCsiCount(move, gap, 'C');
-    if (bytes > move.size()) return false;
-    for (size_t i = first; i < first + static_cast<size_t>(gap); ++i) PutGlyph(sent_[i].ch, out);
+    if (bytes > CsiCountSize(gap)) return false;
+    for (size_t i = first; i < first + static_cast<size_t>(gap); ++i) {
+        PutGlyph(sent_[i].ch, out);
+        sent_[i].attr = attr;
+    }
     return true;
+}
+
+bool Renderer::Shows(const Cell& held, const Cell& wanted, bool exact) const {
+    const bool blank = Blank(wanted.ch);
+    if (blank ? !Blank(held.ch) : held.ch != wanted.ch) return false;
+    return blank && !exact ? AttrBg(held.attr) == AttrBg(wanted.attr)
+                           : SameColours(held.attr, wanted.attr);
+}
+
+bool Renderer::Unchanged(const Frame& frame, size_t i) const {
+    return sent_[i] == frame[i] || Shows(sent_[i], frame[i], static_cast<int>(i) == cursorCell_);
+}
+
+size_t Renderer::NextChange(const Frame& frame, size_t i) const {
+    while (i < frame.size() && Unchanged(frame, i)) ++i;
+    return i;
+}
+
+uint8_t Renderer::Erased(uint8_t attr) const {
+    // The Linux console erases at normal intensity.
+    const int fg = colours_ == ColourMode::LinuxConsole ? AttrFg(attr) & 7 : AttrFg(attr);
+    return MakeAttr(fg, AttrBg(attr));
+}
+
+int Renderer::ErasableCells(const Frame& frame, int row, int column) const {
+    const auto first = static_cast<size_t>((row - 1) * kScreenColumns + column - 1);
+    auto erasable = [&](size_t i) {
+        return static_cast<int>(i) != cursorCell_ && Blank(frame[i].ch) &&
+               AttrBg(frame[i].attr) == AttrBg(frame[first].attr);
+    };
+    if (erase_ != EraseMode::InColour || !erasable(first)) return 0;
+    int end = column;   // the run of blanks in this background ends here
+    int last = column;  // the last of them to be drawn
+    for (size_t i = first + 1; end < kScreenColumns && erasable(i); ++i) {
+        ++end;
+        if (!Unchanged(frame, i)) last = end;
+    }
+    const bool toRowEnd = end == kScreenColumns;
+    const int cells = toRowEnd ? kScreenColumns - column + 1 : last - column + 1;
+    // After an erase the cursor stays; after writing it stands past the last blank.
+    const size_t next = NextChange(frame, first + static_cast<size_t>(last - column + 1));
+    size_t eraseMove = 0;
+    size_t writeMove = 0;
+    if (next < frame.size()) {
+        const int nextRow = static_cast<int>(next) / kScreenColumns + 1;
+        const int nextColumn = static_cast<int>(next) % kScreenColumns + 1;
+        eraseMove = CheapestMove(row, column, nextRow, nextColumn).size();
+        writeMove = CheapestMove(row, last + 1, nextRow, nextColumn).size();
+    }
+    const size_t erase = (toRowEnd ? 3 : CsiCountSize(cells)) + eraseMove;
+    return erase < static_cast<size_t>(last - column + 1) + writeMove ? cells : 0;
 }
 
 bool Renderer::TooSmall() const {
@@ -226,14 +347,49 @@ bool Renderer::TooSmall() const {
 
 void Renderer::RenderNotice(std::string& out) {
     out += "\033[?25l\033[0m\033[H\033[2J";
-    const size_t width = terminalColumns_ > 0 ? static_cast<size_t>(terminalColumns_) : 0;
-    out += kTooSmallNotice.substr(0, std::min(width, kTooSmallNotice.size()));
+    // In lines that fit the window, broken at blanks (a word wider than the window is cut),
+    // as many as it has rows.
+    const size_t width =
+        terminalColumns_ > 0 ? static_cast<size_t>(terminalColumns_) : kTooSmallNotice.size();
+    int rowsLeft = terminalRows_ > 0 ? terminalRows_ : kScreenRows;
+    std::string_view rest = kTooSmallNotice;
+    for (bool first = true; !rest.empty() && rowsLeft > 0; first = false, --rowsLeft) {
+        size_t take = rest.size() <= width ? rest.size() : rest.rfind(' ', width);
+        if (take == std::string_view::npos || take == 0) take = width;
+        if (!first) out += "\r\n";
+        out += rest.substr(0, take);
+        rest.remove_prefix(take);
+        while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    }
     noticeShown_ = true;
     valid_ = true;
     cursorRow_ = 0;
     cursorColumn_ = 0;
     attrSent_ = -1;
     cursorVisible_ = 0;
+}
+
+void Renderer::Clear(const Frame& frame, std::string& out) {
+    // The background most blanks have, in the colours of the first of them.
+    uint8_t attr = frame[0].attr;
+    if (erase_ == EraseMode::InColour) {
+        std::array<int, 8> blanks{};
+        for (const Cell& cell : frame) {
+            if (Blank(cell.ch)) ++blanks[static_cast<size_t>(AttrBg(cell.attr))];
+        }
+        const auto bg = std::max_element(blanks.begin(), blanks.end()) - blanks.begin();
+        const auto first = std::find_if(frame.begin(), frame.end(), [&](const Cell& cell) {
+            return Blank(cell.ch) && AttrBg(cell.attr) == bg;
+        });
+        if (first != frame.end()) attr = first->attr;
+    }
+    attrSent_ = -1;
+    SetAttr(attr, out);
+    out += "\033[H\033[2J";
+    sent_.fill(Cell{' ', Erased(attr)});
+    cursorRow_ = 1;
+    cursorColumn_ = 1;
+    noticeShown_ = false;
 }
 
 std::string Renderer::Render(const ScreenState& screen, const PointerCell& pointer) {
@@ -252,27 +408,46 @@ std::string Renderer::Render(const ScreenState& screen, const PointerCell& point
     }
 
     const bool showCursor = screen.cursorShown || cursorForced_;
+    cursorCell_ = showCursor ? (std::clamp(screen.row, 1, kScreenRows) - 1) * kScreenColumns +
+                                   std::clamp(screen.column, 1, kScreenColumns) - 1
+                             : -1;
     // Hidden while drawing unless it is to stay shown, so it never flickers across.
     if (!showCursor && cursorVisible_ != 0) {
         out += "\033[?25l";
         cursorVisible_ = 0;
     }
-    const bool whole = !valid_;
-    if (whole) {
-        out += "\033[0m\033[H\033[2J";
-        cursorRow_ = 1;
-        cursorColumn_ = 1;
-        attrSent_ = -1;
-        noticeShown_ = false;
-    }
+    // A clear in the default colours leaves nothing the frame wants.
+    const bool known = valid_ || erase_ == EraseMode::InColour;
+    if (!valid_) Clear(frame, out);
     for (int row = 1; row <= kScreenRows; ++row) {
-        for (int column = 1; column <= kScreenColumns; ++column) {
+        for (int column = 1; column <= kScreenColumns;) {
             const auto i = static_cast<size_t>((row - 1) * kScreenColumns + column - 1);
-            if (!whole && frame[i] == sent_[i]) continue;
-            if (cursorRow_ != row || !FillGapTo(column, out)) MoveTo(row, column, out);
-            SetAttr(frame[i].attr, out);
-            PutGlyph(frame[i].ch, out);
-            sent_[i] = frame[i];
+            if (known && Unchanged(frame, i)) {
+                ++column;
+                continue;
+            }
+            if (cursorRow_ != row || !FillGapTo(frame, column, out)) MoveTo(row, column, out);
+            const Cell& cell = frame[i];
+            // A blank needs only its background, except under the terminal's cursor.
+            const bool anyForeground = Blank(cell.ch) && static_cast<int>(i) != cursorCell_;
+            if (!anyForeground || attrSent_ < 0 ||
+                AttrBg(static_cast<uint8_t>(attrSent_)) != AttrBg(cell.attr)) {
+                SetAttr(cell.attr, out);
+            }
+            if (const int cells = ErasableCells(frame, row, column); cells > 0) {
+                if (column + cells > kScreenColumns) {
+                    out += "\033[K";
+                } else {
+                    AppendCsiCount(out, cells, 'X');
+                }
+                const Cell erased{' ', Erased(static_cast<uint8_t>(attrSent_))};
+                std::fill_n(sent_.begin() + static_cast<ptrdiff_t>(i), cells, erased);
+                column += cells;
+                continue;
+            }
+            PutGlyph(cell.ch, out);
+            sent_[i] = Cell{cell.ch, static_cast<uint8_t>(attrSent_)};
+            ++column;
         }
     }
     valid_ = true;

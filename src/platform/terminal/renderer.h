@@ -12,8 +12,10 @@
 namespace platform {
 
 enum class ColourMode {
-    Ansi16,      // the 16 ANSI colours, bright foregrounds as 90-97
-    TrueColour,  // the exact VGA palette as 24-bit colour
+    Ansi16,        // the 16 ANSI colours, bright foregrounds as 90-97
+    TrueColour,    // the exact VGA palette as 24-bit colour
+    LinuxConsole,  // the 16 colours of the Linux console, where 90-97 also turn on an
+                   // intensity that stays until SGR 22, whatever 30-37 say after them
 };
 
 enum class GlyphMode {
@@ -21,9 +23,17 @@ enum class GlyphMode {
     Ascii,  // readable ASCII stand-ins
 };
 
-// From the environment as the terminal sees it: COLORTERM, and the first set of LC_ALL,
-// LC_CTYPE and LANG.
-ColourMode ColourModeFor(std::string_view colorterm);
+// How the terminal fills the cells it erases (ED, EL, ECH).
+enum class EraseMode {
+    InColour,   // in the current background, as xterm, the Linux console and tmux do
+    ToDefault,  // in its default colours, as GNU screen does: blanks are written out
+};
+
+// From the environment as the terminal sees it: COLORTERM and TERM for the colours (the
+// Linux console's own 16 are the VGA palette, its 24-bit ones only approximations), TERM
+// for erasing, and the first set of LC_ALL, LC_CTYPE and LANG for the glyphs.
+ColourMode ColourModeFor(std::string_view colorterm, std::string_view term);
+EraseMode EraseModeFor(std::string_view term);
 GlyphMode GlyphModeFor(std::string_view lcAll, std::string_view lcCtype, std::string_view lang);
 
 // The mouse pointer as the renderer draws it: the cell's attribute XOR 0x77.
@@ -35,10 +45,14 @@ struct PointerCell {
 
 // The SGR sequence that sets an attribute's colours, all of it.
 std::string ColourSequence(uint8_t attr, ColourMode mode);
+// The bytes without their SGR sequences: the drawing itself, which is the same in every
+// colour mode.
+std::string WithoutColours(std::string_view bytes);
 
 class Renderer {
   public:
-    explicit Renderer(ColourMode colours = ColourMode::Ansi16, GlyphMode glyphs = GlyphMode::Utf8);
+    explicit Renderer(ColourMode colours = ColourMode::Ansi16, GlyphMode glyphs = GlyphMode::Utf8,
+                      EraseMode erase = EraseMode::InColour);
 
     // The terminal's size in cells (0 when unknown: taken as large enough). A change
     // redraws everything, or the notice when the window is smaller than the screen.
@@ -66,19 +80,40 @@ class Renderer {
     using Frame = std::array<Cell, kScreenRows * kScreenColumns>;
 
     void RenderNotice(std::string& out);
+    // Clears in the colours most of the frame's blanks have, which leaves them drawn.
+    void Clear(const Frame& frame, std::string& out);
+    // The cheapest way from one cell to another; the cursor's row 0 means unknown.
+    std::string CheapestMove(int fromRow, int fromColumn, int toRow, int toColumn) const;
     void MoveTo(int row, int column, std::string& out);
     void SetAttr(uint8_t attr, std::string& out);
     void PutGlyph(uint8_t ch, std::string& out);
     // Rewriting the unchanged cells up to `column` on the cursor's row, when that is
     // cheaper than a cursor move there.
-    bool FillGapTo(int column, std::string& out);
+    bool FillGapTo(const Frame& frame, int column, std::string& out);
+
+    // The glyph sent for `ch` is a space.
+    bool Blank(uint8_t ch) const { return blank_[ch]; }
+    // A cell the terminal holds looks like the one wanted: a blank's foreground shows only
+    // under the terminal's cursor (`exact`).
+    bool Shows(const Cell& held, const Cell& wanted, bool exact) const;
+    bool Unchanged(const Frame& frame, size_t i) const;
+    // The first cell from `i` on that has to be drawn, or the frame's size.
+    size_t NextChange(const Frame& frame, size_t i) const;
+    // How many cells from this changed blank on an erase (ECH, or EL to the row's end)
+    // should clear, 0 when writing the blanks is cheaper; it never reaches past a glyph, a
+    // change of background or the cursor's cell.
+    int ErasableCells(const Frame& frame, int row, int column) const;
+    // What an erase leaves in a cell when `attr` is in force.
+    uint8_t Erased(uint8_t attr) const;
 
     ColourMode colours_;
     GlyphMode glyphs_;
-    Frame sent_{};              // what the terminal shows, pointer included
-    bool valid_ = false;        // false: the next frame is sent whole
-    bool noticeShown_ = false;  // the terminal shows the too-small notice, not the screen
-    int terminalRows_ = 0;      // 0: unknown
+    EraseMode erase_;
+    std::array<bool, 256> blank_{};  // by CP437 code: the glyph sent is a space
+    Frame sent_{};                   // what the terminal holds, pointer included
+    bool valid_ = false;             // false: the next frame is sent whole
+    bool noticeShown_ = false;       // the terminal shows the too-small notice, not the screen
+    int terminalRows_ = 0;           // 0: unknown
     int terminalColumns_ = 0;
     // Where the terminal's cursor stands, 0 when unknown. Column 81 means just past the
     // last column: the terminal may wrap on the next character, so only CR or an
@@ -88,6 +123,7 @@ class Renderer {
     int attrSent_ = -1;       // the attribute the terminal draws with, -1 when unknown
     int cursorVisible_ = -1;  // -1 unknown, 0 hidden, 1 shown
     bool cursorForced_ = false;
+    int cursorCell_ = -1;  // the cell under the shown terminal cursor in this frame, or -1
 };
 
 }  // namespace platform

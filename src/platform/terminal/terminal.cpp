@@ -422,8 +422,9 @@ void UseTerminalHost() {
         const char* value = std::getenv(name);
         return std::string_view(value ? value : "");
     };
-    gTerminal.renderer = Renderer(ColourModeFor(env("COLORTERM")),
-                                  GlyphModeFor(env("LC_ALL"), env("LC_CTYPE"), env("LANG")));
+    gTerminal.renderer = Renderer(ColourModeFor(env("COLORTERM"), env("TERM")),
+                                  GlyphModeFor(env("LC_ALL"), env("LC_CTYPE"), env("LANG")),
+                                  EraseModeFor(env("TERM")));
     if (pipe2(gSignalPipe, O_NONBLOCK | O_CLOEXEC) != 0) {
         WriteAll(STDERR_FILENO, "warpdeck: cannot set up signal handling\n");
         std::exit(1);
