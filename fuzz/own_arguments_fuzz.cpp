@@ -1,8 +1,8 @@
 // Warpdeck's own arguments and environment, from any bytes, as main() meets them: the host
 // options, the command tail and the game it names, the drives (the data directory's W
 // among them), the home (chosen, made, entered and locked in a tree of its own), the
-// glyphs and colours the locale and COLORTERM pick, and the place TMPDIR gives a DOSBox
-// run. Every text meant for the terminal is printable UTF-8 on one line or more; every
+// glyphs, colours and erasing that the locale, COLORTERM and TERM pick, and the place
+// TMPDIR gives a DOSBox run. Every text meant for the terminal is printable UTF-8; every
 // drive root and the home are absolute; the home entered is the one chosen, and DOS names
 // it so that it leads back there; glyphs are ASCII unless the locale is UTF-8; a DOSBox
 // command stays one line and mounts exactly its path.
@@ -54,6 +54,7 @@ constexpr Variable kVariables[] = {
     {"TMPDIR", true},
     {"XDG_DATA_HOME", true},
     {"WARPDECK_DRIVE_W", true},
+    {"TERM", false},
 };
 
 std::vector<std::string_view> Fields(std::string_view input) {
@@ -188,7 +189,9 @@ void CheckHome(const std::string& tree, const std::string& cwd, const std::strin
 void CheckTerminalText() {
     const platform::GlyphMode glyphs =
         platform::GlyphModeFor(Environment("LC_ALL"), Environment("LC_CTYPE"), Environment("LANG"));
-    platform::Renderer renderer(platform::ColourModeFor(Environment("COLORTERM")), glyphs);
+    const std::string term = Environment("TERM");
+    platform::Renderer renderer(platform::ColourModeFor(Environment("COLORTERM"), term), glyphs,
+                                platform::EraseModeFor(term));
     platform::ResetScreen();
     for (int ch = 0; ch < 256; ++ch) {
         platform::PutCharacter(static_cast<uint8_t>(ch));

@@ -1,14 +1,17 @@
-// Two Warpdecks on one home, in real terminals: the second ends at once with status 1 and
-// names the first, whose game runs on with its PARMS.BAT and ends well; with the first one
-// gone, however it went, the home is free again.
+// Two Warpdecks on one home, in real terminals: the second (the home reached by another
+// path) ends at once with status 1 and names the first, whose game runs on with its
+// PARMS.BAT and ends well; with the first one gone, however it went, the home is free
+// again.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
 #include "e2e/tmux_session.h"
 #include "harness/harness.h"
+#include "harness/run_command.h"
 
 namespace {
 
@@ -30,12 +33,15 @@ class HomeLockE2e : public ::testing::Test {
         chmod(game.c_str(), 0755);
     }
 
-    // Warpdeck on the home, from another directory (the home is WARPDECK_HOME), with its
-    // standard error in `stderrName` and its status after it.
-    std::string Command(const std::string& stderrName) const {
-        return "cd " + e2e::ShellQuote(tree.path()) +
-               " && env LANG=C.UTF-8 WARPDECK_HOME=" + e2e::ShellQuote(home) +
-               " WARPDECK_DRIVE_C=" + e2e::ShellQuote(tree.Host("c")) + " " +
+    // Warpdeck on the home, with its standard error in `stderrName` and its status after
+    // it: started in the home as from a DOS install (its WARPDECK.CFG makes it the home),
+    // or from elsewhere with WARPDECK_HOME set to `variable`.
+    std::string Command(const std::string& stderrName, const std::string& variable = "") const {
+        const std::string where = variable.empty()
+                                      ? "cd " + e2e::ShellQuote(home) + " && env -u WARPDECK_HOME"
+                                      : "cd " + e2e::ShellQuote(tree.path()) +
+                                            " && env WARPDECK_HOME=" + e2e::ShellQuote(variable);
+        return where + " LANG=C.UTF-8 WARPDECK_DRIVE_C=" + e2e::ShellQuote(tree.Host("c")) + " " +
                e2e::ShellQuote(WARPDECK_BINARY) + " 2>" + e2e::ShellQuote(tree.Host(stderrName)) +
                "; echo \"exit=$?\"; echo finished; exec sleep 600";
     }
@@ -67,7 +73,10 @@ TEST_F(HomeLockE2e, ASecondWarpdeckOnAHomeInUseEndsAtOnceAndTakesNothing) {
     const std::vector<pid_t> warpdeck = e2e::ChildProcesses(first.PanePid());
     ASSERT_EQ(warpdeck.size(), 1u);
 
-    TmuxSession second(Command("stderr2"));
+    // The same home by another path: through a link, named by the variable.
+    const std::string link = tree.Host("link-to-start");
+    ASSERT_EQ(symlink(home.c_str(), link.c_str()), 0);
+    TmuxSession second(Command("stderr2", link));
     ASSERT_TRUE(second.started());
     ASSERT_TRUE(Ended(second, 1)) << second.Capture();
     EXPECT_EQ(tree.ReadFile("stderr2"), "warpdeck: another Warpdeck (pid " +
@@ -75,6 +84,16 @@ TEST_F(HomeLockE2e, ASecondWarpdeckOnAHomeInUseEndsAtOnceAndTakesNothing) {
                                             "\n");
     // Its screen was never touched: the shell's lines are all there is.
     EXPECT_EQ(second.Capture().find("Warpdeck"), std::string::npos) << second.Capture();
+    // Nor does a setup write the WARPDECK.CFG the first one is using.
+    const std::string config = tree.ReadFile("c/START/WARPDECK.CFG");
+    const harness::CommandResult setup =
+        harness::RunCommand({WARPDECK_BINARY, "--setup"}, tree.path(),
+                            {"WARPDECK_HOME=" + home, "WARPDECK_DRIVE_C=" + tree.Host("c"),
+                             "HOME=" + tree.Host("user"), "PATH=/usr/bin:/bin"});
+    EXPECT_EQ(setup.status, 1);
+    EXPECT_EQ(setup.output, "warpdeck: another Warpdeck (pid " + std::to_string(warpdeck[0]) +
+                                ") is using " + home + "\n");
+    EXPECT_EQ(tree.ReadFile("c/START/WARPDECK.CFG"), config);
     EXPECT_EQ(tree.ReadFile("c/GAMES/DOOM2/PARMS.BAT"), batch);
 
     tree.WriteFile("release", "");
