@@ -9,43 +9,9 @@
 #include "files/prompt_screen.h"
 #include "files/text_page.h"
 #include "platform/console/screen.h"
-#include "platform/dos/errors.h"
 #include "platform/dos/files.h"
 #include "ui/mouse.h"
 #include "ui/screen_kit.h"
-
-namespace {
-
-constexpr int kParameterFile = 1;
-
-// Writes ParameterString as the file's one line, replacing what was there. False when the
-// file system refuses the name or the write; a file left half written is removed.
-bool WriteParameterFile(const std::string& dosPath) {
-    bool opened = false;
-    try {
-        platform::FileOpen(kParameterFile, dosPath, platform::FileMode::Output);
-        opened = true;
-        platform::FileWriteLine(kParameterFile, ParameterString);
-        platform::FileClose(kParameterFile);
-        return true;
-    } catch (const platform::DosError&) {
-    }
-    if (opened) {
-        // Best effort: the user is told the name did not work either way, and the run
-        // goes on rather than ending in the trap over a file it could not finish.
-        try {
-            platform::FileClose(kParameterFile);
-        } catch (const platform::DosError&) {
-        }
-        try {
-            platform::FileDelete(dosPath);
-        } catch (const platform::DosError&) {
-        }
-    }
-    return false;
-}
-
-}  // namespace
 
 ScreenId CreateParameterFileScreen() {
     MouseHidePointer();
@@ -61,13 +27,17 @@ ScreenId CreateParameterFileScreen() {
     const std::string name = ParameterFileName(answer);
     const std::string path = GameDirectory() + name;
     // A name too long for 8.3 or with a character DOS refuses, an existing file that is
-    // not a parameter file, a missing folder, a name the file system refuses: the same
-    // box, and the prompt again.
+    // not a parameter file, a missing folder, a name taken by what is no file (a
+    // directory, a pipe): the same box, and the prompt again.
     if (!NameFits(answer) || !NameCharactersAllowed(answer) ||
-        (platform::NameExists(path) && !IsParameterFileName(name)) || !WriteParameterFile(path)) {
+        (platform::NameExists(path) && !IsParameterFileName(name)) ||
+        !platform::FileNameUsable(path)) {
         ShowInvalidFilename();
         return ScreenId::CreateParameterFileScreen;
     }
+    // Written whole or not at all: a write that fails (a full disk) leaves the old file
+    // as it was and goes to the trap with its reason.
+    platform::FileReplace(path, ParameterString + "\r\n");
     ClearToGrey();
     ShowLinesAndWait({
         "The file " + UpperCase(name) + " had been created with these parameters:",

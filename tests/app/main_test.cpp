@@ -154,6 +154,11 @@ TEST(Options, EachCaseHasItsStatusAndItsOutput) {
         {{"--bogus"}, 2, "", "warpdeck: unknown option '--bogus'\n" + kHint},
         {{"--HELP"}, 2, "", "warpdeck: unknown option '--HELP'\n" + kHint},
         {{"-"}, 2, "", "warpdeck: unknown option '-'\n" + kHint},
+        // Shown as typed, but no escape sequence or broken byte reaches the terminal.
+        {{"-\x1b]0;title\x07\xff"},
+         2,
+         "",
+         "warpdeck: unknown option '-\\x1b]0;title\\x07\\xff'\n" + kHint},
         // An unknown option wins wherever it stands.
         {{"doom2", "-x", "--help"}, 2, "", "warpdeck: unknown option '-x'\n" + kHint},
         // A known option beside other words would leave them unused.

@@ -5,8 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -18,6 +16,7 @@
 
 namespace {
 
+using harness::ScopedTmpfs;
 using harness::Script;
 
 const std::string kVersion = "VERSION 3.7 CONFIGURATION FILE";
@@ -28,28 +27,6 @@ enum class Outcome {
     Dialog,    // the configuration dialog asks anew; WARPDECK.CFG is gone
     MainMenu,  // the configuration loaded: the menu of the one game
     Trap,      // status 1 and the reason, naming `named`, on standard error
-};
-
-// A tmpfs mounted for one test (we may run as root), or why it could not be.
-class ScopedTmpfs {
-  public:
-    ScopedTmpfs(const std::string& dir, const char* options, unsigned long flags = 0) : dir_(dir) {
-        if (mount("tmpfs", dir.c_str(), "tmpfs", flags, options) == 0) {
-            mounted_ = true;
-        } else {
-            why_ = std::strerror(errno);
-        }
-    }
-    ~ScopedTmpfs() {
-        if (mounted_) umount2(dir_.c_str(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-    const std::string& why() const { return why_; }
-
-  private:
-    std::string dir_;
-    bool mounted_ = false;
-    std::string why_;
 };
 
 class BadFiles : public harness::ProgramTest {
@@ -173,6 +150,55 @@ TEST_F(BadFiles, EachCaseHasItsDefinedOutcome) {
         tree.MakeDir("c/WARPDECK");
         c.make();
         Expect(Run(c.script), c.outcome, c.named);
+    }
+}
+
+// What stands at WARPDECK.CFG or at a game's PARMS.BAT and is no file: it is never opened
+// (a pipe would hold the program up for ever, /dev/zero would read as an empty file
+// again and again), never deleted, and the trap names it.
+TEST_F(BadFiles, WhatIsNoFileEndsInTheTrapAndStaysAsItWas) {
+    InstallGame("C:\\GAMES\\DOOM", "DOOM");
+    const std::string config = "c/WARPDECK/WARPDECK.CFG";
+    const std::string batch = "c/GAMES/DOOM/PARMS.BAT";
+    const auto fifo = [&](const std::string& at) {
+        ASSERT_EQ(mkfifo(tree.Host(at).c_str(), 0600), 0) << at;
+    };
+    const auto link = [&](const std::string& target, const std::string& at) {
+        ASSERT_EQ(symlink(target.c_str(), tree.Host(at).c_str()), 0) << at;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        std::string named;  // in the trap's message
+        std::string kept;   // what must still stand afterwards
+    } cases[] = {
+        {"WARPDECK.CFG a pipe", [&] { fifo(config); }, "C:\\WARPDECK\\WARPDECK.CFG", config},
+        {"WARPDECK.CFG a link to a pipe",
+         [&] {
+             fifo("c/WARPDECK/PIPE");
+             link("PIPE", config);
+         },
+         "C:\\WARPDECK\\WARPDECK.CFG", "c/WARPDECK/PIPE"},
+        {"WARPDECK.CFG a link to /dev/zero", [&] { link("/dev/zero", config); },
+         "C:\\WARPDECK\\WARPDECK.CFG", config},
+        {"a game's PARMS.BAT a pipe",
+         [&] {
+             tree.WriteFile(config, kDoomGroup);
+             fifo(batch);
+         },
+         "C:\\GAMES\\DOOM\\PARMS.BAT", batch},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(startDir);
+        std::filesystem::remove(tree.Host(batch));
+        tree.MakeDir("c/WARPDECK");
+        c.make();
+        const harness::RunOutcome outcome = Run(Script().Key("x"));
+        Expect(outcome, Outcome::Trap, c.named + " (");
+        EXPECT_NE(outcome.message.find("): not a regular file"), std::string::npos)
+            << outcome.message;
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(tree.Host(c.kept))));
     }
 }
 

@@ -1,8 +1,10 @@
 // Writing the current choices into a parameter file, choosing one to pass to the game, and
 // the page that shows the one in use.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <iostream>
 
 #include "files/all_files.h"
@@ -95,12 +97,62 @@ TEST_F(ParameterFiles, CreateRefusesWhatCannotBeWrittenAndLeavesNothing) {
     EXPECT_EQ(harness::Text(5, 7, 66), kCreateLine2);
 }
 
-TEST_F(ParameterFiles, CreateRemovesAFileItCouldNotFinishWriting) {
-    // A disk that is full: opened and emptied, the write fails.
+// A name that stands for no file: a pipe (opened to write, it would wait for a reader for
+// ever), a link to one, devices, a directory. The box and the prompt again; each stays.
+TEST_F(ParameterFiles, CreateRefusesANameThatIsNoFileAndLeavesWhatIsThere) {
+    ASSERT_EQ(mkfifo(tree.Host(gameDir + "PIPE.PAR").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("PIPE.PAR", tree.Host(gameDir + "TOPIPE.PAR").c_str()), 0);
     ASSERT_EQ(symlink("/dev/full", tree.Host(gameDir + "FULL.PAR").c_str()), 0);
-    EXPECT_EQ(Create(Script().Line("full").Key(" ")), ScreenId::CreateParameterFileScreen);
-    EXPECT_FALSE(
-        std::filesystem::exists(std::filesystem::symlink_status(tree.Host(gameDir + "FULL.PAR"))));
+    ASSERT_EQ(symlink("/dev/zero", tree.Host(gameDir + "ZERO.PAR").c_str()), 0);
+    tree.MakeDir(gameDir + "DIR.PAR");
+    const auto before = files_test::AllFiles(tree.path());
+    for (const char* typed : {"pipe", "topipe", "full", "zero", "dir"}) {
+        StartHost(Script().Line(typed));
+        EXPECT_THROW(CreateParameterFileScreen(), platform::ScriptEnded) << typed;
+        EXPECT_TRUE(MessageShows(" Invalid filename. ")) << typed << harness::Dump();
+        EXPECT_EQ(files_test::AllFiles(tree.path()), before) << typed;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(tree.Host(gameDir + "PIPE.PAR")));
+}
+
+// A .PAR that is a link (to a file kept elsewhere) stays a link: the file it leads to gets
+// the new line, and one it leads to that is not there yet is made.
+TEST_F(ParameterFiles, CreateWritesThroughALinkWhichStaysOne) {
+    tree.WriteFile("c/KEPT/setup.par", " -OLD\r\n");
+    ASSERT_EQ(symlink("../../KEPT/setup.par", tree.Host(gameDir + "SETUP.PAR").c_str()), 0);
+    ASSERT_EQ(symlink("../../KEPT/new.par", tree.Host(gameDir + "NEW.PAR").c_str()), 0);
+    for (const char* typed : {"setup", "new"}) {
+        EXPECT_EQ(Create(Script().Line(typed).Key("x")), ScreenId::OtherOptions) << typed;
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(tree.Host(gameDir + "SETUP.PAR")));
+    EXPECT_TRUE(std::filesystem::is_symlink(tree.Host(gameDir + "NEW.PAR")));
+    EXPECT_EQ(tree.ReadFile("c/KEPT/setup.par"), ParameterString + "\r\n");
+    EXPECT_EQ(tree.ReadFile("c/KEPT/new.par"), ParameterString + "\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tree.Host("c/KEPT")),
+                            std::filesystem::directory_iterator()),
+              2);  // no temporary file left beside them
+}
+
+// A disk too full for the new file: the old one keeps its line, no temporary file is left,
+// and the run ends in the trap with the reason, where " Invalid filename. " would send the
+// user looking for a fault in the name.
+TEST_F(ParameterFiles, ADiskTooFullForTheNewFileKeepsTheOldOneAndEndsInTheTrap) {
+    const harness::ScopedTmpfs small(tree.Host(gameDir), "size=4k");
+    if (!small.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << small.why();
+    const std::string old = " -DEVPARM -WARP 03\r\n" + std::string(4000, ' ');
+    WriteGameFile("OLD.PAR", old);  // the disk's one page
+    for (const char* typed : {"old", "new"}) {
+        SCOPED_TRACE(typed);
+        const harness::RunOutcome outcome =
+            RunFrom(ScreenId::CreateParameterFileScreen, Script().Line(typed).Key("x"));
+        ASSERT_TRUE(outcome.ended) << harness::Dump();
+        EXPECT_EQ(outcome.status, 1);
+        const std::string name = typed == std::string("old") ? "OLD.PAR" : "NEW.PAR";
+        EXPECT_EQ(outcome.message, "warpdeck: write C:\\GAMES\\DOOM2\\" + name + " (" +
+                                       tree.Host(gameDir + name) + "): disk full");
+        EXPECT_EQ(tree.ReadFile(gameDir + "OLD.PAR"), old);
+        EXPECT_EQ(GameDirNames(), std::vector<std::string>{"OLD.PAR"});
+    }
 }
 
 TEST_F(ParameterFiles, ReadChoosesAFileThatThePanelNamesAndTheGameIsPassed) {
@@ -138,7 +190,10 @@ TEST_F(ParameterFiles, ReadAgainStopsUsingTheFileWithoutAPrompt) {
 
 TEST_F(ParameterFiles, ReadReportsMissingAndEmptyFilesAndCreatesNothing) {
     WriteGameFile("EMPTY.PAR", "");
-    for (const char* typed : {"absent", "empty", "nosuch\\x.par"}) {
+    // What is no file is none to read: it is never opened, so never waited on.
+    ASSERT_EQ(mkfifo(tree.Host(gameDir + "PIPE.PAR").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", tree.Host(gameDir + "ZERO.PAR").c_str()), 0);
+    for (const char* typed : {"absent", "empty", "nosuch\\x.par", "pipe", "zero"}) {
         const auto before = files_test::AllFiles(tree.path());
         EXPECT_EQ(Read(Script().Line(typed).Key(" ")), ScreenId::ReadParameterFileScreen) << typed;
         EXPECT_EQ(LaunchSettings.useParameterFile, 0) << typed;
@@ -260,18 +315,28 @@ TEST_F(ParameterFiles, TheViewerReadsAHugeFileInLittleMemory) {
     EXPECT_LT(cost.peakGrowthKiB, 16 * 1024);
 }
 
-TEST_F(ParameterFiles, AFileRemovedSinceItWasChosenIsReportedAndTheMainMenuFollows) {
-    LaunchSettings.useParameterFile = 1;
-    LaunchSettings.parameterFile = "GONE.PAR";
-    RunFrom(ScreenId::MainMenu, Script().Key("R"));
-    EXPECT_TRUE(MessageShows(" Cannot find file. "));
-    EXPECT_EQ(harness::Text(7, 37, 16), "Reading GONE.PAR");  // over the main menu
+// The file in use removed since it was chosen, or put in its place by what is no file: a
+// pipe (which would hold the viewer up for ever), a link to one, a link to /dev/zero
+// (which it would read for ever). Reported over the main menu, each left as it is.
+TEST_F(ParameterFiles, AFileGoneOrNoLongerAFileIsReportedAndTheMainMenuFollows) {
+    ASSERT_EQ(mkfifo(tree.Host(gameDir + "PIPE.PAR").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("PIPE.PAR", tree.Host(gameDir + "TOPIPE.PAR").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/zero", tree.Host(gameDir + "ZERO.PAR").c_str()), 0);
+    const auto before = files_test::AllFiles(tree.path());
+    for (const std::string name : {"GONE.PAR", "PIPE.PAR", "TOPIPE.PAR", "ZERO.PAR"}) {
+        SCOPED_TRACE(name);
+        LaunchSettings.useParameterFile = 1;
+        LaunchSettings.parameterFile = name;
+        RunFrom(ScreenId::MainMenu, Script().Key("R"));
+        EXPECT_TRUE(MessageShows(" Cannot find file. "));
+        EXPECT_EQ(harness::Text(7, 37, 8 + name.size()), "Reading " + name);  // over the menu
 
-    const auto outcome = RunFrom(ScreenId::ParameterFileViewer, Script().Key(" "));
-    EXPECT_FALSE(outcome.ended) << outcome.message;  // not the error trap
-    EXPECT_EQ(harness::Text(7, 4, 24), "Please choose an option.");
-    EXPECT_FALSE(MessageShows(" Cannot find file. "));
-    EXPECT_FALSE(tree.Exists(gameDir + "GONE.PAR"));
+        const auto outcome = RunFrom(ScreenId::ParameterFileViewer, Script().Key(" "));
+        EXPECT_FALSE(outcome.ended) << outcome.message;  // not the error trap
+        EXPECT_EQ(harness::Text(7, 4, 24), "Please choose an option.");
+        EXPECT_FALSE(MessageShows(" Cannot find file. "));
+        EXPECT_EQ(files_test::AllFiles(tree.path()), before);
+    }
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 #include "files/savegame_browser.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "files/all_files.h"
 #include "files/game_fixture.h"
 #include "ui/screen_kit.h"
 
@@ -171,13 +174,22 @@ TEST_F(SavegameBrowserTest, EnteredWhileASlotIsChosenItTakesTheChoiceBack) {
     EXPECT_TRUE(OnMainMenu());
 }
 
-TEST_F(SavegameBrowserTest, AnEmptyFileIsSkippedAndLeftInPlace) {
+// An empty slot file, and what is no file in a slot's place (a pipe, which would hold the
+// list up for ever, links to /dev/zero and to a pipe): each skipped, each left in place.
+TEST_F(SavegameBrowserTest, AnEmptyFileOrWhatIsNoFileIsSkippedAndLeftInPlace) {
     UseGame(GameKind::Doom);
     WriteGameFile("DOOMSAV0.DSG", "");
+    ASSERT_EQ(mkfifo(tree.Host(gameDir + "DOOMSAV1.DSG").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", tree.Host(gameDir + "DOOMSAV2.DSG").c_str()), 0);
+    ASSERT_EQ(symlink("DOOMSAV1.DSG", tree.Host(gameDir + "DOOMSAV4.DSG").c_str()), 0);
     WriteGameFile("DOOMSAV3.DSG", Savegame("THIRD", "version 109"));
+    const auto before = files_test::AllFiles(tree.path());
+    RunFrom(ScreenId::SavegameBrowser, Script());
+    EXPECT_EQ(Text(10, 4, 8), "1)THIRD ");
+    EXPECT_TRUE(SpanIs(11, 6, 30, kShadowChar, 7, 0));  // the shadow: one line listed
     RunFrom(ScreenId::SavegameBrowser, Script().Key("1"));
     EXPECT_EQ(LaunchSettings.saveSlot, 3);
-    EXPECT_TRUE(tree.Exists(gameDir + "DOOMSAV0.DSG"));
+    EXPECT_EQ(files_test::AllFiles(tree.path()), before);
     EXPECT_EQ(tree.ReadFile(gameDir + "DOOMSAV0.DSG"), "");
 }
 

@@ -1,11 +1,14 @@
 #include "harness/harness.h"
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -144,6 +147,19 @@ void TempTree::MakeYoungerThan(std::string_view older, std::string_view relative
 
 bool TempTree::Exists(std::string_view relative) const {
     return fs::exists(Host(relative));
+}
+
+ScopedTmpfs::ScopedTmpfs(const std::string& dir, const char* options, unsigned long flags)
+    : dir_(dir) {
+    if (mount("tmpfs", dir.c_str(), "tmpfs", flags, options) == 0) {
+        mounted_ = true;
+    } else {
+        why_ = std::strerror(errno);
+    }
+}
+
+ScopedTmpfs::~ScopedTmpfs() {
+    if (mounted_) umount2(dir_.c_str(), MNT_DETACH);
 }
 
 std::string MakeStandInGame(const std::string& hostDir, const std::string& name,

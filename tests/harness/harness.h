@@ -85,6 +85,23 @@ class TempTree {
     std::string root_;
 };
 
+// A tmpfs mounted over `dir` for as long as the object lives (tests may run as root), or
+// why it could not be: a small disk to fill, or a read-only one (MS_RDONLY).
+class ScopedTmpfs {
+  public:
+    ScopedTmpfs(const std::string& dir, const char* options, unsigned long flags = 0);
+    ~ScopedTmpfs();
+    ScopedTmpfs(const ScopedTmpfs&) = delete;
+    ScopedTmpfs& operator=(const ScopedTmpfs&) = delete;
+    bool mounted() const { return mounted_; }
+    const std::string& why() const { return why_; }
+
+  private:
+    std::string dir_;
+    bool mounted_ = false;
+    std::string why_;
+};
+
 // A small shell script standing in for a game: it records its arguments (one per line),
 // its working directory and its standard input ("TTY" when that is a terminal) in
 // `recordDir` as NAME.args, NAME.cwd and NAME.stdin, and prints one line.

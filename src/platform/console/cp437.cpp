@@ -219,9 +219,12 @@ std::string Utf8ToPrintable(std::string_view utf8) {
         Utf8Decoder decoder;
         size_t end = start;
         Utf8Decoder::Result result;
+        // A lead byte cut short by another lead ends the character there, however the
+        // bytes after it go on.
         do {
             result = decoder.Feed(static_cast<uint8_t>(utf8[end++]));
-        } while (result.status == Utf8Decoder::Status::Partial && end < utf8.size());
+        } while (result.status == Utf8Decoder::Status::Partial && !result.cutShort &&
+                 end < utf8.size());
         if (result.status == Utf8Decoder::Status::Complete && !result.cutShort &&
             !IsControl(result.codePoint)) {
             out.append(utf8, start, end - start);

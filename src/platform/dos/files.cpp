@@ -99,6 +99,11 @@ bool Glob(std::string_view name, std::string_view mask) {
     return m == mask.size();
 }
 
+// Why what stands at a name cannot be opened as a file.
+std::string NotAFile(const struct stat& st) {
+    return S_ISDIR(st.st_mode) ? "permission denied" : "not a regular file";
+}
+
 // The name's own status, a link not followed; nothing when there is no such name or the
 // path cannot be resolved.
 std::optional<struct stat> OwnStatus(std::string_view dosPath) {
@@ -139,14 +144,20 @@ void FileOpen(int number, std::string_view dosPath, FileMode mode) {
             flags |= O_RDWR | O_CREAT;
             break;
     }
-    const int fd = OpenHostFile(host, flags, 0666);
-    if (fd < 0) throw DosError("open", shown, DosReason(errno), host);
-    // Linux opens a directory for reading; DOS refuses it.
+    // Only a regular file (or a link to one) is a file: a pipe, a device or a socket in
+    // its place is refused before it is opened, and opened without blocking, in case one
+    // took its place since, then checked again. A directory is refused as DOS refuses it.
     struct stat st {};
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        close(fd);
-        throw DosError("open", shown, "permission denied", host);
+    if (stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        throw DosError("open", shown, NotAFile(st), host);
     }
+    const int fd = OpenHostFile(host, flags | O_NONBLOCK | O_NOCTTY, 0666);
+    if (fd < 0) throw DosError("open", shown, DosReason(errno), host);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        throw DosError("open", shown, NotAFile(st), host);
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     gFiles[number] = OpenFile{fd, mode, shown, host, {}, 0};
 }
 
@@ -288,8 +299,9 @@ void FileDelete(std::string_view dosPath) {
     if (lstat(host.c_str(), &st) != 0) {
         throw DosError("delete", AbsoluteDosPath(dosPath), DosReason(errno), host);
     }
-    if (S_ISDIR(st.st_mode)) {
-        throw DosError("delete", AbsoluteDosPath(dosPath), "permission denied", host);
+    // A link goes as a name, whatever it leads to; of anything else, only a file.
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+        throw DosError("delete", AbsoluteDosPath(dosPath), NotAFile(st), host);
     }
     if (unlink(host.c_str()) != 0) {
         throw DosError("delete", AbsoluteDosPath(dosPath), DosReason(errno), host);
@@ -300,7 +312,7 @@ bool FileExists(std::string_view dosPath) {
     try {
         const std::string host = ResolveDosPath(dosPath, "find");
         struct stat st {};
-        return stat(host.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+        return stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     } catch (const DosError&) {
         return false;
     }
@@ -319,7 +331,7 @@ std::optional<std::pair<int64_t, int64_t>> FileStamp(std::string_view dosPath) {
     try {
         const std::string host = ResolveDosPath(dosPath, "find");
         struct stat st {};
-        if (stat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+        if (stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
         return std::pair{static_cast<int64_t>(st.st_size),
                          static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
     } catch (const DosError&) {
@@ -330,6 +342,30 @@ std::optional<std::pair<int64_t, int64_t>> FileStamp(std::string_view dosPath) {
 int64_t FileSize(std::string_view dosPath) {
     const auto stamp = FileStamp(dosPath);
     return stamp ? stamp->first : -1;
+}
+
+void FileReplace(std::string_view dosPath, std::string_view content) {
+    const std::string shown = AbsoluteDosPath(dosPath);
+    // Written where a link leads, so that the link stays one.
+    const std::string host = LinkedPath(ResolveDosPath(dosPath, "write", NewName::UpperCased));
+    struct stat st {};
+    if (stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        throw DosError("write", shown, NotAFile(st), host);
+    }
+    const int error =
+        ReplaceFile(host, std::nullopt, [content](int fd) { return WriteAll(fd, content); });
+    if (error != 0) throw DosError("write", shown, DosReason(error), host);
+}
+
+bool FileNameUsable(std::string_view dosPath) {
+    try {
+        const std::string host = LinkedPath(ResolveDosPath(dosPath, "find", NewName::UpperCased));
+        struct stat st {};
+        if (stat(host.c_str(), &st) == 0) return S_ISREG(st.st_mode);
+        return errno == ENOENT && IsHostDirectory(HostDirectoryOf(host));
+    } catch (const DosError&) {
+        return false;
+    }
 }
 
 void ReadDirectoryAhead(std::string_view dosDirectory) {

@@ -20,7 +20,9 @@ enum class FileMode {
     ReadWrite,  // reading and writing; created when absent
 };
 
-// Numbers 1 to 15. Opening a number that is open is an error, as on DOS.
+// Numbers 1 to 15. Opening a number that is open is an error, as on DOS. Only a regular
+// file, or a link to one, opens: a directory, a pipe or a device at the name raises, and
+// none is ever waited on.
 void FileOpen(int number, std::string_view dosPath, FileMode mode);
 // Closing a number that is not open is no error.
 void FileClose(int number);
@@ -42,7 +44,21 @@ std::string FileReadBytes(int number, size_t count);
 // Writes the line and CR LF.
 void FileWriteLine(int number, std::string_view line);
 
+// Writes `content` as the whole of the file, created or replaced, only once it is all
+// written: into a temporary file beside it (beside the file a link leads to, so that the
+// link stays one), renamed over it at the end. A failure (a full disk) leaves the old file
+// as it was and raises; so does a name that stands for no regular file (a pipe, a
+// directory).
+void FileReplace(std::string_view dosPath, std::string_view content);
+// True when FileReplace could put a file at the name: its folder is there, and the name
+// is free, a regular file, or a link that leads to one or to a free name in a folder
+// that is there. Whether the disk lets it be written is not known until it is.
+bool FileNameUsable(std::string_view dosPath);
+
+// Deletes a file, or a link (only the link). Anything else is refused: a directory, a
+// pipe, a device.
 void FileDelete(std::string_view dosPath);
+// True when the name is a regular file, or a link to one.
 bool FileExists(std::string_view dosPath);
 // True when the name is a symbolic link, whether or not what it points to exists; false
 // when there is no such name or it cannot be resolved.
@@ -50,11 +66,12 @@ bool FileIsLink(std::string_view dosPath);
 // True when the name stands in its directory in any form: a file, a directory, a link,
 // also one that leads nowhere.
 bool NameExists(std::string_view dosPath);
-// The length of a file, looked up without opening it; -1 when there is no such file or
-// the name cannot be resolved (a missing folder, a name the file system refuses).
+// The length of a file, looked up without opening it; -1 when there is no such file (or
+// what is there is no regular file) or the name cannot be resolved (a missing folder, a
+// name the file system refuses).
 int64_t FileSize(std::string_view dosPath);
 // A file's size and the time of its last change in nanoseconds, to tell whether it was
-// written; none when it is missing, a directory, or cannot be reached.
+// written; none when it is missing, no regular file, or cannot be reached.
 std::optional<std::pair<int64_t, int64_t>> FileStamp(std::string_view dosPath);
 
 struct DirectoryEntry {

@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+
+#include "platform/dos/host_paths.h"
 
 namespace platform {
 
@@ -14,6 +17,10 @@ namespace {
 constexpr size_t kChunk = 4096;
 // How long a full descriptor is waited for before it is tried again.
 constexpr int kFullWaitMs = 100;
+// Names a temporary file may try before its directory is taken to be unusable.
+constexpr int kTemporaryNameTries = 100;
+
+std::atomic<unsigned> gTemporaryNumber{0};
 
 }  // namespace
 
@@ -75,6 +82,38 @@ int WriteWholeFile(const std::string& path, std::string_view content) {
     if (fd < 0) return errno;
     const int error = WriteAll(fd, content);
     if (close(fd) != 0 && error == 0) return errno;
+    return error;
+}
+
+int ReplaceFile(const std::string& path, std::optional<mode_t> mode,
+                const std::function<int(int fd)>& fill) {
+    // Hidden beside the file, so that the rename stays on one file system and a listing
+    // never shows it.
+    const std::string directory = HostDirectoryOf(path);
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 1; fd < 0; ++attempt) {
+        temporary = JoinHostPath(directory, ".warpdeck-" + std::to_string(getpid()) + "-" +
+                                                std::to_string(gTemporaryNumber++));
+        fd = OpenHostFile(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno != EEXIST || attempt == kTemporaryNameTries)) return errno;
+    }
+    int error = fill(fd);
+    struct stat old {};
+    if (error == 0 && mode) {
+        if (fchmod(fd, *mode) != 0) error = errno;
+    } else if (error == 0 && stat(path.c_str(), &old) == 0) {
+        // The owner first, as a change of owner clears the set-id bits. Only root may
+        // give a file to another owner; refused, the new file is the user's own.
+        [[maybe_unused]] const bool sameOwner = fchown(fd, old.st_uid, old.st_gid) == 0;
+        if (fchmod(fd, old.st_mode & 07777) != 0) error = errno;
+    }
+    // On the disk before it takes the old file's place, so that a crash leaves one or the
+    // other whole.
+    if (error == 0 && fsync(fd) != 0) error = errno;
+    if (close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+    if (error != 0) unlink(temporary.c_str());
     return error;
 }
 

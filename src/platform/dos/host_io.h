@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,12 @@ class Descriptor {
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return fd_; }
     void Reset(int fd = -1);
+    // Gives the descriptor up without closing it.
+    int Release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
 
   private:
     int fd_;
@@ -44,5 +51,13 @@ std::optional<std::string> ReadWholeFile(const std::string& path, size_t limit =
 // Creates or empties the file (mode 0600, for files of our own) and writes `content`.
 // Returns 0 or the error.
 int WriteWholeFile(const std::string& path, std::string_view content);
+
+// Puts a new file in place of `path` (a name that is no link) only once it is complete:
+// a temporary file beside it is filled by `fill` (0 or an error number), given `mode`
+// (none: the old file's mode and owner when there is one, else what a new file gets) and
+// renamed over `path`. On any failure the temporary file goes and whatever stood at
+// `path` stays as it was. Returns 0 or the error.
+int ReplaceFile(const std::string& path, std::optional<mode_t> mode,
+                const std::function<int(int fd)>& fill);
 
 }  // namespace platform

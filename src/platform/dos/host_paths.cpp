@@ -5,10 +5,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
 namespace platform {
+
+namespace {
+
+// As many links as the kernel follows in one path.
+constexpr int kMostLinks = 40;
+
+}  // namespace
 
 std::string JoinHostPath(const std::string& base, std::string_view name) {
     if (base.empty() || base.back() == '/') return base + std::string(name);
@@ -24,6 +32,20 @@ std::string HostDirectoryOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string LinkedPath(const std::string& path) {
+    std::string at = path;
+    for (int hop = 0; hop <= kMostLinks; ++hop) {
+        struct stat st {};
+        if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+        char target[PATH_MAX];
+        const ssize_t n = readlink(at.c_str(), target, sizeof target);
+        if (n <= 0 || static_cast<size_t>(n) == sizeof target) return path;
+        const std::string text(target, static_cast<size_t>(n));
+        at = text.front() == '/' ? text : JoinHostPath(HostDirectoryOf(at), text);
+    }
+    return path;
 }
 
 bool LiesUnder(const std::string& path, const std::string& root) {

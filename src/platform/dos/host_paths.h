@@ -14,6 +14,11 @@ std::string HostBaseName(const std::string& path);
 // "/", and a bare name "." .
 std::string HostDirectoryOf(const std::string& path);
 
+// The name a chain of symbolic links at `path` ends in, whether or not anything is there
+// (`path` itself when it is no link); a relative link is read from its own directory.
+// A chain that goes round, or is too long to follow, gives `path`.
+std::string LinkedPath(const std::string& path);
+
 // True when `path` is `root` or lies below it; both absolute and normalized. An empty
 // root holds nothing.
 bool LiesUnder(const std::string& path, const std::string& root);

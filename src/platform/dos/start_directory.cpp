@@ -1,8 +1,10 @@
 #include "platform/dos/start_directory.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,12 +16,24 @@
 
 #include "platform/console/cp437.h"
 #include "platform/dos/drives.h"
+#include "platform/dos/host_io.h"
 
 namespace platform {
 
 namespace {
 
 constexpr const char* kConfigName = "WARPDECK.CFG";
+// A running Warpdeck holds a lock on this file in its home, which the system frees when
+// the process ends, however it ends. A file of its own, as WARPDECK.CFG may be a link
+// shared by several homes and is deleted and made anew; hidden, as listings hide names
+// that begin with a dot.
+constexpr const char* kLockName = ".warpdeck.lock";
+// A Warpdeck that has just taken the lock writes its process id next; a second one waits
+// this long for it, looking every few milliseconds.
+constexpr int kHolderWaitMs = 1000;
+constexpr int kHolderPollMs = 10;
+
+Descriptor gHomeLock;  // the lock on the home entered last; held until the process ends
 
 std::string Variable(const char* name) {
     const char* value = std::getenv(name);
@@ -107,6 +121,54 @@ bool OnSomeDrive(const std::string& hostPath) {
     return HostPathToDos(hostPath, 0, letter, dosPath);
 }
 
+// The process id a lock holder wrote, once it is written whole; 0 before.
+pid_t HolderOf(int fd) {
+    char text[32];
+    const ssize_t n = pread(fd, text, sizeof text - 1, 0);
+    if (n <= 0) return 0;
+    pid_t pid = 0;
+    for (ssize_t i = 0; i < n; ++i) {
+        if (text[i] == '\n') return i > 0 ? pid : 0;
+        if (text[i] < '0' || text[i] > '9' || pid > 100000000) return 0;
+        pid = pid * 10 + (text[i] - '0');
+    }
+    return 0;
+}
+
+// Takes the lock on the home, the working directory by now. Only a lock that another
+// process holds stops the start; a home where the file cannot be made or locked (a
+// read-only one, a file system without locks) is used without it, as nothing can be
+// written there that two Warpdecks could take from each other.
+std::optional<StartFailure> LockHome(const std::string& home) {
+    gHomeLock.Reset();
+    Descriptor lock(OpenHostFile(
+        kLockName, O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0600));
+    struct stat st {};
+    if (lock.get() < 0 || fstat(lock.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return std::nullopt;
+    }
+    for (int waited = 0;; waited += kHolderPollMs) {
+        if (flock(lock.get(), LOCK_EX | LOCK_NB) == 0) {
+            // Only the holder writes the file, so the id in it is always the holder's;
+            // without it (a full disk) a second Warpdeck names no process.
+            const std::string pid = std::to_string(getpid()) + "\n";
+            [[maybe_unused]] const bool written =
+                ftruncate(lock.get(), 0) == 0 &&
+                pwrite(lock.get(), pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size());
+            gHomeLock.Reset(lock.Release());
+            return std::nullopt;
+        }
+        if (errno != EWOULDBLOCK) return std::nullopt;
+        const pid_t holder = HolderOf(lock.get());
+        if (holder > 0 || waited >= kHolderWaitMs) {
+            const std::string who =
+                holder > 0 ? " (pid " + std::to_string(holder) + ")" : std::string();
+            return StartFailure{1, "warpdeck: another Warpdeck" + who + " is using " + Shown(home)};
+        }
+        usleep(kHolderPollMs * 1000);
+    }
+}
+
 }  // namespace
 
 StartDirectoryChoice ChooseStartDirectory() {
@@ -187,6 +249,7 @@ std::optional<StartFailure> EnterStartDirectory() {
         return StartFailure{1, "warpdeck: cannot enter the directory for WARPDECK.CFG, " +
                                    DescribeStartDirectory(choice) + ": " + std::strerror(errno)};
     }
+    if (auto failure = LockHome(path)) return failure;
     SetStartDirectory(path);
     return std::nullopt;
 }

@@ -46,8 +46,12 @@ std::string ChooseDataDirectory();
 std::optional<std::string> MakeDataDirectory();
 
 // Makes the chosen directory when it is missing (mode 0700, as the XDG rules ask), checks
-// that it lies on a DOS drive, makes it the working directory and the drives' start
-// directory. The drives must be mapped first.
+// that it lies on a DOS drive, makes it the working directory, claims it, and makes it the
+// drives' start directory. The drives must be mapped first. The claim is a lock on the
+// file .warpdeck.lock in it, held until the process ends (the system frees it however
+// the process ends), with the process id written in it: a home another Warpdeck holds
+// fails with status 1, "warpdeck: another Warpdeck (pid N) is using HOME", before
+// anything in it is changed. A home where the lock cannot be had is used without it.
 std::optional<StartFailure> EnterStartDirectory();
 
 }  // namespace platform

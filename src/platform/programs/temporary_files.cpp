@@ -60,11 +60,14 @@ void ForgetTemporaryPath(const std::string& hostPath) {
     }
 }
 
-TemporaryDirectory::TemporaryDirectory(std::string_view prefix) {
+std::string TemporaryDirectoryPattern(std::string_view prefix) {
     const char* tmp = std::getenv("TMPDIR");
-    const bool tmpUsable = tmp != nullptr && *tmp != '\0' && std::strchr(tmp, '"') == nullptr;
-    std::string pattern =
-        std::string(tmpUsable ? tmp : "/tmp") + "/" + std::string(prefix) + "-XXXXXX";
+    const bool tmpUsable = tmp != nullptr && *tmp == '/' && std::strpbrk(tmp, "\"\r\n") == nullptr;
+    return std::string(tmpUsable ? tmp : "/tmp") + "/" + std::string(prefix) + "-XXXXXX";
+}
+
+TemporaryDirectory::TemporaryDirectory(std::string_view prefix) {
+    std::string pattern = TemporaryDirectoryPattern(prefix);
     const EndingSignalsHeld held;
     if (mkdtemp(pattern.data()) == nullptr) return;
     NoteTemporaryPath(pattern);

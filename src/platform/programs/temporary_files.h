@@ -16,11 +16,16 @@ namespace platform {
 void NoteTemporaryPath(const std::string& hostPath);
 void ForgetTemporaryPath(const std::string& hostPath);
 
-// A directory of one run's own (mode 0700) in TMPDIR (else /tmp), "warpdeck-dosbox-a1B2c3" for the
-// prefix "warpdeck-dosbox", noted as it is made so that no signal can come in between. It
-// and the entries named through it are removed when it goes (an exception passing
-// included), by the signal handlers when a signal ends the run first. A TMPDIR with a
-// double quote in it is passed over: DOSBox's command line quotes the path.
+// The mkdtemp pattern of such a directory, "/tmp/warpdeck-dosbox-XXXXXX" for the prefix
+// "warpdeck-dosbox": in TMPDIR when that is an absolute path that can stand in double
+// quotes on one line (DOSBox's command line quotes it, and DOSBox starts in the program's
+// directory, where a relative one would name another place), else in /tmp.
+std::string TemporaryDirectoryPattern(std::string_view prefix);
+
+// A directory of one run's own (mode 0700) made from that pattern, noted as it is made so
+// that no signal can come in between. It and the entries named through it are removed
+// when it goes (an exception passing included), by the signal handlers when a signal ends
+// the run first.
 class TemporaryDirectory {
   public:
     explicit TemporaryDirectory(std::string_view prefix);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/console/cp437.h"
 #include "platform/dos/start_directory.h"
 
 namespace platform {
@@ -91,8 +92,10 @@ HostOptions ReadHostOptions(int argc, const char* const* argv) {
         if (!IsOption(word)) continue;
         if (word != "-h" && word != "--help" && word != "-V" && word != "--version" &&
             word != "--setup") {
-            return {HostOptions::Action::Refuse,
-                    "warpdeck: unknown option '" + std::string(word) + "'\n" + std::string(kHint)};
+            // As typed, but never a control character or a broken byte to the terminal.
+            return {
+                HostOptions::Action::Refuse,
+                "warpdeck: unknown option '" + Utf8ToPrintable(word) + "'\n" + std::string(kHint)};
         }
         if (!firstOption) firstOption = word;
     }

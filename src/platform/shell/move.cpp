@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,26 +69,18 @@ int CopyThenDelete(const std::string& from, const std::string& to) {
     const Descriptor source(OpenHostFile(from, O_RDONLY | O_CLOEXEC));
     if (source.get() < 0) return errno;
     struct stat st {};
-    fstat(source.get(), &st);
-    std::string temp = JoinHostPath(HostDirectoryOf(to), ".warpdeck-move-XXXXXX");
-    const int target = mkostemp(temp.data(), O_CLOEXEC);
-    if (target < 0) return errno;
-    int error = 0;
-    std::vector<char> chunk(kCopyChunk);
-    for (;;) {
-        const ssize_t n = ReadSome(source.get(), chunk.data(), chunk.size());
-        if (n < 0) error = errno;
-        if (n <= 0) break;
-        error = WriteAll(target, std::string_view(chunk.data(), static_cast<size_t>(n)));
-        if (error != 0) break;
-    }
-    if (error == 0 && fchmod(target, st.st_mode & 07777) != 0) error = errno;
-    if (close(target) != 0 && error == 0) error = errno;
-    if (error == 0 && rename(temp.c_str(), to.c_str()) != 0) error = errno;
-    if (error != 0) {
-        unlink(temp.c_str());
-        return error;
-    }
+    if (fstat(source.get(), &st) != 0) return errno;
+    const int error = ReplaceFile(to, st.st_mode & 07777, [&source](int target) {
+        std::vector<char> chunk(kCopyChunk);
+        for (;;) {
+            const ssize_t n = ReadSome(source.get(), chunk.data(), chunk.size());
+            if (n <= 0) return n < 0 ? errno : 0;
+            const int failed =
+                WriteAll(target, std::string_view(chunk.data(), static_cast<size_t>(n)));
+            if (failed != 0) return failed;
+        }
+    });
+    if (error != 0) return error;
     return unlink(from.c_str()) == 0 ? 0 : errno;
 }
 

@@ -152,6 +152,8 @@ std::string HostArgument(const std::string& word) {
     if (!host) return word;
     const std::string here = CurrentHostDirectory();
     if (LiesUnder(*host, here)) host = host->substr(here == "/" ? 1 : here.size() + 1);
+    // ".\-X.WAD" names a file "-x.wad": given so, the program would read an option.
+    if (at == 0 && host->front() == '-') host = "./" + *host;
     return word.substr(0, at) + *host;
 }
 
@@ -360,6 +362,12 @@ void RunBatch(BatchCall call) {
 }
 
 }  // namespace
+
+std::vector<std::string> HostArguments(std::string_view tail) {
+    std::vector<std::string> arguments = SplitAtBlanks(tail);
+    for (std::string& argument : arguments) argument = HostArgument(argument);
+    return arguments;
+}
 
 const ProgramOutcome& LastProgramOutcome() {
     return gShell.lastProgram;

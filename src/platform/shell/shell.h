@@ -2,7 +2,9 @@
 // The DOS command interpreter inside the program. No text ever reaches a host shell.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/programs/process.h"
 
@@ -13,6 +15,12 @@ namespace platform {
 // changes stay in force for the program afterwards.
 // Each command line starts afresh, as COMMAND /C does: echo on, no program run yet.
 void ShellRun(std::string_view commandLine);
+
+// The arguments a host program is given for its command tail: the tail split at runs of
+// blanks (a double-quoted part is one argument), each word that names a file through the
+// DOS lookup (also after a leading '@') replaced by that file's name on disk, relative
+// when it lies in or below the current directory; options and other words as typed.
+std::vector<std::string> HostArguments(std::string_view tail);
 
 // How the last program that the last command line ran ended, kept as DOS keeps
 // ERRORLEVEL; a command line that ran none leaves it ended well.

@@ -1,6 +1,7 @@
 #include "platform/dos/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -174,16 +175,96 @@ TEST_F(DosFilesTest, OpeningWhatIsNotThereFailsWithTheDosPath) {
     EXPECT_FALSE(tree.Exists("NODIR"));
 }
 
-TEST_F(DosFilesTest, AFullDiskIsAnErrorNotASuccess) {
-    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+// A pipe, a link to one, and devices are no files, in any mode: refused before they are
+// opened (a pipe opened to read or write waits for its other end), and left as they are.
+TEST_F(DosFilesTest, OnlyARegularFileOpens) {
+    ASSERT_EQ(mkfifo(tree.Host("PIPE").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("PIPE", tree.Host("TOPIPE").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/zero", tree.Host("ZERO").c_str()), 0);
     platform::MapDrive('F', "/dev");
-    platform::FileOpen(1, "F:\\FULL", FileMode::Output);
+    for (const char* path : {"PIPE", "TOPIPE", "ZERO", "F:\\NULL", "F:\\TTY"}) {
+        for (FileMode mode :
+             {FileMode::Input, FileMode::Output, FileMode::Append, FileMode::ReadWrite}) {
+            SCOPED_TRACE(std::string(path) + " in mode " + std::to_string(static_cast<int>(mode)));
+            try {
+                platform::FileOpen(1, path, mode);
+                FAIL() << "opened";
+            } catch (const platform::DosError& error) {
+                EXPECT_EQ(error.reason(), "not a regular file");
+            }
+            EXPECT_FALSE(platform::FileIsOpen(1));
+            EXPECT_FALSE(platform::FileExists(path));
+            EXPECT_EQ(platform::FileSize(path), -1);
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(tree.Host("PIPE")));
+}
+
+// A disk with no room left: the write fails with the reason, never as a success; a file
+// replaced there keeps its old content.
+TEST_F(DosFilesTest, AFullDiskIsAnErrorNotASuccess) {
+    const harness::ScopedTmpfs small(tree.MakeDir("small"), "size=4k");
+    if (!small.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << small.why();
+    const std::string old(4096, 'x');
+    tree.WriteFile("small/OLD.PAR", old);  // its one page
+    platform::FileOpen(1, "SMALL\\NEW.CFG", FileMode::Output);
     try {
         platform::FileWriteLine(1, "WARPDECK.CFG line");
         FAIL() << "a write to a full disk succeeded";
     } catch (const platform::DosError& error) {
         EXPECT_EQ(error.reason(), "disk full");
-        EXPECT_EQ(error.path(), "F:\\FULL");
+        EXPECT_EQ(error.path(), "C:\\SMALL\\NEW.CFG");
+    }
+    platform::FileClose(1);
+    std::filesystem::remove(tree.Host("small/NEW.CFG"));
+    try {
+        platform::FileReplace("SMALL\\OLD.PAR", " -DEVPARM\r\n");
+        FAIL() << "a file was replaced on a full disk";
+    } catch (const platform::DosError& error) {
+        EXPECT_EQ(error.reason(), "disk full");
+        EXPECT_EQ(error.host(), tree.Host("small/OLD.PAR"));
+    }
+    EXPECT_EQ(tree.ReadFile("small/OLD.PAR"), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tree.Host("small")),
+                            std::filesystem::directory_iterator()),
+              1);  // no temporary file left
+}
+
+// A replaced file keeps its mode; through a link, the file it leads to is replaced (also
+// one that is not there yet) and the link stays. What is no regular file is refused.
+TEST_F(DosFilesTest, AFileReplacedWholeKeepsItsModeAndLinksStayLinks) {
+    const std::string mine = tree.WriteFile("MINE.PAR", "old");
+    ASSERT_EQ(chmod(mine.c_str(), 0640), 0);
+    tree.WriteFile("kept/linked.par", "old");
+    ASSERT_EQ(symlink("kept/linked.par", tree.Host("LINKED.PAR").c_str()), 0);
+    ASSERT_EQ(symlink("kept/new.par", tree.Host("DANGLING.PAR").c_str()), 0);
+    ASSERT_EQ(mkfifo(tree.Host("PIPE.PAR").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/null", tree.Host("NULL.PAR").c_str()), 0);
+    tree.MakeDir("DIR.PAR");
+
+    for (const char* name : {"MINE.PAR", "linked.par", "DANGLING.PAR", "fresh.par"}) {
+        EXPECT_TRUE(platform::FileNameUsable(name)) << name;
+        platform::FileReplace(name, "new\r\n");
+    }
+    EXPECT_EQ(tree.ReadFile("MINE.PAR"), "new\r\n");
+    struct stat st {};
+    ASSERT_EQ(stat(mine.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_TRUE(std::filesystem::is_symlink(tree.Host("LINKED.PAR")));
+    EXPECT_EQ(tree.ReadFile("kept/linked.par"), "new\r\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(tree.Host("DANGLING.PAR")));
+    EXPECT_EQ(tree.ReadFile("kept/new.par"), "new\r\n");
+    EXPECT_EQ(tree.ReadFile("FRESH.PAR"), "new\r\n");  // a new name is upper-cased
+
+    for (const char* name : {"PIPE.PAR", "NULL.PAR", "DIR.PAR", "NODIR\\X.PAR"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(platform::FileNameUsable(name));
+        EXPECT_THROW(platform::FileReplace(name, "new\r\n"), platform::DosError);
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(tree.Host("PIPE.PAR")));
+    EXPECT_TRUE(std::filesystem::is_symlink(tree.Host("NULL.PAR")));
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(tree.path())) {
+        EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
     }
 }
 
@@ -206,6 +287,19 @@ TEST_F(DosFilesTest, DeleteAndExists) {
     }
     EXPECT_THROW(platform::FileDelete("C:\\GAMES\\DOOM\\SAVES"), platform::DosError);
     EXPECT_TRUE(tree.Exists("games/doom/SAVES"));
+
+    // A pipe is no file to delete; a link to one goes, as a name, and the pipe stays.
+    ASSERT_EQ(mkfifo(tree.Host("games/doom/PIPE").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("PIPE", tree.Host("games/doom/TOPIPE").c_str()), 0);
+    try {
+        platform::FileDelete("C:\\GAMES\\DOOM\\PIPE");
+        FAIL() << "deleted a pipe";
+    } catch (const platform::DosError& error) {
+        EXPECT_EQ(error.reason(), "not a regular file");
+    }
+    platform::FileDelete("C:\\GAMES\\DOOM\\TOPIPE");
+    EXPECT_FALSE(platform::NameExists("C:\\GAMES\\DOOM\\TOPIPE"));
+    EXPECT_TRUE(std::filesystem::is_fifo(tree.Host("games/doom/PIPE")));
 }
 
 TEST_F(DosFilesTest, ListsADirectoryThroughAMaskSortedByName) {

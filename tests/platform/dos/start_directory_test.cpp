@@ -1,12 +1,16 @@
 #include "platform/dos/start_directory.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -145,6 +149,66 @@ TEST_F(StartDirectoryTest, AHomeThatCannotBeMadeEndsWithStatusOneAndSaysWhy) {
     EXPECT_EQ(failure->message, "warpdeck: cannot make the directory for WARPDECK.CFG, " +
                                     tree.Host("file/home") +
                                     " (from WARPDECK_HOME): Not a directory");
+}
+
+// One home, one Warpdeck: while another process holds the home, entering it fails with
+// status 1 and names that process, and changes nothing there; once that process has
+// ended, however it ended, the home is free again.
+TEST_F(StartDirectoryTest, AHomeInUseByAnotherProcessIsRefusedUntilThatOneEnds) {
+    const std::string home = tree.MakeDir("home");
+    tree.WriteFile("home/PARMS.BAT", "@echo off\r\nDOOM2 -DEVPARM\r\n");
+    setenv("WARPDECK_HOME", home.c_str(), 1);
+    int toChild[2];
+    int fromChild[2];
+    ASSERT_EQ(pipe(toChild), 0);
+    ASSERT_EQ(pipe(fromChild), 0);
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        const char entered = platform::EnterStartDirectory() ? 'n' : 'y';
+        char end = 0;
+        [[maybe_unused]] const bool told =
+            write(fromChild[1], &entered, 1) == 1 && read(toChild[0], &end, 1) >= 0;
+        _exit(0);  // when the parent is done with it
+    }
+    close(fromChild[1]);
+    close(toChild[0]);
+    char entered = 0;
+    ASSERT_EQ(read(fromChild[0], &entered, 1), 1);
+    ASSERT_EQ(entered, 'y');
+    const std::string lock = tree.ReadFile("home/.warpdeck.lock");
+    EXPECT_EQ(lock, std::to_string(holder) + "\n");
+
+    const auto before = std::filesystem::last_write_time(tree.Host("home/PARMS.BAT"));
+    const auto failure = platform::EnterStartDirectory();
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->status, 1);
+    EXPECT_EQ(failure->message,
+              "warpdeck: another Warpdeck (pid " + std::to_string(holder) + ") is using " + home);
+    EXPECT_EQ(tree.ReadFile("home/PARMS.BAT"), "@echo off\r\nDOOM2 -DEVPARM\r\n");
+    EXPECT_EQ(std::filesystem::last_write_time(tree.Host("home/PARMS.BAT")), before);
+    EXPECT_EQ(tree.ReadFile("home/.warpdeck.lock"), lock);
+
+    kill(holder, SIGKILL);  // no chance to give anything back: the system frees the lock
+    close(toChild[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(holder, &status, 0), holder);
+    close(fromChild[0]);
+    EXPECT_EQ(platform::EnterStartDirectory(), std::nullopt);
+    EXPECT_EQ(tree.ReadFile("home/.warpdeck.lock"), std::to_string(getpid()) + "\n");
+}
+
+// A home where the lock file cannot be made (a read-only disk) is entered without it, as
+// nothing there can be written for two Warpdecks to take from each other.
+TEST_F(StartDirectoryTest, AHomeWhereNoLockCanBeMadeIsEnteredWithoutIt) {
+    const std::string home = tree.MakeDir("home");
+    const harness::ScopedTmpfs readOnly(home, "size=64k", MS_RDONLY);
+    if (!readOnly.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << readOnly.why();
+    setenv("WARPDECK_HOME", home.c_str(), 1);
+    EXPECT_EQ(platform::EnterStartDirectory(), std::nullopt);
+    EXPECT_EQ(WorkingDirectory(), home);
+    EXPECT_FALSE(tree.Exists("home/.warpdeck.lock"));
+    ASSERT_EQ(chdir(tree.path().c_str()), 0);  // so that the disk can be unmounted
 }
 
 }  // namespace

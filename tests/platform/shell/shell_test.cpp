@@ -546,6 +546,22 @@ TEST_F(ShellTest, AHostProgramReadsAResponseFileWithTheNamesOnDisk) {
     EXPECT_EQ(platform::LastProgramOutcome().kind, platform::ProgramOutcome::Kind::CouldNotStart);
 }
 
+// A file whose name begins with '-', named by a path that does not ("SUB\..\-DASH.WAD"), is
+// given as ./-dash.wad: as "-dash.wad" the program would read an option. Typed as "-DASH.WAD"
+// it is an option, and stays as typed.
+TEST_F(ShellTest, AFileIsNeverGivenAsAnOption) {
+    const std::string game = tree.MakeDir("c/games/g");
+    harness::MakeStandInGame(game, "prog", records);
+    tree.WriteFile("c/games/g/-dash.wad", "PWAD");
+    tree.MakeDir("c/games/g/sub");
+    Start({}, "games/g");
+    platform::ShellRun("prog .\\-DASH.WAD SUB\\..\\-dash.wad @-DASH.WAD -DASH.WAD");
+    const harness::GameRecord record = harness::ReadGameRecord(records, "prog");
+    ASSERT_TRUE(record.ran);
+    EXPECT_EQ(record.args,
+              (std::vector<std::string>{"./-dash.wad", "./-dash.wad", "@-dash.wad", "-DASH.WAD"}));
+}
+
 TEST_F(ShellTest, AFileTheKernelWillNotRunIsNeverHandedToAShell) {
     WriteScript("games/g", "noshebang", "touch SHOULDNOT\n");
     Start({}, "games/g");
@@ -977,6 +993,26 @@ TEST_F(DosBoxTest, AProgramInADirectoryWithABlankOrAGreaterThanRunsThere) {
         EXPECT_FALSE(tree.Exists("c/games/B"));
     }
     EXPECT_FALSE(tree.Exists("c/TAIL.TXT"));
+}
+
+// A TMPDIR that cannot stand on DOSBox's MOUNT line (a line end would end the command
+// there) or that names another place once DOSBox starts in the game's directory (a
+// relative one) is passed over for /tmp: the program runs, and nothing is left in it.
+TEST_F(DosBoxTest, ATmpdirDosBoxCouldNotUseIsPassedOver) {
+    for (const std::string& tmpdir : {tree.MakeDir("tmp\nline"), std::string("games")}) {
+        SCOPED_TRACE(tmpdir);
+        const ScopedEnv tmp("TMPDIR", tmpdir);
+        Start({}, "games/tail");
+        {
+            Watchdog watchdog(std::chrono::seconds(60));
+            platform::ShellRun("TAILPROG -X");
+            EXPECT_FALSE(watchdog.fired()) << "DOSBox did not close";
+        }
+        EXPECT_EQ(tree.ReadFile("c/games/tail/TAIL.TXT"), " -X");
+        EXPECT_EQ(platform::LastProgramOutcome().kind, platform::ProgramOutcome::Kind::Exited);
+        EXPECT_TRUE(fs::is_empty(tree.Host("tmp\nline")));
+        EXPECT_EQ(std::distance(fs::directory_iterator(game), fs::directory_iterator()), 2);
+    }
 }
 
 }  // namespace
