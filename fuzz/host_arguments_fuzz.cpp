@@ -5,11 +5,16 @@
 // beside it (so that the start directory itself stays unchanged and its names are kept,
 // as a game's directory is); the rest is the tail. One argument per word; an option stays
 // as typed; a word that was replaced names, as the program will read it, the very file the
-// DOS lookup found, and never reads as an option.
+// DOS lookup found, and never reads as an option. The tail is also the text of a response
+// file, SETUP.PAR: its copy for the program keeps every line that names no file byte for
+// byte, and a source port reads the others as the host names of their words.
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +81,75 @@ void CheckArgument(const std::string& word, const std::string& argument, const s
                 "the argument names the file the DOS lookup found");
 }
 
+// The arguments a source port reads from a response file: blank-separated words, or the
+// text between two double quotes on one line (a quote inside a word is part of it).
+std::vector<std::string> PortTokens(std::string_view text) {
+    std::vector<std::string> tokens;
+    const auto space = [&](size_t i) { return std::isspace(static_cast<unsigned char>(text[i])); };
+    size_t k = 0;
+    while (true) {
+        while (k < text.size() && space(k)) ++k;
+        if (k == text.size()) return tokens;
+        size_t start = k;
+        if (text[k] == '"') {
+            start = ++k;
+            while (k < text.size() && text[k] != '"' && text[k] != '\n') ++k;
+        } else {
+            while (k < text.size() && !space(k)) ++k;
+        }
+        tokens.emplace_back(text.substr(start, k - start));
+        if (k < text.size()) ++k;
+    }
+}
+
+// A word the port reads as SplitAtBlanks does: no double quote, no other white space.
+bool ReadsAlike(const std::string& word) {
+    for (char c : word) {
+        if (c == '"' || (c != ' ' && c != '\t' && std::isspace(static_cast<unsigned char>(c)))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The response file's copy, line by line: a line whose words name no file as it stands, any
+// other one read by the port as the words' host names, each line end kept.
+void CheckResponseCopy(std::string_view content, const std::optional<std::string>& copy) {
+    bool changed = false;
+    size_t start = 0;
+    size_t copyStart = 0;
+    while (start < content.size()) {
+        const size_t end = std::min(content.find('\n', start), content.size());
+        const std::string_view line = content.substr(start, end - start);
+        const std::string_view words =
+            !line.empty() && line.back() == '\r' ? line.substr(0, line.size() - 1) : line;
+        const std::vector<std::string> typed = platform::SplitAtBlanks(words);
+        const std::vector<std::string> hosts = platform::HostArguments(words);
+        start = end + 1;
+        if (!copy) continue;
+        const size_t copyEnd = std::min(copy->find('\n', copyStart), copy->size());
+        const std::string_view copied =
+            std::string_view(*copy).substr(copyStart, copyEnd - copyStart);
+        copyStart = copyEnd + 1;
+        fuzz::Check((end < content.size()) == (copyEnd < copy->size()),
+                    "the copy's lines are the file's");
+        fuzz::Check(copied.ends_with('\r') == line.ends_with('\r'), "each line end kept");
+        if (hosts == typed) {
+            fuzz::Check(copied == line, "a line that names no file stays byte for byte");
+            continue;
+        }
+        changed = true;
+        if (std::all_of(typed.begin(), typed.end(), ReadsAlike) &&
+            std::all_of(hosts.begin(), hosts.end(), ReadsAlike)) {
+            fuzz::Check(PortTokens(copied) == hosts, "the port reads the files' names on disk");
+        }
+    }
+    if (copy) {
+        fuzz::Check(changed, "a copy only when a name changes");
+        fuzz::Check(copyStart >= copy->size(), "nothing after the file's last line");
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -112,5 +186,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Check(arguments.size() == words.size(), "one argument for each word");
     for (size_t i = 0; i < words.size(); ++i) CheckArgument(words[i], arguments[i], here);
     fuzz::Check(platform::HostArguments(tail) == arguments, "the same tail, the same arguments");
+
+    // The tail is also the response file's text, as a parameter file holds one.
+    const std::string response = platform::JoinHostPath(here, "SETUP.PAR");
+    fuzz::WriteFile("c/START/SETUP.PAR", std::string(tail));
+    CheckResponseCopy(tail, platform::ResponseFileForHost(response));
     return 0;
 }

@@ -160,9 +160,8 @@ std::string HostArgument(const std::string& word) {
 // A response file longer than this is no list of parameters; it is handed on as it stands.
 constexpr size_t kMostResponseFileBytes = 64 * 1024;
 
-// A response file as a host program must read it: each word of it that names a file given
-// as HostArgument gives it (in double quotes when it holds a blank), every other line and
-// word as it stands. None when no word changes, so that the file is handed on itself.
+}  // namespace
+
 std::optional<std::string> ResponseFileForHost(const std::string& hostPath) {
     const std::optional<std::string> content = ReadWholeFile(hostPath, kMostResponseFileBytes);
     if (!content) return std::nullopt;
@@ -192,6 +191,8 @@ std::optional<std::string> ResponseFileForHost(const std::string& hostPath) {
     if (!changed) return std::nullopt;
     return translated;
 }
+
+namespace {
 
 // Response files as a host program reads them: copies in a private directory of their own
 // for as long as the program runs, removed when it has ended.
