@@ -16,7 +16,7 @@ namespace platform {
 void NoteTemporaryPath(const std::string& hostPath);
 void ForgetTemporaryPath(const std::string& hostPath);
 
-// The mkdtemp pattern of such a directory, "/tmp/warpdeck-dosbox-XXXXXX" for the prefix
+// The mkdtemp pattern of a run's own directory, "/tmp/warpdeck-dosbox-XXXXXX" for the prefix
 // "warpdeck-dosbox": in TMPDIR when that is an absolute path that can stand in double
 // quotes on one line (DOSBox's command line quotes it, and DOSBox starts in the program's
 // directory, where a relative one would name another place), else in /tmp.
