@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "e2e/source_port_session.h"
 #include "e2e/x_display.h"
@@ -62,9 +61,7 @@ TEST_P(EngineSavegameE2e, ASaveMadeInTheEngineIsListedAndLoaded) {
         engine, {"F2", "Return", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace",
                  "BackSpace", "BackSpace", "BackSpace", "type:WARPDECK TEST", "Return"}));
     const std::string save = gameDir + "/" + c.file;
-    for (int i = 0; i < 500 && !std::filesystem::exists(save); ++i) {
-        std::this_thread::sleep_for(20ms);
-    }
+    e2e::WaitUntil([&] { return std::filesystem::exists(save); });
     ASSERT_TRUE(std::filesystem::exists(save)) << "no " << save << "\n" << session->Capture();
     QuitInTheEngine(display);
     EXPECT_EQ(e2e::ReadHostFile(save).substr(0, 14), std::string("WARPDECK TEST\0", 14));

@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "e2e/launch_e2e.h"
 #include "e2e/tmux_session.h"
@@ -109,20 +108,19 @@ TEST_F(FailedLaunchE2e, SigtermOrSighupWhileAGameRunsLeavesNothingOfItBehind) {
         RunTheGame(session);
         pid_t game = 0;
         pid_t child = 0;
-        for (int i = 0; i < 200 && child == 0; ++i) {
-            std::ifstream in(pidFile);
-            if (!(in >> game >> child)) child = 0;
-            std::this_thread::sleep_for(20ms);
-        }
+        e2e::WaitUntil(
+            [&] {
+                std::ifstream in(pidFile);
+                if (!(in >> game >> child)) child = 0;
+                return child > 0;
+            },
+            4s);
         ASSERT_GT(child, 0);
         const auto warpdeck = e2e::ChildProcesses(session.PanePid());
         ASSERT_EQ(warpdeck.size(), 1u);
         kill(warpdeck[0], ending.signal);
-        const auto start = std::chrono::steady_clock::now();
-        while ((e2e::ProcessRunning(game) || e2e::ProcessRunning(child)) &&
-               std::chrono::steady_clock::now() - start < 3s) {
-            std::this_thread::sleep_for(20ms);
-        }
+        e2e::WaitUntil([&] { return !e2e::ProcessRunning(game) && !e2e::ProcessRunning(child); },
+                       3s);
         EXPECT_FALSE(e2e::ProcessRunning(game)) << "the game outlived Warpdeck";
         EXPECT_FALSE(e2e::ProcessRunning(child)) << "the game's child outlived Warpdeck";
         ExpectEnd(session, ending.status);

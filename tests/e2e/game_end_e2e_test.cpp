@@ -31,13 +31,12 @@ class GameEndE2e : public e2e::LaunchE2e {
 
     // The process number the game wrote, once it has; 0 when it never does.
     pid_t GamePid() const {
-        for (int i = 0; i < 500; ++i) {
+        pid_t pid = 0;
+        const bool written = e2e::WaitUntil([&] {
             std::ifstream in(tree.Host("game.pid"));
-            pid_t pid = 0;
-            if (in >> pid && pid > 0) return pid;
-            std::this_thread::sleep_for(20ms);
-        }
-        return 0;
+            return in >> pid && pid > 0;
+        });
+        return written ? pid : 0;
     }
 
     // Runs the game, which says "game running" once it has written its process number;
@@ -50,13 +49,11 @@ class GameEndE2e : public e2e::LaunchE2e {
 
     // Waits until `pid` runs `command` (the game's exec has happened).
     static bool WaitUntilRunning(pid_t pid, const std::string& command) {
-        for (int i = 0; i < 500; ++i) {
+        return e2e::WaitUntil([&] {
             std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
             std::string comm;
-            if (std::getline(in, comm) && comm == command) return true;
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
+            return std::getline(in, comm) && comm == command;
+        });
     }
 };
 

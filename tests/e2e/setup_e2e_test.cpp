@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "e2e/tmux_session.h"
@@ -62,11 +61,8 @@ TEST(SetupE2e, SetupThenWarpdeckThenRunStartsChocolateDoomOnFreedoom) {
     session.SendKeys({"Enter"});
 
     pid_t engine = 0;
-    const auto deadline = std::chrono::steady_clock::now() + 15s;
-    while (engine == 0 && std::chrono::steady_clock::now() < deadline) {
-        engine = e2e::FindProcessRunning(session.PanePid(), kEngine);
-        if (engine == 0) std::this_thread::sleep_for(20ms);
-    }
+    e2e::WaitUntil(
+        [&] { return (engine = e2e::FindProcessRunning(session.PanePid(), kEngine)) != 0; }, 15s);
     ASSERT_NE(engine, 0) << "the engine did not start\n" << session.Capture();
     const std::vector<std::string> args = e2e::CommandLineOf(engine);
     std::error_code error;
@@ -82,10 +78,7 @@ TEST(SetupE2e, SetupThenWarpdeckThenRunStartsChocolateDoomOnFreedoom) {
         return false;
     };
     bool playing = false;
-    while (!(playing = opened()) && e2e::ProcessRunning(engine) &&
-           std::chrono::steady_clock::now() < deadline + 15s) {
-        std::this_thread::sleep_for(20ms);
-    }
+    e2e::WaitUntil([&] { return (playing = opened()) || !e2e::ProcessRunning(engine); }, 15s);
     kill(engine, SIGKILL);
     EXPECT_TRUE(playing) << "the engine never opened " << iwad;
 

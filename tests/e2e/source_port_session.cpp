@@ -294,16 +294,15 @@ void SourcePortE2e::SaveAndReadParameterFile(const std::string& name) {
 
 void SourcePortE2e::Run() {
     Choose(1);
-    const auto deadline = std::chrono::steady_clock::now() + 15s;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (const pid_t pid = FindProcessRunning(session->PanePid(), engineBinary)) {
-            engine = pid;
+    const bool started = WaitUntil(
+        [&] {
+            engine = FindProcessRunning(session->PanePid(), engineBinary);
             // Right after its exec the engine names its binary but not yet its arguments.
-            received = CommandLineOf(pid);
-            if (!received.empty()) return;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
+            received = engine != 0 ? CommandLineOf(engine) : std::vector<std::string>();
+            return !received.empty();
+        },
+        15s);
+    if (started) return;
     FAIL() << "the engine did not start\n" << session->Capture();
 }
 
@@ -316,20 +315,25 @@ void SourcePortE2e::Run() {
 void SourcePortE2e::WaitUntilEngineCatchesSigterm() {
     const unsigned long long term = 1ull << (SIGTERM - 1);
     const std::string proc = "/proc/" + std::to_string(engine);
-    for (int i = 0; i < 1000 && ProcessRunning(engine); ++i) {
-        bool catches = false;
-        std::istringstream status(ReadHostFile(proc + "/status"));
-        for (std::string line; std::getline(status, line);) {
-            if (line.rfind("SigCgt:", 0) == 0) {
-                catches = (std::stoull(line.substr(7), nullptr, 16) & term) != 0;
+    bool ready = false;
+    WaitUntil(
+        [&] {
+            bool catches = false;
+            std::istringstream status(ReadHostFile(proc + "/status"));
+            for (std::string line; std::getline(status, line);) {
+                if (line.rfind("SigCgt:", 0) == 0) {
+                    catches = (std::stoull(line.substr(7), nullptr, 16) & term) != 0;
+                }
             }
-        }
-        const bool inGame = shownOnDisplay ||
-                            ReadHostFile(proc + "/wchan").find("nanosleep") != std::string::npos ||
-                            session->Capture().find("P_SetupLevel") != std::string::npos;
-        if (catches && inGame) return;
-        std::this_thread::sleep_for(5ms);
-    }
+            const bool inGame =
+                shownOnDisplay ||
+                ReadHostFile(proc + "/wchan").find("nanosleep") != std::string::npos ||
+                session->Capture().find("P_SetupLevel") != std::string::npos;
+            ready = catches && inGame;
+            return ready || !ProcessRunning(engine);
+        },
+        5s);
+    if (ready) return;
     FAIL() << "the engine never reached its game with SIGTERM caught";
 }
 
@@ -339,7 +343,7 @@ void SourcePortE2e::StopEngine() {
     WaitUntilEngineCatchesSigterm();
     for (int attempt = 0; attempt < 10 && ProcessRunning(engine); ++attempt) {
         kill(engine, SIGTERM);
-        for (int i = 0; i < 50 && ProcessRunning(engine); ++i) std::this_thread::sleep_for(20ms);
+        WaitUntilGone(engine, 1s);
     }
     EXPECT_FALSE(ProcessRunning(engine)) << "the engine did not quit";
 }

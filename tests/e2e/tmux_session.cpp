@@ -135,13 +135,17 @@ char ProcessState(pid_t pid) {
     return close != std::string::npos && close + 2 < line.size() ? line[close + 2] : 0;
 }
 
-bool WaitUntilGone(pid_t pid, std::chrono::milliseconds timeout) {
+bool WaitUntil(const std::function<bool()>& ready, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (ProcessRunning(pid)) {
+    while (!ready()) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(5ms);
     }
     return true;
+}
+
+bool WaitUntilGone(pid_t pid, std::chrono::milliseconds timeout) {
+    return WaitUntil([pid] { return !ProcessRunning(pid); }, timeout);
 }
 
 uint64_t VoluntarySwitches(pid_t pid) {
@@ -154,12 +158,8 @@ uint64_t VoluntarySwitches(pid_t pid) {
 }
 
 bool WaitUntilRead(pid_t pid, uint64_t before, uint64_t count, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (BytesRead(pid) >= before + count && ProcessState(pid) == 'S') return true;
-        std::this_thread::sleep_for(5ms);
-    }
-    return false;
+    return WaitUntil([&] { return BytesRead(pid) >= before + count && ProcessState(pid) == 'S'; },
+                     timeout);
 }
 
 std::vector<std::string> CommandLineOf(pid_t pid) {

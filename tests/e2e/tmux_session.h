@@ -31,6 +31,9 @@ std::vector<pid_t> ChildProcesses(pid_t pid);
 // the process is gone.
 char ProcessState(pid_t pid);
 
+// Asks `ready` every few milliseconds until it holds or the time is up; true when it held.
+bool WaitUntil(const std::function<bool()>& ready, std::chrono::milliseconds timeout = 10s);
+
 // Waits until process `pid` has gone (or is a zombie); true when it went in time.
 bool WaitUntilGone(pid_t pid, std::chrono::milliseconds timeout);
 
