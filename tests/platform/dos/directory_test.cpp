@@ -353,7 +353,7 @@ TEST_F(AliasTest, ADirectoryIsKeptInAFewBytesANameAndListedInTheSameRoomAtAnySiz
         // Read once and kept, as the read-ahead leaves it: four bytes for each 8.3 name.
         const std::string dos = "C:\\GAME" + std::to_string(k) + "\\";
         platform::DirectoryReader(dos + "*.*", 1);
-        EXPECT_LT(platform::KeptIndexBytes(game), 16384 + static_cast<size_t>(sizes[k]) * 2);
+        EXPECT_LT(platform::CachedIndexBytes(game), 16384 + static_cast<size_t>(sizes[k]) * 2);
         const harness::RunCost cost = harness::MeasureInChild([&] {
             platform::DirectoryReader reader(dos + "*.*");
             platform::DirectoryEntry entry;
