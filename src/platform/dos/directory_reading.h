@@ -29,8 +29,8 @@ struct Seen {
 // Fills `seen` for the host name (its room is reused from one entry to the next).
 void See(std::string_view host, Seen& seen);
 
-// True on a reader ahead's own thread once reading ahead has been stopped: its reading
-// ends at its next step. (Kept by the read-ahead room.)
+// True on a reader ahead's own thread once reading ahead has been stopped (by the
+// read-ahead room's StopReadingAhead): its reading ends at its next step.
 bool ReadingAheadCancelled();
 
 // Hands every entry but "." and ".." to `visit`; false with the host error number when the

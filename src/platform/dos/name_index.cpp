@@ -1,6 +1,6 @@
 // A directory's index built in one reading (or, for a very large one, in one reading for
 // each part of the fingerprint space), how long a directory must rest before its index is
-// kept, and the names an index shows its entries under.
+// cached, and the names an index shows its entries under.
 #include "platform/dos/name_index.h"
 
 #include <linux/magic.h>
