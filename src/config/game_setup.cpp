@@ -10,7 +10,7 @@
 #include "platform/console/cp437.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/start_directory.h"
-#include "platform/programs/game_setup.h"
+#include "platform/programs/setup_host.h"
 
 namespace {
 

@@ -3,6 +3,10 @@
 // a directory is compact: a 32-bit fingerprint of each 8.3 name and of the few aliases
 // that cannot be shown, never the names themselves, so a directory of a million files
 // costs a few MiB; listings read the directory again and keep only what they show.
+// Behind it stand the lookups (directory.cpp), the listing pages (directory_listing), the
+// read-ahead (read_ahead), and for these alone one reading of a directory
+// (directory_reading), the fingerprints (name_fingerprints), the index (name_index), its
+// cache (name_cache) and the aliases found lately (alias_memory).
 #pragma once
 
 #include <sys/types.h>
@@ -39,7 +43,7 @@ void StopReadingAhead();
 void ResumeReadingAhead();
 
 // What is kept of one directory for looking names up; opaque outside the layer's
-// directory room.
+// directory rooms.
 struct NameIndex;
 
 // An entry as a listing shows it.
@@ -60,9 +64,9 @@ bool ListHostDirectory(const std::string& hostDirectory, const ListingFilter& wa
                        std::string_view after, size_t count, std::vector<ListedEntry>& page,
                        std::shared_ptr<const NameIndex>& index, int& error);
 
-// The bytes kept for looking names up in a directory, or over every directory when none
-// is named (for tests and the bench).
-size_t KeptIndexBytes(const std::string& hostDirectory = {});
+// The bytes of the cached index of a directory, or of every cached index when none is
+// named (for tests and the bench).
+size_t CachedIndexBytes(const std::string& hostDirectory = {});
 // For tests: the bytes of fingerprints a reading may hold before the directory is read in
 // parts (0 for the usual 16 MiB).
 void SetMostReadingBytes(size_t bytes);

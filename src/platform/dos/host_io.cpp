@@ -31,6 +31,13 @@ ssize_t ReadSome(int fd, char* buffer, size_t size) {
     }
 }
 
+ssize_t ReadSomeAt(int fd, char* buffer, size_t size, uint64_t offset) {
+    for (;;) {
+        const ssize_t n = pread(fd, buffer, size, static_cast<off_t>(offset));
+        if (n >= 0 || errno != EINTR) return n;
+    }
+}
+
 int WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = write(fd, bytes.data(), bytes.size());

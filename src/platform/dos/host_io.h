@@ -1,5 +1,5 @@
 // Reads and writes on host descriptors that a signal never cuts short: every loop of the
-// layer that reads or writes goes through these two, so none handles EINTR by hand.
+// layer that reads or writes goes through these, so none handles EINTR by hand.
 #pragma once
 
 #include <sys/types.h>
@@ -16,6 +16,9 @@ namespace platform {
 // read(2), started again when a signal interrupts it: returns what read returns, with
 // errno set when that is -1 (never EINTR).
 ssize_t ReadSome(int fd, char* buffer, size_t size);
+// pread(2) the same way: up to `size` bytes at `offset`, the descriptor's own position
+// left where it is.
+ssize_t ReadSomeAt(int fd, char* buffer, size_t size, uint64_t offset);
 
 // Writes every byte. A descriptor that is full (non-blocking) is waited for. Returns 0,
 // or the error that stopped it (ENOSPC when the system took no byte).

@@ -180,13 +180,13 @@ TEST(DosNamesOnDisk, EveryKindOfHostNameIsListedReachedAndCreatedAsDosWouldHaveI
     }
 }
 
-TEST(DosNamesOnDisk, KeptNamesSeeAChangeMadeAfterThem) {
+TEST(DosNamesOnDisk, CachedNamesSeeAChangeMadeAfterThem) {
     const TempTree tree;
     harness::StartHeadless({});
     platform::MapDrive('C', tree.path());
     platform::SetStartDirectory(tree.path());
     tree.WriteFile("GAME/a long name.wad", "");
-    // A directory last changed long ago: its names are read once and kept.
+    // A directory last changed long ago: its names are read once and cached.
     const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, tree.Host("GAME").c_str(), past, 0), 0);
     EXPECT_EQ(Listed("C:\\GAME\\*.*"), std::vector<std::string>{"ALO~OYJP.WAD"});
@@ -219,7 +219,7 @@ class AliasTest : public ::testing::Test {
 
 // Files come and go around a long name: names alike in their first letters, one with the
 // same alias, one alike but for case, a real file of the alias's second form. Its alias
-// names it throughout, whether its names are kept or read anew.
+// names it throughout, whether its names are cached or read anew.
 TEST_F(AliasTest, AnAliasNamesItsFileWhileOtherFilesComeAndGo) {
     tree.WriteFile("tinylongname.wad", "tinylongname.wad");
     ASSERT_EQ(Listed("C:\\*.*"), std::vector<std::string>{"TIN~3RAB.WAD"});
@@ -229,7 +229,7 @@ TEST_F(AliasTest, AnAliasNamesItsFileWhileOtherFilesComeAndGo) {
         SCOPED_TRACE("with " + other);
         WriteYounger(tree, other, "tinylongname.wad");
         EXPECT_EQ(Reached("TIN~3RAB.WAD"), "tinylongname.wad");
-        // Kept: a directory last changed long ago is read once.
+        // Cached: a directory last changed long ago is read once.
         // Each step its own time, long ago, so that a change shows.
         static time_t longAgo = 1000000000;
         const timespec past[2] = {{++longAgo, 0}, {longAgo, 0}};
@@ -278,7 +278,7 @@ TEST_F(AliasTest, OfTwoNamesWithOneAliasTheOlderKeepsIt) {
 
 // A directory of names of every kind listed a batch at a time, from one entry a batch up,
 // gives the listing it gives whole: each name in order once, each leading back to its
-// entry, whether the directory has just changed or its names are kept.
+// entry, whether the directory has just changed or its names are cached.
 TEST_F(AliasTest, ABatchAtATimeListsWhatTheWholeListingHolds) {
     std::vector<std::string> names = {"DOOM2.WAD",
                                       "doom2.wad",
@@ -300,9 +300,9 @@ TEST_F(AliasTest, ABatchAtATimeListsWhatTheWholeListingHolds) {
     }
     for (const std::string& name : names) tree.WriteFile("GAME/" + name, name);
     tree.MakeDir("GAME/a directory");
-    for (const bool kept : {false, true}) {
-        SCOPED_TRACE(kept ? "kept" : "just changed");
-        if (kept) {
+    for (const bool cached : {false, true}) {
+        SCOPED_TRACE(cached ? "cached" : "just changed");
+        if (cached) {
             const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
             ASSERT_EQ(utimensat(AT_FDCWD, tree.Host("GAME").c_str(), past, 0), 0);
         }
@@ -335,9 +335,9 @@ TEST_F(AliasTest, ABatchAtATimeListsWhatTheWholeListingHolds) {
     }
 }
 
-// What is kept of a directory is a few bytes a name, and a page of its listing takes the
+// What is cached of a directory is a few bytes a name, and a page of its listing takes the
 // same room however many names there are: 40 000 names cost no more than 2 000.
-TEST_F(AliasTest, ADirectoryIsKeptInAFewBytesANameAndListedInTheSameRoomAtAnySize) {
+TEST_F(AliasTest, ADirectoryIsCachedInAFewBytesANameAndListedInTheSameRoomAtAnySize) {
     long peak[2] = {0, 0};
     const int sizes[2] = {2000, 40000};
     for (int k = 0; k < 2; ++k) {
@@ -350,10 +350,10 @@ TEST_F(AliasTest, ADirectoryIsKeptInAFewBytesANameAndListedInTheSameRoomAtAnySiz
         }
         const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
         ASSERT_EQ(utimensat(AT_FDCWD, game.c_str(), past, 0), 0);
-        // Read once and kept, as the read-ahead leaves it: four bytes for each 8.3 name.
+        // Read once and cached, as the read-ahead leaves it: four bytes for each 8.3 name.
         const std::string dos = "C:\\GAME" + std::to_string(k) + "\\";
         platform::DirectoryReader(dos + "*.*", 1);
-        EXPECT_LT(platform::KeptIndexBytes(game), 16384 + static_cast<size_t>(sizes[k]) * 2);
+        EXPECT_LT(platform::CachedIndexBytes(game), 16384 + static_cast<size_t>(sizes[k]) * 2);
         const harness::RunCost cost = harness::MeasureInChild([&] {
             platform::DirectoryReader reader(dos + "*.*");
             platform::DirectoryEntry entry;
@@ -380,7 +380,7 @@ TEST_F(AliasTest, ADirectoryReadInPartsGivesWhatItGivesWhole) {
     const std::vector<std::string> whole = Listed("C:\\GAME\\*.*");
     ASSERT_EQ(whole.size(), names.size());
     platform::SetMostReadingBytes(4096);
-    // Changed again, so that nothing kept is used.
+    // Changed again, so that nothing cached is used.
     tree.WriteFile("GAME/NEW.TXT", "");
     std::vector<std::string> parted = Listed("C:\\GAME\\*.*");
     for (const std::string& name : {std::string("DOO~WG6P.WAD"), std::string("T~ICUK7D.WAD")}) {

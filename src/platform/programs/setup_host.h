@@ -20,7 +20,8 @@ std::vector<std::string> IwadDirectories();
 // whose header says it is an IWAD; "" when there is none.
 std::string FindIwad(std::string_view name);
 
-// True when the WAD's lump directory holds a lump named `lump` ("E4M1").
+// True when the WAD's lump directory, lying within the file, holds a lump named `lump`
+// ("E4M1", its letters in either case, as the engines look lumps up).
 bool WadHasLump(const std::string& path, std::string_view lump);
 
 // The source-port wrapper, warpdeck-source-port: the one beside the running program (a

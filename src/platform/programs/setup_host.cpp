@@ -1,23 +1,23 @@
-#include "platform/programs/game_setup.h"
+// The host side of `warpdeck --setup`: the IWADs found where the source ports look, the
+// wrapper and its engine, the games' directories and their links.
+#include "platform/programs/setup_host.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/console/cp437.h"
 #include "platform/dos/directory.h"
 #include "platform/dos/drives.h"
-#include "platform/dos/host_io.h"
 #include "platform/dos/host_paths.h"
 #include "platform/dos/start_directory.h"
 #include "platform/dos/text.h"
+#include "platform/dos/wad.h"
 #include "platform/programs/process.h"
 
 namespace platform {
@@ -28,10 +28,6 @@ constexpr const char* kWrapperName = "warpdeck-source-port";
 // The wrapper answers at once; one that hangs is not waited for longer than this.
 constexpr int kWrapperAnswerMs = 5000;
 constexpr size_t kWrapperAnswerBytes = 4096;
-// A WAD's header: "IWAD" or "PWAD", the number of lumps, where their directory starts.
-constexpr size_t kWadHeaderSize = 12;
-constexpr size_t kLumpEntrySize = 16;  // position, size, name of 8 bytes
-constexpr size_t kLumpsReadAtOnce = 4096;
 
 std::string Variable(const char* name) {
     const char* value = std::getenv(name);
@@ -45,32 +41,6 @@ void AddEach(std::string_view list, std::string_view below, std::vector<std::str
         if (end > 0) out.push_back(std::string(list.substr(0, end)) + std::string(below));
         list.remove_prefix(std::min(end + 1, list.size()));
     }
-}
-
-// Reads exactly `size` bytes at `offset`; false at the end of the file or on an error.
-bool ReadAt(int fd, uint64_t offset, char* buffer, size_t size) {
-    while (size > 0) {
-        const ssize_t n = pread(fd, buffer, size, static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        buffer += n;
-        size -= static_cast<size_t>(n);
-        offset += static_cast<uint64_t>(n);
-    }
-    return true;
-}
-
-uint32_t LittleEndian32(const char* bytes) {
-    uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[i]);
-    return value;
-}
-
-bool IsIwad(const std::string& path) {
-    const Descriptor fd(OpenHostFile(path, O_RDONLY | O_CLOEXEC));
-    char magic[4];
-    return fd.get() >= 0 && ReadAt(fd.get(), 0, magic, sizeof magic) &&
-           std::string_view(magic, sizeof magic) == "IWAD";
 }
 
 std::string ProgramDirectory() {
@@ -110,32 +80,15 @@ std::string FindIwad(std::string_view name) {
         const std::string found = FindHostName(dir, name);
         if (found.empty()) continue;
         const std::string path = JoinHostPath(dir, found);
-        if (IsRegularFile(path) && IsIwad(path)) return path;
+        if (const auto header = ReadWadHeader(path); header && header->kind == WadKind::Iwad)
+            return path;
     }
     return "";
 }
 
 bool WadHasLump(const std::string& path, std::string_view lump) {
-    const Descriptor fd(OpenHostFile(path, O_RDONLY | O_CLOEXEC));
-    char header[kWadHeaderSize];
-    if (fd.get() < 0 || !ReadAt(fd.get(), 0, header, sizeof header)) return false;
-    const uint32_t lumps = LittleEndian32(header + 4);
-    const uint64_t directory = LittleEndian32(header + 8);
-    // The directory is read in pieces, so a broken count costs no more than a failed read.
-    std::string entries(kLumpsReadAtOnce * kLumpEntrySize, '\0');
-    for (uint32_t first = 0; first < lumps; first += kLumpsReadAtOnce) {
-        const size_t count = std::min<size_t>(kLumpsReadAtOnce, lumps - first);
-        if (!ReadAt(fd.get(), directory + uint64_t{first} * kLumpEntrySize, entries.data(),
-                    count * kLumpEntrySize)) {
-            return false;
-        }
-        for (size_t i = 0; i < count; ++i) {
-            const char* name = entries.data() + i * kLumpEntrySize + 8;
-            const std::string_view padded(name, 8);
-            if (padded.substr(0, std::min(padded.find('\0'), padded.size())) == lump) return true;
-        }
-    }
-    return false;
+    const std::optional<Wad> wad = Wad::Open(path);
+    return wad && wad->FindLump(lump).has_value();
 }
 
 std::string FindSourcePortWrapper() {

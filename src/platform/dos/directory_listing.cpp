@@ -1,0 +1,154 @@
+// A listing a page at a time: each page one reading of the directory that gathers the
+// least DOS names after the last one shown, keeping only the page. With no index cached,
+// the first reading both learns the directory and gathers twice a page.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/dos/directory.h"
+#include "platform/dos/directory_reading.h"
+#include "platform/dos/host_io.h"
+#include "platform/dos/name_cache.h"
+#include "platform/dos/name_index.h"
+#include "platform/dos/names.h"
+
+namespace platform {
+
+namespace {
+
+// The `count` least DOS names after `after`, gathered from a reading in any order.
+class PageGatherer {
+  public:
+    PageGatherer(std::string_view after, size_t count) : after_(after), count_(count) {}
+
+    bool Wants(std::string_view dosName) const {
+        return dosName > after_ && count_ > 0 &&
+               (heap_.size() < count_ || dosName < heap_.front().dosName);
+    }
+    // False when no name that begins with `first` can be wanted, so that its alias need
+    // not be worked out.
+    bool MayWant(char first) const {
+        const std::string_view begins(&first, 1);
+        if (!after_.empty() && begins < std::string_view(after_).substr(0, 1)) return false;
+        return count_ > 0 && (heap_.size() < count_ || begins < heap_.front().dosName);
+    }
+    void Add(std::string_view dosName, const Seen& seen) {
+        if (heap_.size() == count_) {
+            std::pop_heap(heap_.begin(), heap_.end(), ByName);
+            heap_.pop_back();
+        }
+        heap_.push_back({std::string(dosName), std::string(seen.host), seen.type});
+        std::push_heap(heap_.begin(), heap_.end(), ByName);
+    }
+    const std::vector<ListedEntry>& Gathered() const { return heap_; }
+    std::vector<ListedEntry> Sorted() {
+        std::sort_heap(heap_.begin(), heap_.end(), ByName);
+        return std::move(heap_);
+    }
+
+  private:
+    static bool ByName(const ListedEntry& a, const ListedEntry& b) { return a.dosName < b.dosName; }
+
+    std::string after_;
+    size_t count_;
+    std::vector<ListedEntry> heap_;  // the greatest name first
+};
+
+// A page read with what is known of the directory: every name as it is shown.
+bool GatherShown(int dirfd, const NameIndex& index, const ListingFilter& wanted, PageGatherer& page,
+                 int& error) {
+    Holders holders;
+    return ForEachEntry(
+        dirfd,
+        [&](const Seen& seen) {
+            if (seen.fits && holders.Holds(dirfd, seen, index)) {
+                if (page.Wants(seen.key) && wanted(seen.key, seen.host)) page.Add(seen.key, seen);
+                return;
+            }
+            const AliasStem stem = AliasStemOf(seen.host);
+            if (!page.MayWant(stem.base.front())) return;
+            const std::string shown = ShownAlias(index, seen.host, stem);
+            if (page.Wants(shown) && wanted(shown, seen.host)) page.Add(shown, seen);
+        },
+        error);
+}
+
+// The page from what a first reading gathered: each entry under the least name it could
+// be shown under, the least `room` of them. An entry's name is never less than that, so
+// the entries shown under names below the greatest gathered are all among them: the page
+// is known when it holds `count` such names, or when nothing was left out. Names alike
+// but for case leave it to a second reading.
+bool PageFromGathered(PageGatherer& gathered, size_t room, const NameIndex& index,
+                      const ListingFilter& wanted, size_t count, std::vector<ListedEntry>& page) {
+    if (!index.doubledKeys.empty()) return false;
+    const bool complete = gathered.Gathered().size() < room;
+    std::vector<ListedEntry> entries = gathered.Sorted();
+    const std::string bound = complete || entries.empty() ? std::string() : entries.back().dosName;
+    page.clear();
+    Seen seen;
+    for (ListedEntry& entry : entries) {
+        See(entry.hostName, seen);
+        if (!seen.fits) entry.dosName = ShownAlias(index, entry.hostName);
+        if ((complete || entry.dosName < bound) && wanted(entry.dosName, entry.hostName))
+            page.push_back(std::move(entry));
+    }
+    std::sort(page.begin(), page.end(),
+              [](const ListedEntry& a, const ListedEntry& b) { return a.dosName < b.dosName; });
+    if (page.size() > count) page.resize(count);
+    return complete || page.size() == count;
+}
+
+}  // namespace
+
+bool ListHostDirectory(const std::string& hostDirectory, const ListingFilter& wanted,
+                       std::string_view after, size_t count, std::vector<ListedEntry>& page,
+                       std::shared_ptr<const NameIndex>& index, int& error) {
+    const Descriptor dir(OpenHostFile(hostDirectory, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat st {};
+    if (dir.get() < 0 || fstat(dir.get(), &st) != 0) {
+        error = errno;
+        return false;
+    }
+    if (!index || !Describes(*index, st)) index = CachedIndexOf(st);
+    if (!index) {
+        // One reading both learns the directory and gathers twice a page, each name under
+        // the least it can be shown under; most directories need no second reading.
+        const bool gather = after.empty();
+        const size_t room = count > SIZE_MAX / 2 ? SIZE_MAX : 2 * count;
+        PageGatherer gatherer(after, room);
+        std::shared_ptr<const NameIndex> built = ReadIndex(
+            dir.get(), st,
+            [&](const Seen& seen, const AliasForms* forms) {
+                if (!gather) return;
+                if (forms == nullptr) {
+                    if (gatherer.Wants(seen.key) && wanted(seen.key, seen.host))
+                        gatherer.Add(seen.key, seen);
+                    return;
+                }
+                const std::string* least = nullptr;
+                for (const std::string& form : *forms) {
+                    if ((least == nullptr || form < *least) && wanted(form, seen.host))
+                        least = &form;
+                }
+                if (least != nullptr && gatherer.Wants(*least)) gatherer.Add(*least, seen);
+            },
+            error);
+        if (!built) return false;
+        index = built;
+        if (gather && PageFromGathered(gatherer, room, *built, wanted, count, page)) return true;
+    }
+    PageGatherer gatherer(after, count);
+    if (!GatherShown(dir.get(), *index, wanted, gatherer, error)) return false;
+    page = gatherer.Sorted();
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,102 @@
+// The cache of directory indexes: found by device, inode and time of last change, the
+// least recently used going while the directories or the bytes are too many.
+#include "platform/dos/name_cache.h"
+
+#include <algorithm>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// At most this many directories are cached, and kMostCachedBytes over all of them.
+constexpr size_t kCachedDirectories = 8;
+
+struct CachedIndex {
+    uint64_t lastUse = 0;
+    std::shared_ptr<const NameIndex> index;
+};
+
+// Shared with the readers ahead. Never destroyed, so that a reader still at work when the
+// program ends finds it there.
+struct NameCache {
+    std::mutex lock;
+    std::vector<CachedIndex> cached;
+    uint64_t uses = 0;
+};
+
+NameCache& TheNameCache() {
+    static NameCache* const cache = new NameCache;
+    return *cache;
+}
+
+}  // namespace
+
+std::shared_ptr<const NameIndex> CachedIndexOf(const struct stat& st) {
+    NameCache& cache = TheNameCache();
+    const std::lock_guard<std::mutex> guard(cache.lock);
+    ++cache.uses;
+    for (CachedIndex& cached : cache.cached) {
+        if (Describes(*cached.index, st)) {
+            cached.lastUse = cache.uses;
+            return cached.index;
+        }
+    }
+    return nullptr;
+}
+
+void AddToCache(std::shared_ptr<const NameIndex> index) {
+    if (index->Bytes() > kMostCachedBytes) return;
+    NameCache& cache = TheNameCache();
+    const std::lock_guard<std::mutex> guard(cache.lock);
+    std::vector<CachedIndex>& all = cache.cached;
+    auto sameDirectory = [&](const CachedIndex& c) {
+        return c.index->device == index->device && c.index->inode == index->inode;
+    };
+    for (const CachedIndex& c : all) {
+        if (sameDirectory(c) && Nanoseconds(c.index->modified) >= Nanoseconds(index->modified))
+            return;
+    }
+    std::erase_if(all, sameDirectory);
+    auto bytes = [&all] {
+        size_t total = 0;
+        for (const CachedIndex& c : all) total += c.index->Bytes();
+        return total;
+    };
+    while (!all.empty() &&
+           (all.size() >= kCachedDirectories || bytes() + index->Bytes() > kMostCachedBytes)) {
+        all.erase(std::min_element(
+            all.begin(), all.end(),
+            [](const CachedIndex& x, const CachedIndex& y) { return x.lastUse < y.lastUse; }));
+    }
+    all.push_back({++cache.uses, std::move(index)});
+}
+
+std::shared_ptr<const NameIndex> ReadIndex(int dirfd, const struct stat& st,
+                                           const IndexVisit& visit, int& error) {
+    const bool settled = UntilSettled(dirfd, st) < 0;
+    std::shared_ptr<const NameIndex> index = BuildIndex(dirfd, st, visit, error);
+    if (index && settled) AddToCache(index);
+    return index;
+}
+
+std::shared_ptr<const NameIndex> IndexOf(int dirfd, const struct stat& st, int& error) {
+    if (std::shared_ptr<const NameIndex> cached = CachedIndexOf(st)) return cached;
+    return ReadIndex(dirfd, st, IndexVisit(), error);
+}
+
+size_t CachedIndexBytes(const std::string& hostDirectory) {
+    struct stat st {};
+    if (!hostDirectory.empty() && stat(hostDirectory.c_str(), &st) != 0) return 0;
+    NameCache& cache = TheNameCache();
+    const std::lock_guard<std::mutex> guard(cache.lock);
+    size_t total = 0;
+    for (const CachedIndex& cached : cache.cached) {
+        if (hostDirectory.empty() || Describes(*cached.index, st)) total += cached.index->Bytes();
+    }
+    return total;
+}
+
+}  // namespace platform
