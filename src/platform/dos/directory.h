@@ -21,12 +21,19 @@
 
 namespace platform {
 
+// How far a lookup goes when nothing of the directory is known yet: as far as it takes,
+// or, for a screen that must not wait, only the spellings users' files have (upper and
+// lower case, capitalised) and the aliases found lately, to be looked up again once the
+// directory has been read ahead.
+enum class Lookup { Full, Likely };
+
 // The entry of `hostDirectory` that a DOS name (one CP437 component) stands for: the
 // name as it is, upper-cased or lower-cased (looked up without reading the directory),
 // else the first in byte order that matches ignoring case, else the entry it is an alias
-// of (of several entries with that alias, the one that has been there longest). Empty
-// when there is none.
-std::string FindHostName(const std::string& hostDirectory, std::string_view dosName);
+// of (of several entries with that alias, the one that has been there longest, those
+// that need an alias first). Empty when there is none.
+std::string FindHostName(const std::string& hostDirectory, std::string_view dosName,
+                         Lookup lookup = Lookup::Full);
 
 // The DOS name an entry of the directory is listed under: "DOOM2.WAD" for doom2.wad,
 // "TINY~K3F.WAD" for tinylongname.wad (the alias's second form when another name of the
@@ -37,6 +44,8 @@ std::string DosNameOfHostEntry(const std::string& hostDirectory, const std::stri
 // unchanged long enough for what is read to be kept, so that the first screen that looks
 // a name up there finds it. Nothing happens when it is kept already or being read.
 void ReadAheadHostDirectory(const std::string& hostDirectory);
+// Whether a reader ahead is at the directory, so that what it reads will be there soon.
+bool ReadingAhead(const std::string& hostDirectory);
 // Ends every reading ahead at its next step, and starts no other: a game is being launched,
 // after which the run ends. The headless runs of the tests, many in one process, resume it.
 void StopReadingAhead();

@@ -4,13 +4,20 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
-#include <vector>
 
 #include "platform/console/cp437.h"
 #include "platform/dos/names.h"
 
 namespace platform {
+
+namespace {
+
+std::atomic<size_t> gReadings{0};
+std::atomic<size_t> gEntriesRead{0};
+
+}  // namespace
 
 void See(std::string_view host, Seen& seen) {
     seen.host = host;
@@ -19,13 +26,42 @@ void See(std::string_view host, Seen& seen) {
         // ASCII is its own CP437 form: most names need no decoding.
         for (char c : host) seen.key.push_back(DosUpperChar(c));
         seen.hasKey = true;
+        seen.upper = seen.key == host;
     } else if (std::optional<std::string> cp437 = HostNameToCp437(host)) {
         for (char c : *cp437) seen.key.push_back(DosUpperChar(c));
         seen.hasKey = true;
+        seen.upper = seen.key == *cp437;
     } else {
         seen.hasKey = false;
+        seen.upper = false;
     }
     seen.fits = seen.hasKey && FitsShortName(seen.key);
+}
+
+void CountReading(size_t entries, bool started) {
+    if (started) gReadings.fetch_add(1, std::memory_order_relaxed);
+    gEntriesRead.fetch_add(entries, std::memory_order_relaxed);
+}
+
+ReadingCount ReadingsSoFar() {
+    return {gReadings.load(), gEntriesRead.load()};
+}
+
+bool EntryReader::Fill() {
+    if (dir_.get() < 0) return false;
+    for (;;) {
+        if (ReadingAheadCancelled()) {
+            error_ = ECANCELED;
+            return false;
+        }
+        got_ = getdents64(dir_.get(), buffer_, sizeof buffer_);
+        if (got_ < 0 && errno == EINTR) continue;
+        if (got_ < 0) {
+            error_ = errno;
+            return false;
+        }
+        return got_ > 0;
+    }
 }
 
 bool ExistsAt(int dirfd, const std::string& name) {
@@ -33,28 +69,23 @@ bool ExistsAt(int dirfd, const std::string& name) {
     return fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-std::string FindAnyCase(int dirfd, std::string_view key) {
-    std::vector<size_t> letters;
-    for (size_t i = 0; i < key.size(); ++i)
-        if (DosLowerChar(key[i]) != key[i]) letters.push_back(i);
-    std::string best;
-    std::string variant(key);
-    for (size_t mask = 0; mask < (size_t{1} << letters.size()); ++mask) {
-        for (size_t bit = 0; bit < letters.size(); ++bit) {
-            const char c = key[letters[bit]];
-            variant[letters[bit]] = (mask >> bit & 1) != 0 ? DosLowerChar(c) : c;
-        }
-        const std::string host = Cp437NameToUtf8(variant);
-        if (ExistsAt(dirfd, host) && (best.empty() || host < best)) best = host;
+std::string LikelySpelling(std::string_view key, int which) {
+    std::string spelling(key);
+    if (which > 0) {
+        for (size_t i = which == 1 ? 0 : 1; i < spelling.size(); ++i)
+            spelling[i] = DosLowerChar(spelling[i]);
     }
-    return best;
+    return Cp437NameToUtf8(spelling);
+}
+
+std::string FindAnyCase(int dirfd, std::string_view key) {
+    return EachSpelling(key, [dirfd](const std::string& host) { return ExistsAt(dirfd, host); });
 }
 
 std::string HolderOf(int dirfd, std::string_view key) {
-    const std::string upper = Cp437NameToUtf8(key);
-    if (ExistsAt(dirfd, upper)) return upper;
-    const std::string lower = Cp437NameToUtf8(DosLowerCase(key));
-    if (ExistsAt(dirfd, lower)) return lower;
+    for (int which = 0; which < 2; ++which) {
+        if (std::string host = LikelySpelling(key, which); ExistsAt(dirfd, host)) return host;
+    }
     return FindAnyCase(dirfd, key);
 }
 

@@ -1,11 +1,15 @@
 // The cache of directory indexes: found by device, inode and time of last change, the
-// least recently used going while the directories or the bytes are too many.
+// least recently used going while the directories or the bytes are too many; and the
+// reading that fills it, taken over from a reader ahead when one is at the directory.
 #include "platform/dos/name_cache.h"
 
 #include <algorithm>
 #include <mutex>
 #include <utility>
 #include <vector>
+
+#include "platform/dos/index_reading.h"
+#include "platform/dos/read_ahead.h"
 
 namespace platform {
 
@@ -30,6 +34,17 @@ struct NameCache {
 NameCache& TheNameCache() {
     static NameCache* const cache = new NameCache;
     return *cache;
+}
+
+// Lets go of what is cached of the directory as it was before it changed, so that its
+// memory is free before the directory is read again.
+void DropStale(const struct stat& st) {
+    NameCache& cache = TheNameCache();
+    const std::lock_guard<std::mutex> guard(cache.lock);
+    std::erase_if(cache.cached, [&](const CachedIndex& c) {
+        return c.index->device == st.st_dev && c.index->inode == st.st_ino &&
+               !SameTime(c.index->modified, st.st_mtim);
+    });
 }
 
 }  // namespace
@@ -76,9 +91,38 @@ void AddToCache(std::shared_ptr<const NameIndex> index) {
 
 std::shared_ptr<const NameIndex> ReadIndex(int dirfd, const struct stat& st,
                                            const IndexVisit& visit, int& error) {
-    const bool settled = UntilSettled(dirfd, st) < 0;
-    std::shared_ptr<const NameIndex> index = BuildIndex(dirfd, st, visit, error);
-    if (index && settled) AddToCache(index);
+    std::unique_ptr<IndexReading> reading = TakeOverReadingAhead(st);
+    if (!reading) {
+        // A reader ahead may have finished just now.
+        if (std::shared_ptr<const NameIndex> cached = CachedIndexOf(st)) {
+            if (visit.known &&
+                !ForEachEntry(
+                    dirfd, [&](const Seen& seen) { visit.known(seen, *cached); }, error)) {
+                return nullptr;
+            }
+            return cached;
+        }
+        const bool settled = UntilSettled(st) < 0;
+        DropStale(st);
+        std::shared_ptr<const NameIndex> index = BuildIndex(dirfd, st, visit, error);
+        if (index && settled) AddToCache(index);
+        return index;
+    }
+    // A reader ahead begins only once the directory has settled; what it read is kept if
+    // the directory has not changed since.
+    while (reading->Step(visit)) {
+    }
+    std::shared_ptr<const NameIndex> index = reading->Index(error);
+    if (!index) return nullptr;
+    struct stat now {};
+    if (fstat(dirfd, &now) == 0 && SameTime(now.st_mtim, st.st_mtim)) AddToCache(index);
+    const size_t passed = reading->EntriesNotVisited();
+    reading.reset();
+    if (passed > 0 && visit.known &&
+        !ForEachEntry(
+            dirfd, [&](const Seen& seen) { visit.known(seen, *index); }, error, passed)) {
+        return nullptr;
+    }
     return index;
 }
 
