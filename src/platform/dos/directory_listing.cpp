@@ -40,6 +40,10 @@ class PageGatherer {
         if (!after_.empty() && begins < std::string_view(after_).substr(0, 1)) return false;
         return count_ > 0 && (heap_.size() < count_ || begins < heap_.front().dosName);
     }
+    // True when no name from `dosName` on can be wanted any more.
+    bool WantsNoneFrom(std::string_view dosName) const {
+        return count_ == 0 || (heap_.size() == count_ && dosName >= heap_.front().dosName);
+    }
     void Add(std::string_view dosName, const Seen& seen) {
         if (heap_.size() == count_) {
             std::pop_heap(heap_.begin(), heap_.end(), ByName);
@@ -62,19 +66,6 @@ class PageGatherer {
     std::vector<ListedEntry> heap_;  // the greatest name first
 };
 
-// An entry as it is shown, with what is known of the directory.
-void GatherShown(const Seen& seen, const NameIndex& index, const ListingFilter& wanted,
-                 PageGatherer& page) {
-    if (seen.fits && index.Holds(seen)) {
-        if (page.Wants(seen.key) && wanted(seen.key, seen.host)) page.Add(seen.key, seen);
-        return;
-    }
-    const AliasStem stem = AliasStemOf(seen.host);
-    if (!page.MayWant(stem.base.front())) return;
-    const std::string shown = ShownAlias(index, seen.host, stem);
-    if (page.Wants(shown) && wanted(shown, seen.host)) page.Add(shown, seen);
-}
-
 // Whether an alias of the 8.3 name may come before it: only where the name has, at the
 // place of an alias's '~' (after its first character or its third), a character as far on.
 bool AliasMayComeFirst(std::string_view key) {
@@ -83,6 +74,23 @@ bool AliasMayComeFirst(std::string_view key) {
         if (at < base.size() && static_cast<uint8_t>(base[at]) >= '~') return true;
     }
     return false;
+}
+
+// An entry as it is shown, with what is known of the directory.
+void GatherShown(const Seen& seen, const NameIndex& index, const ListingFilter& wanted,
+                 PageGatherer& page) {
+    if (seen.fits) {
+        // Most 8.3 names come after the page already gathered, and so do their aliases.
+        if (page.WantsNoneFrom(seen.key) && (seen.upper || !AliasMayComeFirst(seen.key))) return;
+        if (index.Holds(seen)) {
+            if (page.Wants(seen.key) && wanted(seen.key, seen.host)) page.Add(seen.key, seen);
+            return;
+        }
+    }
+    const AliasStem stem = AliasStemOf(seen.host);
+    if (!page.MayWant(stem.base.front())) return;
+    const std::string shown = ShownAlias(index, seen.host, stem);
+    if (page.Wants(shown) && wanted(shown, seen.host)) page.Add(shown, seen);
 }
 
 // An entry under the least name it could be shown under, before the directory is known:
@@ -94,6 +102,7 @@ void GatherLeast(const Seen& seen, const AliasForms* forms, const ListingFilter&
     const std::string* least = nullptr;
     AliasForms own;
     if (forms == nullptr) {
+        if (page.WantsNoneFrom(seen.key) && (seen.upper || !AliasMayComeFirst(seen.key))) return;
         const bool nameWanted = wanted(seen.key, seen.host);
         if (nameWanted) least = &seen.key;
         if (seen.upper || (nameWanted && !AliasMayComeFirst(seen.key)) ||

@@ -22,19 +22,30 @@ std::atomic<size_t> gEntriesRead{0};
 void See(std::string_view host, Seen& seen) {
     seen.host = host;
     seen.key.clear();
-    if (std::all_of(host.begin(), host.end(), [](char c) { return (c & 0x80) == 0; })) {
+    bool ascii = true;
+    bool upper = true;
+    for (char c : host) {
         // ASCII is its own CP437 form: most names need no decoding.
-        for (char c : host) seen.key.push_back(DosUpperChar(c));
-        seen.hasKey = true;
-        seen.upper = seen.key == host;
-    } else if (std::optional<std::string> cp437 = HostNameToCp437(host)) {
-        for (char c : *cp437) seen.key.push_back(DosUpperChar(c));
-        seen.hasKey = true;
-        seen.upper = seen.key == *cp437;
-    } else {
-        seen.hasKey = false;
-        seen.upper = false;
+        if ((c & 0x80) != 0) {
+            ascii = false;
+            break;
+        }
+        const bool small = c >= 'a' && c <= 'z';
+        upper = upper && !small;
+        seen.key.push_back(small ? static_cast<char>(c - 'a' + 'A') : c);
     }
+    seen.hasKey = true;
+    if (!ascii) {
+        seen.key.clear();
+        if (std::optional<std::string> cp437 = HostNameToCp437(host)) {
+            for (char c : *cp437) seen.key.push_back(DosUpperChar(c));
+            upper = seen.key == *cp437;
+        } else {
+            seen.hasKey = false;
+            upper = false;
+        }
+    }
+    seen.upper = upper;
     seen.fits = seen.hasKey && FitsShortName(seen.key);
 }
 

@@ -18,6 +18,8 @@ constexpr uint32_t kRadixMask = kRadix - 1;
 constexpr size_t kSmallBucket = 64;
 // Values moved between two looks at the interrupt.
 constexpr size_t kInterruptEvery = 4096;
+// A bucket of at most this many values is sorted through a spare of its own size.
+constexpr size_t kLargestSpare = 16384;
 
 uint32_t Mixed32(uint32_t h) {
     h ^= h >> 16;
@@ -37,9 +39,30 @@ bool Interrupted(const std::atomic<bool>* interrupt) {
     return interrupt != nullptr && interrupt->load(std::memory_order_relaxed);
 }
 
-// Most significant digit first, each bucket's values swapped into place (no second array),
-// then each bucket by the next digit.
-bool FlagSort(uint32_t* values, size_t size, int shift, const std::atomic<bool>* interrupt) {
+// A bucket by its lower digits (below `shift`) through a spare as large as the bucket,
+// least significant digit first: a bucket is small enough to stay in the cache.
+void SortSmallBucket(uint32_t* values, size_t size, int shift, std::vector<uint32_t>& spare) {
+    if (size <= kSmallBucket) {
+        std::sort(values, values + size);
+        return;
+    }
+    spare.resize(size);
+    uint32_t* from = values;
+    uint32_t* to = spare.data();
+    for (int digit = 0; digit < shift; digit += kRadixBits) {
+        std::array<size_t, kRadix + 1> starts{};
+        for (size_t i = 0; i < size; ++i) ++starts[((from[i] >> digit) & kRadixMask) + 1];
+        for (size_t d = 1; d <= kRadix; ++d) starts[d] += starts[d - 1];
+        for (size_t i = 0; i < size; ++i) to[starts[(from[i] >> digit) & kRadixMask]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != values) std::copy(from, from + size, values);
+}
+
+// Most significant digit first, each bucket's values swapped into place (no second
+// array), then each bucket by the next digits: a small one through a spare of its size.
+bool FlagSort(uint32_t* values, size_t size, int shift, std::vector<uint32_t>& spare,
+              const std::atomic<bool>* interrupt) {
     if (size <= kSmallBucket) {
         std::sort(values, values + size);
         return true;
@@ -67,10 +90,14 @@ bool FlagSort(uint32_t* values, size_t size, int shift, const std::atomic<bool>*
     }
     if (shift == 0) return true;
     for (size_t bucket = 0; bucket < kRadix; ++bucket) {
-        if (!FlagSort(values + starts[bucket], starts[bucket + 1] - starts[bucket],
-                      shift - kRadixBits, interrupt)) {
+        uint32_t* const first = values + starts[bucket];
+        const size_t count = starts[bucket + 1] - starts[bucket];
+        if (count <= kLargestSpare) {
+            SortSmallBucket(first, count, shift, spare);
+        } else if (!FlagSort(first, count, shift - kRadixBits, spare, interrupt)) {
             return false;
         }
+        if (Interrupted(interrupt)) return false;
     }
     return true;
 }
@@ -109,7 +136,8 @@ void Fingerprints::Reserve(size_t values) {
 }
 
 bool Fingerprints::Sort(const std::atomic<bool>* interrupt) {
-    if (!FlagSort(data_, size_, 32 - kRadixBits, interrupt)) return false;
+    std::vector<uint32_t> spare;
+    if (!FlagSort(data_, size_, 32 - kRadixBits, spare, interrupt)) return false;
     Resize(size_);
     return true;
 }

@@ -51,6 +51,8 @@ struct NameIndex {
     // Whether an entry that fits 8.3 is seen under that name: unless another host name
     // alike but for case is the one a lookup finds.
     bool Holds(const Seen& seen) const {
+        // A lookup finds a name in upper case first.
+        if (seen.upper || doubled.empty()) return true;
         const DoubledKey* doubledKey = DoubledOf(seen.key);
         return doubledKey == nullptr || doubledKey->holder == SecondFingerprint(seen.host);
     }
