@@ -76,6 +76,13 @@ bool ListHostDirectory(const std::string& hostDirectory, const ListingFilter& wa
 // The bytes of the cached index of a directory, or of every cached index when none is
 // named (for tests and the bench).
 size_t CachedIndexBytes(const std::string& hostDirectory = {});
+// How many readings through a directory this thread has begun, and how many entries they
+// have read (for tests and the bench).
+struct ReadingCount {
+    size_t readings = 0;
+    size_t entries = 0;
+};
+ReadingCount ReadingsSoFar();
 // For tests: the bytes of fingerprints a reading may hold before the directory is read in
 // parts (0 for the usual 16 MiB).
 void SetMostReadingBytes(size_t bytes);

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <atomic>
 #include <optional>
 
 #include "platform/console/cp437.h"
@@ -14,8 +13,8 @@ namespace platform {
 
 namespace {
 
-std::atomic<size_t> gReadings{0};
-std::atomic<size_t> gEntriesRead{0};
+// Each thread's own: a reader ahead's readings are not the screen's.
+thread_local ReadingCount tReadings;
 
 }  // namespace
 
@@ -50,12 +49,12 @@ void See(std::string_view host, Seen& seen) {
 }
 
 void CountReading(size_t entries, bool started) {
-    if (started) gReadings.fetch_add(1, std::memory_order_relaxed);
-    gEntriesRead.fetch_add(entries, std::memory_order_relaxed);
+    tReadings.readings += started ? 1 : 0;
+    tReadings.entries += entries;
 }
 
 ReadingCount ReadingsSoFar() {
-    return {gReadings.load(), gEntriesRead.load()};
+    return tReadings;
 }
 
 bool EntryReader::Fill() {

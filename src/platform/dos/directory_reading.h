@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos/directory.h"
 #include "platform/dos/host_io.h"
 
 namespace platform {
@@ -35,7 +36,7 @@ void See(std::string_view host, Seen& seen);
 // read-ahead room's StopReadingAhead): its reading ends at its next step.
 bool ReadingAheadCancelled();
 
-// Counts every reading through a directory and every entry read, in the process.
+// Counts every reading through a directory and every entry read, on this thread.
 void CountReading(size_t entries, bool started);
 
 // One reading through a directory, from its start, a batch of entries at a time: the
@@ -116,13 +117,6 @@ std::string FindAnyCase(int dirfd, std::string_view key);
 // case, else the first in byte order.
 std::string HolderOf(int dirfd, std::string_view key);
 
-// How many readings through a directory the process has begun, and how many entries they
-// have read (for tests and the bench).
-struct ReadingCount {
-    size_t readings = 0;
-    size_t entries = 0;
-};
-ReadingCount ReadingsSoFar();
 
 }  // namespace platform
 
