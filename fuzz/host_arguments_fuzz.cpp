@@ -24,7 +24,7 @@
 #include "platform/dos/errors.h"
 #include "platform/dos/host_paths.h"
 #include "platform/dos/text.h"
-#include "platform/shell/shell.h"
+#include "platform/shell/host_arguments.h"
 
 namespace {
 
