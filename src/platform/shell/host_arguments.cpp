@@ -35,6 +35,22 @@ std::string HostArgument(const std::string& word) {
 // A response file longer than this is no list of parameters; it is handed on as it stands.
 constexpr size_t kMostResponseFileBytes = 64 * 1024;
 
+// The source ports split a response file at every white space character, and read a part
+// that opens with a double quote up to the next quote on its line.
+constexpr std::string_view kPortWhiteSpace = " \t\r\v\f";
+
+bool NeedsPortQuotes(std::string_view word) {
+    return word.empty() || word.find_first_of(kPortWhiteSpace) != std::string_view::npos;
+}
+
+// False for a word no response-file line can hold as one argument: a line feed ends the
+// line, and a double quote ends a quoted part or opens one.
+bool FitsOnALine(std::string_view word) {
+    if (word.find('\n') != std::string_view::npos) return false;
+    return word.find('"') == std::string_view::npos ||
+           (!NeedsPortQuotes(word) && word.front() != '"');
+}
+
 }  // namespace
 
 std::optional<std::string> FindRegularFile(const std::string& dosName) {
@@ -66,11 +82,12 @@ std::optional<std::string> ResponseFileForHost(const std::string& hostPath) {
         std::string words;
         bool lineChanged = false;
         for (const std::string& word : SplitAtBlanks(line)) {
-            const std::string host = HostArgument(word);
+            std::string host = HostArgument(word);
+            if (!FitsOnALine(host)) host = word;
             lineChanged = lineChanged || host != word;
             if (!words.empty()) words += ' ';
-            const bool quoted = host.empty() || host.find_first_of(" \t") != std::string::npos;
-            words += quoted ? "\"" + host + "\"" : host;
+            // Quoted, a CR that was a word of its own never ends up as the line's end.
+            words += NeedsPortQuotes(host) ? "\"" + host + "\"" : host;
         }
         translated += lineChanged ? words : std::string(line);
         if (cr) translated += '\r';

@@ -22,10 +22,13 @@ std::optional<std::string> FindRegularFile(const std::string& dosName);
 std::vector<std::string> HostArguments(std::string_view tail);
 
 // A response file (`@NAME`) as a host program must read it, for a copy handed on in its
-// place: each word of a line that names a file given as HostArguments gives it (in double
-// quotes when it holds a blank or a tab), every other line and word as it stands; line
-// ends kept. None when no word changes, or the file is no response file (unreadable, or
-// over 64 KiB), so that the file is handed on itself.
+// place: each word of a line that names a file given as HostArguments gives it, every
+// other line and word as it stands; line ends kept. A word of a changed line is quoted
+// when a source port would otherwise not read it as one argument (it is empty or holds
+// white space); a file's name on disk that no line can hold as one argument (a line
+// feed, or a double quote in a name that needs quotes) stays as typed. None when no
+// word changes, or the file is no response file (unreadable, or over 64 KiB), so that
+// the file is handed on itself.
 std::optional<std::string> ResponseFileForHost(const std::string& hostPath);
 
 // Response files as a host program reads them: copies in a private directory of their own
