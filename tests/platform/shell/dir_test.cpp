@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "platform/dos/errors.h"
 #include "platform/shell/shell_fixture.h"
 
 namespace {
@@ -50,9 +49,8 @@ TEST_F(DirOutcome, DoneWhenItListedElseTheDosErrorAndTheLineDosPrints) {
     Start();
     const struct {
         const char* command;
-        const char* line;  // the line the command ends with
-        const char*
-            error;  // as the trap would describe it, with drive C's root as "C"; "" when done
+        const char* line;   // the line the command ends with
+        const char* error;  // as Described gives it
     } cases[] = {
         {"DIR /W \\GAMES", "", ""},
         {"DIR \\GAMES\\*.LMP", "File not found",
@@ -65,11 +63,7 @@ TEST_F(DirOutcome, DoneWhenItListedElseTheDosErrorAndTheLineDosPrints) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
-        const platform::CommandOutcome outcome = platform::ShellRun(c.command);
-        std::string error = outcome.Done() ? "" : platform::DescribeError(*outcome.error);
-        if (const size_t at = error.find(driveC); at != std::string::npos)
-            error.replace(at, driveC.size(), "C");
-        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(shell_test::Described(platform::ShellRun(c.command)), c.error);
         if (*c.line != '\0') {
             EXPECT_EQ(shell_test::Line(platform::Screen().row - 1), c.line);
         }

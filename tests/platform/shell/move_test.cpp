@@ -45,16 +45,7 @@ TEST(ParseMove, SourcesBetweenCommasTheLastWordTheDestination) {
     }
 }
 
-class MoveOutcome : public shell_test::ShellFixture {
-  protected:
-    // The outcome's error as the trap describes it, with drive C's root as "C"; "" when done.
-    std::string Described(const platform::CommandOutcome& outcome) const {
-        std::string error = outcome.Done() ? "" : platform::DescribeError(*outcome.error);
-        if (const size_t at = error.find(driveC); at != std::string::npos)
-            error.replace(at, driveC.size(), "C");
-        return error;
-    }
-};
+class MoveOutcome : public shell_test::ShellFixture {};
 
 TEST_F(MoveOutcome, DoneOrTheFirstFailureWithItsReason) {
     tree.MakeDir("c/GAMES");
@@ -63,7 +54,7 @@ TEST_F(MoveOutcome, DoneOrTheFirstFailureWithItsReason) {
     Start();
     const struct {
         const char* command;
-        const char* error;
+        const char* error;  // as Described gives it
     } cases[] = {
         {"MOVE A.TXT \\GAMES\\", ""},
         {"MOVE A.TXT,B.TXT \\GAMES", ""},
@@ -86,7 +77,7 @@ TEST_F(MoveOutcome, DoneOrTheFirstFailureWithItsReason) {
         SCOPED_TRACE(c.command);
         tree.WriteFile("c/A.TXT", "a");
         tree.WriteFile("c/B.TXT", "b");
-        EXPECT_EQ(Described(platform::ShellRun(c.command)), c.error);
+        EXPECT_EQ(shell_test::Described(platform::ShellRun(c.command)), c.error);
     }
     EXPECT_EQ(tree.ReadFile("c/GAMES/B.TXT"), "b");
 }

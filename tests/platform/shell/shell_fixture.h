@@ -8,6 +8,8 @@
 
 #include "harness/harness.h"
 #include "platform/dos/drives.h"
+#include "platform/dos/errors.h"
+#include "platform/shell/shell.h"
 
 namespace shell_test {
 
@@ -15,6 +17,20 @@ namespace shell_test {
 inline std::string Line(int row) {
     std::string text = harness::Row(row);
     return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// A command's error as the trap describes it, each drive's root written as its letter so
+// that a table of cases reads the same in every tree; "" when the command was done.
+inline std::string Described(const platform::CommandOutcome& outcome) {
+    if (outcome.Done()) return "";
+    std::string text = platform::DescribeError(*outcome.error);
+    for (char letter = 'C'; letter <= 'Z'; ++letter) {
+        const std::string root = platform::DriveRoot(letter);
+        if (root.empty()) continue;
+        for (size_t at = text.find(root); at != std::string::npos; at = text.find(root, at + 1))
+            text.replace(at, root.size(), std::string(1, letter));
+    }
+    return text;
 }
 
 class ShellFixture : public ::testing::Test {

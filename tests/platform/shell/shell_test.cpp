@@ -19,7 +19,6 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "harness/harness.h"
@@ -209,7 +208,7 @@ TEST_F(ShellTest, CdChangesAndPrintsTheCurrentDirectory) {
     const struct {
         const char* command;
         const char* output;  // the line it prints, "" when it prints none
-        const char* error;   // the DOS error as the trap would describe it, "" when done
+        const char* error;   // the DOS error, as Described gives it
     } cases[] = {
         {"CD \\GAMES\\DOOM\\", "", ""},
         {"CD", "C:\\GAMES\\DOOM", ""},
@@ -229,14 +228,7 @@ TEST_F(ShellTest, CdChangesAndPrintsTheCurrentDirectory) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         const int row = platform::Screen().row;
-        const platform::CommandOutcome outcome = platform::ShellRun(c.command);
-        std::string error = outcome.Done() ? "" : platform::DescribeError(*outcome.error);
-        // The drives' roots as C and D, so that the table reads the same in every tree.
-        for (const auto& [root, letter] : {std::pair{driveC, "C"}, std::pair{other.path(), "D"}}) {
-            if (const size_t at = error.find(root); at != std::string::npos)
-                error.replace(at, root.size(), letter);
-        }
-        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(shell_test::Described(platform::ShellRun(c.command)), c.error);
         if (*c.output == '\0') {
             EXPECT_EQ(platform::Screen().row, row);
         } else {
