@@ -1,4 +1,5 @@
-// shell/, on programs/: the DOS command interpreter, its commands, the command tail.
+// shell/, on programs/: the DOS command interpreter, its commands, a host program's arguments,
+// the command tail.
 // The DOS command interpreter inside the program. No text ever reaches a host shell.
 #pragma once
 
