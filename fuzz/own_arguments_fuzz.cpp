@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/own_options.h"
 #include "config/game_selection.h"
 #include "core/records.h"
 #include "fuzz_host.h"
@@ -116,10 +117,10 @@ void CheckOptions(const std::vector<std::string>& words) {
     std::vector<const char*> argv{"warpdeck"};
     for (const std::string& word : words) argv.push_back(word.c_str());
     const int argc = static_cast<int>(argv.size());
-    const platform::HostOptions options = platform::ReadHostOptions(argc, argv.data());
+    const OwnOptions options = ReadOwnOptions(argc, argv.data());
     bool anyOption = false;
     for (const std::string& word : words) anyOption = anyOption || word.starts_with('-');
-    using Action = platform::HostOptions::Action;
+    using Action = OwnOptions::Action;
     fuzz::Check((options.action == Action::Run) == !anyOption, "only words without '-' run");
     if (options.action == Action::Print) {
         fuzz::Check(words.size() == 1 && (words[0] == "-h" || words[0] == "--help" ||

@@ -9,11 +9,9 @@
 #include "core/game_directory_error.h"
 #include "core/records.h"
 #include "platform/console/clock.h"
-#include "platform/console/cp437.h"
 #include "platform/console/input.h"
 #include "platform/console/keyboard.h"
 #include "platform/console/screen.h"
-#include "platform/dos/drives.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/files.h"
 #include "platform/dos/text.h"
@@ -103,31 +101,6 @@ void RemoveBatch(const std::string& dosPath) {
     }
 }
 
-// Why nothing could be moved into the game's directory: the reason DOS gives for the
-// directory, or the refusal of an existing one.
-GameDirectoryError MoveFailure(const std::string& source, const std::string& directory) {
-    const std::string operation = "move " + platform::Cp437NameToUtf8(source) + " to";
-    try {
-        platform::ResolveDosDirectory(directory, "move");
-    } catch (const platform::DosError& error) {
-        return GameDirectoryError(
-            platform::DosError(operation, directory, error.reason(), error.host()));
-    }
-    return GameDirectoryError(platform::DosError(operation, directory, "access denied",
-                                                 platform::HostPathForReport(directory)));
-}
-
-// True when the shell's current directory is the game's: compared on the host, since the
-// shell shows a long name under its alias.
-bool InGameDirectory(const std::string& gameDirectory) {
-    try {
-        return platform::ResolveDosDirectory(platform::CurrentDosDirectory(), "find") ==
-               platform::ResolveDosDirectory(gameDirectory, "find");
-    } catch (const platform::DosError&) {
-        return false;
-    }
-}
-
 }  // namespace
 
 ScreenId LaunchGame() {
@@ -139,26 +112,24 @@ ScreenId LaunchGame() {
     SetHiddenColours();
     platform::ClearScreen();
     const std::string gameDirectory = GameDirectory();
-    const std::string source = platform::AbsoluteDosPath(kLaunchBatchName);
-    const std::string moved = platform::AbsoluteDosPath(gameDirectory + kLaunchBatchName);
     // The move's report stays invisible, black on black.
-    platform::ShellRun(std::string("MOVE ") + kLaunchBatchName + " " +
-                       platform::QuotedIfNeeded(gameDirectory));
+    const platform::CommandOutcome move = platform::ShellRun(
+        std::string("MOVE ") + kLaunchBatchName + " " + platform::QuotedIfNeeded(gameDirectory));
     // A launch that cannot happen in the game's directory does not happen at all: the
     // trap ends the run and says why.
-    if (!platform::FileExists(moved) ||
-        (source != moved && platform::FileExists(kLaunchBatchName))) {
+    if (!move.Done()) {
         RemoveBatch(kLaunchBatchName);
-        throw MoveFailure(source, gameDirectory);
+        throw GameDirectoryError(*move.error);
     }
     SetNormalColours();
-    platform::ShellRun(ActiveGame.drive + ":");
-    platform::ShellRun("CD " + platform::QuotedIfNeeded("\\" + ActiveGame.directory));
-    if (!InGameDirectory(gameDirectory)) {
-        RemoveBatch(moved);
-        throw GameDirectoryError(platform::DosError("change directory to", gameDirectory,
-                                                    "path not found",
-                                                    platform::HostPathForReport(gameDirectory)));
+    const platform::CommandOutcome drive = platform::ShellRun(ActiveGame.drive + ":");
+    const platform::CommandOutcome cd =
+        platform::ShellRun("CD " + platform::QuotedIfNeeded("\\" + ActiveGame.directory));
+    if (!drive.Done() || !cd.Done()) {
+        RemoveBatch(gameDirectory + kLaunchBatchName);
+        const platform::DosError& why = drive.Done() ? *cd.error : *drive.error;
+        throw GameDirectoryError(
+            platform::DosError("change directory to", gameDirectory, why.reason(), why.host()));
     }
     platform::ClearScreen();
     LaunchSettings.gameWasRun = 1;

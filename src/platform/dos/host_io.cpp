@@ -55,6 +55,10 @@ int WriteAll(int fd, std::string_view bytes) {
     return 0;
 }
 
+int WriteStandardOutput(std::string_view text) {
+    return WriteAll(STDOUT_FILENO, text);
+}
+
 int OpenHostFile(const std::string& path, int flags, mode_t mode) {
     for (;;) {
         const int fd = open(path.c_str(), flags, mode);

@@ -25,11 +25,13 @@
 #include "platform/console/input.h"
 #include "platform/console/screen.h"
 #include "platform/dos/drives.h"
+#include "platform/dos/errors.h"
 #include "platform/dos/files.h"
 #include "platform/dos/host_paths.h"
 #include "platform/dos/text.h"
 #include "platform/programs/dosbox.h"
 #include "platform/programs/process.h"
+#include "platform/shell/shell_fixture.h"
 #include "platform/terminal/script_host.h"
 
 extern char** environ;
@@ -40,11 +42,7 @@ namespace fs = std::filesystem;
 using harness::Script;
 using harness::TempTree;
 
-// A screen row without the blanks after its text.
-std::string Line(int row) {
-    std::string text = harness::Row(row);
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-}
+using shell_test::Line;
 
 // Every name anywhere under `root`.
 std::vector<std::string> NamesUnder(const std::string& root) {
@@ -82,7 +80,7 @@ class ScopedEnv {
     std::optional<std::string> saved_;
 };
 
-class ShellTest : public ::testing::Test {
+class ShellTest : public shell_test::ShellFixture {
   public:
     // A copy of `true` whose loader (its PT_INTERP) is /nonexistent/ld.so; false where no
     // such copy can be made.
@@ -106,16 +104,7 @@ class ShellTest : public ::testing::Test {
     }
 
   protected:
-  protected:
-    ShellTest() : driveC(tree.MakeDir("c")), records(tree.MakeDir("records")) {}
-
-    // The headless host with drive C and the start directory (relative to C's root).
-    void Start(const Script& script = {}, const std::string& startDir = "") {
-        harness::StartHeadless(script);
-        platform::MapDrive('C', driveC);
-        platform::SetStartDirectory(startDir.empty() ? driveC : OnC(startDir));
-    }
-    std::string OnC(const std::string& relative) const { return tree.Host("c/" + relative); }
+    ShellTest() : records(tree.MakeDir("records")) {}
 
     // A host program of our own in `dir` (relative to C's root).
     std::string WriteScript(const std::string& dir, const std::string& name,
@@ -125,8 +114,6 @@ class ShellTest : public ::testing::Test {
         return path;
     }
 
-    TempTree tree;
-    std::string driveC;
     std::string records;
 };
 
@@ -201,10 +188,13 @@ TEST_F(ShellTest, DriveLetterMakesAReadyDriveCurrent) {
     TempTree other;
     Start();
     platform::MapDrive('D', other.path());
-    platform::ShellRun("d:");
+    EXPECT_TRUE(platform::ShellRun("d:").Done());
     EXPECT_EQ(platform::CurrentDrive(), 'D');
-    platform::ShellRun("Q:");
+    const platform::CommandOutcome notReady = platform::ShellRun("Q:");
     EXPECT_EQ(Line(1), "Invalid drive specification");
+    ASSERT_FALSE(notReady.Done());
+    EXPECT_EQ(platform::DescribeError(*notReady.error),
+              "change drive to Q: (WARPDECK_DRIVE_Q is not set): drive not ready");
     EXPECT_EQ(platform::CurrentDrive(), 'D');
     platform::ShellRun("C:");
     EXPECT_EQ(platform::CurrentHostDirectory(), driveC);
@@ -218,24 +208,27 @@ TEST_F(ShellTest, CdChangesAndPrintsTheCurrentDirectory) {
     const struct {
         const char* command;
         const char* output;  // the line it prints, "" when it prints none
+        const char* error;   // the DOS error, as Described gives it
     } cases[] = {
-        {"CD \\GAMES\\DOOM\\", ""},
-        {"CD", "C:\\GAMES\\DOOM"},
-        {"CD ..", ""},
-        {"CD", "C:\\GAMES"},
-        {"cd doom", ""},
-        {"CD", "C:\\GAMES\\DOOM"},
-        {"CD \\NOPE", "Invalid directory"},
-        {"CD\\", ""},
-        {"CD", "C:\\"},
-        {"CD Q:\\X", "Invalid drive specification"},
-        {"CD D:", "D:\\"},
-        {"CD D:\\NOPE", "Invalid directory"},
+        {"CD \\GAMES\\DOOM\\", "", ""},
+        {"CD", "C:\\GAMES\\DOOM", ""},
+        {"CD ..", "", ""},
+        {"CD", "C:\\GAMES", ""},
+        {"cd doom", "", ""},
+        {"CD", "C:\\GAMES\\DOOM", ""},
+        {"CD \\NOPE", "Invalid directory", "change directory to C:\\NOPE (C/NOPE): path not found"},
+        {"CD\\", "", ""},
+        {"CD", "C:\\", ""},
+        {"CD Q:\\X", "Invalid drive specification",
+         "change directory to Q:\\X (WARPDECK_DRIVE_Q is not set): drive not ready"},
+        {"CD D:", "D:\\", ""},
+        {"CD D:\\NOPE", "Invalid directory",
+         "change directory to D:\\NOPE (D/NOPE): path not found"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         const int row = platform::Screen().row;
-        platform::ShellRun(c.command);
+        EXPECT_EQ(shell_test::Described(platform::ShellRun(c.command)), c.error);
         if (*c.output == '\0') {
             EXPECT_EQ(platform::Screen().row, row);
         } else {
@@ -412,7 +405,8 @@ TEST_F(ShellTest, CtrlCAtThePagePromptEndsTheListing) {
         tree.WriteFile(std::string("c/many/") + name, "");
     }
     Start(Script().Key(std::string(1, platform::kCtrlCKey)));
-    platform::ShellRun("DIR /W /P C:\\MANY\\*.WAD");
+    // Ended by the user, the listing did what it was asked.
+    EXPECT_TRUE(platform::ShellRun("DIR /W /P C:\\MANY\\*.WAD").Done());
     EXPECT_EQ(platform::ScriptEventsLeft(), 0u);
     EXPECT_EQ(Line(24), "Press any key to continue . . .^C") << harness::Dump();
     EXPECT_EQ(Line(25), "");
