@@ -13,14 +13,22 @@
 #include "core/screen_id.h"
 
 enum class GameKind { Doom, DoomII, Heretic, Hexen };
-inline constexpr size_t kGameCount = 4;  // the per-game tables hold one entry per kind
 
 // The kinds in the order in which the program always tests them.
-inline constexpr std::array<GameKind, kGameCount> kGameKinds = {GameKind::Doom, GameKind::DoomII,
-                                                                GameKind::Heretic, GameKind::Hexen};
+inline constexpr std::array kGameKinds = {GameKind::Doom, GameKind::DoomII, GameKind::Heretic,
+                                          GameKind::Hexen};
+inline constexpr size_t kGameCount = kGameKinds.size();  // per-game tables: an entry per kind
 inline constexpr size_t Index(GameKind kind) {
     return static_cast<size_t>(kind);
 }
+// Per-game tables are indexed by kind, so the list keeps the enum's order.
+inline constexpr bool KindsInEnumOrder() {
+    for (size_t k = 0; k < kGameCount; ++k) {
+        if (Index(kGameKinds[k]) != k) return false;
+    }
+    return true;
+}
+static_assert(KindsInEnumOrder());
 
 // The longest name users see; the menus pad every name to it.
 inline constexpr size_t kDisplayNameWidth = 7;
