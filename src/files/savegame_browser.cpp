@@ -25,12 +25,12 @@ constexpr char kCarriageReturn = 13;
 // marker after it lie in the first few dozen bytes.
 constexpr size_t kReadLimit = 256;
 // Without a marker the description is taken as the games and ports store it: 24 bytes.
-// The names a slot is looked for under, and each one's marker, are in the game's row.
 constexpr size_t kUnmarkedLength = 24;
 // From column 6 to the screen's edge, so a line never runs onto the next one.
 constexpr size_t kShownLength = platform::kScreenColumns - 5;
 
-// The first savegame of slot `digit` that is there, and how its description ends.
+// The first savegame of slot `digit` that is there, under the names of the game's row in
+// their order (a slot is listed once), and how its description ends.
 std::optional<std::pair<std::string, std::string_view>> FindSlot(int digit) {
     for (const SavegameNames& names : ActiveTraits().savegames) {
         const std::string file = std::string(names.folder) + std::string(names.prefix) +
