@@ -143,7 +143,7 @@ void CheckOptions(const std::vector<std::string>& words) {
     if (named) {
         std::string upper = tail.substr(std::min(tail.find_first_not_of(' '), tail.size()));
         for (char& c : upper) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-        fuzz::Check(upper == kGameNames[Index(*named)].exeName, "a game only by its whole name");
+        fuzz::Check(upper == Traits(*named).exeName, "a game only by its whole name");
     }
 }
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/records.h"
+#include "core/game_traits.h"
 #include "platform/console/cp437.h"
 #include "platform/dos/start_directory.h"
 
@@ -16,7 +16,7 @@ std::string UsageLine() {
     std::string line = "Usage: warpdeck [";
     for (GameKind kind : kGameKinds) {
         if (kind != kGameKinds.front()) line += " | ";
-        line += kGameNames[Index(kind)].exeName;
+        line += Traits(kind).exeName;
     }
     return line + "]\n";
 }

@@ -22,7 +22,7 @@ class Launch : public harness::ProgramTest {
     // then this script.
     harness::RunOutcome FromMainMenu(GameKind kind, const std::string& dosDirectory,
                                      const std::function<void()>& choose, const Script& script) {
-        InstallGame(dosDirectory, std::string(kGameNames[Index(kind)].exeName));
+        InstallGame(dosDirectory, std::string(Traits(kind).exeName));
         CreateRecords();
         std::string directory = dosDirectory.substr(3);
         if (!directory.empty()) directory += "\\";
