@@ -214,12 +214,16 @@ ScreenId LaunchGame() {
     platform::StopReadingAhead();
     MouseHidePointer();
     platform::CloseAllFiles();
-    BuildCommandLine(true);
-    SetHiddenColours();
-    platform::ClearScreen();
     const std::string gameDirectory = GameDirectory();
     const std::string source = platform::AbsoluteDosPath(kLaunchBatchName);
     const std::string moved = platform::AbsoluteDosPath(gameDirectory + kLaunchBatchName);
+    // Noted before it is written in the home and before it is moved, so that a signal that
+    // ends the run at any step removes it wherever it stands.
+    platform::NoteTemporaryFile(source);
+    platform::NoteTemporaryFile(moved);
+    BuildCommandLine(true);
+    SetHiddenColours();
+    platform::ClearScreen();
     // The move's report stays invisible, black on black.
     platform::ShellRun(std::string("MOVE ") + kLaunchBatchName + " " +
                        platform::QuotedIfNeeded(gameDirectory));
@@ -242,11 +246,10 @@ ScreenId LaunchGame() {
     platform::ClearScreen();
     LaunchSettings.gameWasRun = 1;
     const auto demoBefore = DemoStamp();
-    // Only while the game runs: a signal that ends the run meanwhile removes it too.
-    platform::NoteTemporaryFile(kLaunchBatchName);
     platform::ShellRun(kLaunchBatchName);
     platform::FileDelete(kLaunchBatchName);
-    platform::ForgetTemporaryFile(kLaunchBatchName);
+    platform::ForgetTemporaryFile(moved);
+    platform::ForgetTemporaryFile(source);
     return EndedWell(platform::LastProgramOutcome(), demoBefore) ? ScreenId::ExitScreen
                                                                  : ScreenId::FailedGameScreen;
 }

@@ -30,7 +30,7 @@
 #include "platform/dos/errors.h"
 #include "platform/dos/host_io.h"
 #include "platform/dos/host_paths.h"
-#include "platform/programs/ending_signals.h"
+#include "platform/dos/ending_signals.h"
 #include "platform/programs/teletype.h"
 #include "platform/programs/temporary_files.h"
 

@@ -25,7 +25,7 @@
 #include "platform/console/mouse_driver.h"
 #include "platform/console/screen.h"
 #include "platform/dos/host_io.h"
-#include "platform/programs/ending_signals.h"
+#include "platform/dos/ending_signals.h"
 #include "platform/programs/process.h"
 #include "platform/programs/temporary_files.h"
 #include "platform/terminal/held_input.h"
