@@ -8,6 +8,8 @@
 #include "platform/dos/drives.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/start_directory.h"
+#include "platform/programs/leftovers.h"
+#include "platform/programs/temporary_files.h"
 #include "platform/shell/command_tail.h"
 #include "platform/terminal/terminal.h"
 
@@ -39,6 +41,9 @@ int RunSetup() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before anything is started: whatever signal mask or SIGCHLD action the parent left,
+    // no program's end goes unseen.
+    platform::PrepareToRunPrograms();
     const platform::HostOptions options = platform::ReadHostOptions(argc, argv);
     switch (options.action) {
         case platform::HostOptions::Action::Print:
@@ -66,6 +71,8 @@ int main(int argc, char** argv) {
         std::cerr << failure->message << '\n';
         return failure->status;
     }
+    // What a run killed outright left in the temporary directory.
+    platform::RemoveStaleTemporaryDirectories();
     platform::UseTerminalHost();
     RunWarpdeck();
 }

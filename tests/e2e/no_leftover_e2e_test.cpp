@@ -1,9 +1,11 @@
 // Nothing of a run is left behind, whatever ends it, in a real terminal: a signal in the
 // moment PARMS.BAT is moved into the game's directory, or while a parameter file is
-// written whole.
+// written whole; a kill -9 while a game runs.
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@ namespace {
 
 using e2e::TmuxSession;
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 class NoLeftoverE2e : public e2e::LaunchE2e {
   protected:
@@ -71,6 +74,35 @@ TEST_F(NoLeftoverE2e, ASignalWhileAParameterFileIsWrittenLeavesNoTemporaryFile) 
     session.SendKeys({"Enter"});
     EndInThePause(session);
     EXPECT_EQ(Names("c/GAMES/DOOM2"), std::vector<std::string>{"DOOM2"});
+}
+
+// Killed outright while a DOS game runs: the emulator goes with Warpdeck, and what the run
+// kept in the temporary directory is removed by the next start.
+TEST_F(NoLeftoverE2e, AWarpdeckKilledOutrightLeavesNothingPastTheNextStart) {
+    tree.WriteFile("c/GAMES/DOOM2/DOOM2.EXE", "MZ");
+    const std::string pidFile = e2e::ShellQuote(tree.Host("dosbox.pid"));
+    const std::string dosbox =
+        tree.WriteFile("bin/dosbox", "#!/bin/sh\n[ \"$1\" = -printconf ] && exit 0\necho $$ > " +
+                                         pidFile + "\necho 'dosbox running'\nexec sleep 1012\n");
+    chmod(dosbox.c_str(), 0755);
+    const std::string tmp = tree.MakeDir("tmp");
+    const std::string command =
+        Command("TMPDIR=" + e2e::ShellQuote(tmp) + " WARPDECK_DOSBOX=" + e2e::ShellQuote(dosbox));
+    TmuxSession session(command);
+    ASSERT_TRUE(session.started());
+    RunTheGame(session);
+    ASSERT_TRUE(session.WaitForText("dosbox running")) << session.Capture();
+    const pid_t emulator = std::stoi(tree.ReadFile("dosbox.pid"));
+    kill(WarpdeckOf(session), SIGKILL);
+    ExpectEnd(session, 128 + SIGKILL);
+    EXPECT_TRUE(e2e::WaitUntilGone(emulator, 3s)) << "the emulator outlived Warpdeck";
+    EXPECT_FALSE(fs::is_empty(tmp));
+
+    TmuxSession next(command);
+    ASSERT_TRUE(next.started());
+    ASSERT_TRUE(next.WaitForText("to configure.")) << next.Capture();
+    EXPECT_TRUE(fs::is_empty(tmp));
+    if (e2e::ProcessRunning(emulator)) kill(emulator, SIGKILL);
 }
 
 }  // namespace

@@ -62,6 +62,13 @@ ProgramOutcome RunHostProgram(const HostProgram& program);
 // back. Returns the program's name ("DOOM2") when it was still running, else nullptr.
 const char* EndRunningProgram(int sig);
 
+// For the handler of SIGCONT, so async-signal-safe: when Warpdeck was stopped while a
+// program held the terminal's foreground and has been brought back to the foreground (a
+// shell's fg), that foreground goes back to the program's group, which would otherwise
+// be stopped at its every read of the terminal. Brought back in the background (bg), it
+// leaves the terminal to whoever has it.
+void GiveForegroundBackToProgram();
+
 // Runs `argv` (argv[0] the program's path) with no terminal, standard input and error on
 // /dev/null, and returns the first `limitBytes` of its standard output. One that has not
 // ended, or not closed its output, within `limitMs` is ended, and then nothing is returned.

@@ -24,8 +24,8 @@
 #include "platform/console/input.h"
 #include "platform/console/mouse_driver.h"
 #include "platform/console/screen.h"
-#include "platform/dos/host_io.h"
 #include "platform/dos/ending_signals.h"
+#include "platform/dos/host_io.h"
 #include "platform/programs/process.h"
 #include "platform/programs/temporary_files.h"
 #include "platform/terminal/held_input.h"
@@ -205,6 +205,11 @@ void OnCrash(int sig) {
     raise(sig);
 }
 
+void OnContinue(int sig) {
+    GiveForegroundBackToProgram();
+    NotifyMainLoop(sig);
+}
+
 void InstallStopHandler();
 
 void OnStop(int sig) {
@@ -249,7 +254,7 @@ void InstallSignalHandlers() {
         Install(kCrashSignals[i], OnCrash, SA_RESETHAND, &gPreviousCrashAction[i]);
     }
     Install(SIGWINCH, NotifyMainLoop, SA_RESTART);
-    Install(SIGCONT, NotifyMainLoop, SA_RESTART);
+    Install(SIGCONT, OnContinue, SA_RESTART);
     InstallStopHandler();
 }
 
