@@ -15,6 +15,7 @@
 #include "platform/console/input.h"
 #include "platform/console/keyboard.h"
 #include "platform/console/screen.h"
+#include "platform/dos/directory_locks.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/files.h"
@@ -217,6 +218,13 @@ ScreenId LaunchGame() {
     const std::string gameDirectory = GameDirectory();
     const std::string source = platform::AbsoluteDosPath(kLaunchBatchName);
     const std::string moved = platform::AbsoluteDosPath(gameDirectory + kLaunchBatchName);
+    // The game's directory is this run's while its PARMS.BAT is there: another home that
+    // names the same directory runs no game there meanwhile, nor takes the file away.
+    if (platform::ClaimDirectory(gameDirectory) == platform::DirectoryClaim::Another) {
+        throw platform::DosError("move " + platform::Cp437NameToUtf8(source) + " to", gameDirectory,
+                                 "another Warpdeck is running a game there",
+                                 platform::HostPathForReport(gameDirectory));
+    }
     // Noted before it is written in the home and before it is moved, so that a signal that
     // ends the run at any step removes it wherever it stands.
     platform::NoteTemporaryFile(source);
@@ -250,6 +258,7 @@ ScreenId LaunchGame() {
     platform::FileDelete(kLaunchBatchName);
     platform::ForgetTemporaryFile(moved);
     platform::ForgetTemporaryFile(source);
+    platform::ReleaseDirectory(gameDirectory);
     return EndedWell(platform::LastProgramOutcome(), demoBefore) ? ScreenId::ExitScreen
                                                                  : ScreenId::FailedGameScreen;
 }
