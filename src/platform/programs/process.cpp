@@ -248,13 +248,14 @@ std::string ElfInterpreter(int fd) {
 
 // What a program asks the kernel to start it with: the interpreter its first line names
 // ("#!/usr/bin/perl -w"), or the loader of an ELF program (a 32-bit one needs its own);
-// empty when it names neither.
-std::string InterpreterOf(const std::string& path) {
+// empty when it names neither. `script` tells which it was.
+std::string InterpreterOf(const std::string& path, bool* script = nullptr) {
     const Descriptor file(OpenHostFile(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     char head[EI_NIDENT + 128];
     const ssize_t n = file.get() < 0 ? -1 : pread(file.get(), head, sizeof head, 0);
     if (n < 4) return {};
     const std::string_view start(head, static_cast<size_t>(n));
+    if (script != nullptr) *script = start.starts_with("#!");
     if (start.starts_with("#!")) {
         std::string_view rest = start.substr(2);
         rest.remove_prefix(std::min(rest.find_first_not_of(" \t"), rest.size()));
@@ -275,16 +276,35 @@ ProgramOutcome CouldNotStart(int error) {
     return outcome;
 }
 
+// The path the kernel opens for an interpreter named `name`: a relative one is taken from
+// the program's working directory.
+std::string InterpreterPath(const std::string& name, const std::string& workingDirectory) {
+    return name.front() == '/' ? name : JoinHostPath(workingDirectory, name);
+}
+
+bool Missing(const std::string& path) {
+    return access(path.c_str(), F_OK) != 0 && errno == ENOENT;
+}
+
 // The program is there, but the kernel found no file to run it with: say which one is
-// missing when it is its interpreter.
+// missing when it is its interpreter, or the loader its interpreter needs in turn.
 ProgramOutcome NoFileToRun(const std::string& path, const std::string& workingDirectory) {
     ProgramOutcome outcome = CouldNotStart(ENOENT);
     const std::string interpreter = InterpreterOf(path);
     if (interpreter.empty()) return outcome;
-    const std::string where =
-        interpreter.front() == '/' ? interpreter : JoinHostPath(workingDirectory, interpreter);
-    if (access(where.c_str(), F_OK) != 0 && errno == ENOENT) {
+    const std::string where = InterpreterPath(interpreter, workingDirectory);
+    if (Missing(where)) {
         outcome.reason = "its interpreter " + Utf8ToCp437(interpreter) + " was not found";
+        return outcome;
+    }
+    // An ELF interpreter names its loader; a script in that place, its own interpreter.
+    const std::string loader = InterpreterOf(where);
+    if (!loader.empty() && Missing(InterpreterPath(loader, workingDirectory))) {
+        bool script = false;
+        InterpreterOf(where, &script);
+        outcome.reason = std::string(script ? "the interpreter " : "the loader ") +
+                         Utf8ToCp437(loader) + " of its interpreter " + Utf8ToCp437(interpreter) +
+                         " was not found";
     }
     return outcome;
 }

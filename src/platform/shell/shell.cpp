@@ -199,17 +199,19 @@ namespace {
 class HostResponseFiles {
   public:
     // The path of a copy of the file holding `text`, named as the file is (a second of the
-    // same name is numbered); 0, or the host error when the copy cannot be made.
-    int Add(const std::string& original, const std::string& text, std::string& copy) {
+    // same name is numbered); nothing, or why the copy cannot be made (a line of the screen).
+    std::optional<std::string> Add(const std::string& original, const std::string& text,
+                                   std::string& copy) {
         if (!directory_) directory_.emplace("warpdeck-response");
-        if (!directory_->made()) return errno;
+        if (!directory_->made()) return directory_->WhyNotMade();
         const std::string name = HostBaseName(original);
         std::string entry = name;
         for (int n = 2; std::find(names_.begin(), names_.end(), entry) != names_.end(); ++n)
             entry = std::to_string(n) + "-" + name;
         names_.push_back(entry);
         copy = directory_->Entry(entry);
-        return WriteWholeFile(copy, text);
+        if (const int error = WriteWholeFile(copy, text); error != 0) return DosReason(error);
+        return std::nullopt;
     }
 
   private:
@@ -233,8 +235,8 @@ void RunHost(const std::string& name, const std::string& host, std::string_view 
             continue;
         }
         std::string copy;
-        if (const int error = responseFiles.Add(*response, *text, copy); error != 0) {
-            failed = ProgramOutcome{ProgramOutcome::Kind::CouldNotStart, 0, DosReason(error), {}};
+        if (const auto why = responseFiles.Add(*response, *text, copy)) {
+            failed = ProgramOutcome{ProgramOutcome::Kind::CouldNotStart, 0, *why, {}};
             break;
         }
         argument = "@" + copy;
