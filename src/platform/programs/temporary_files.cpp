@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -41,15 +42,24 @@ bool FromTmpdir() {
     return tmp != nullptr && *tmp == '/' && std::strpbrk(tmp, "\"\r\n") == nullptr;
 }
 
-// A name that one of the prefixes and mkdtemp make.
-bool IsRunDirectoryName(std::string_view name) {
+// The process id in a name that one of the prefixes, a run's process id and mkdtemp
+// make ("warpdeck-dosbox-4242-a1B2c3"); 0 for any other name.
+pid_t RunOfDirectoryName(std::string_view name) {
     for (std::string_view prefix : kPrefixes) {
-        if (name.size() == prefix.size() + 1 + kUniqueLength && name.starts_with(prefix) &&
-            name[prefix.size()] == '-') {
-            return true;
+        if (!name.starts_with(prefix) || name.size() < prefix.size() + 3 + kUniqueLength ||
+            name[prefix.size()] != '-' || name[name.size() - kUniqueLength - 1] != '-') {
+            continue;
         }
+        const std::string_view digits =
+            name.substr(prefix.size() + 1, name.size() - prefix.size() - kUniqueLength - 2);
+        pid_t pid = 0;
+        for (char c : digits) {
+            if (c < '0' || c > '9' || pid > 100000000) return 0;
+            pid = pid * 10 + (c - '0');
+        }
+        return pid;
     }
-    return false;
+    return 0;
 }
 
 // The lock on a directory just made, or -1 when it is no longer the directory at `path`
@@ -73,14 +83,15 @@ int LockMadeDirectory(const std::string& path, bool& taken) {
     return taken ? -1 : dir.Release();
 }
 
-// Empties and removes the directory `name` in `root` when no run holds it.
-void RemoveIfStale(int root, const char* name) {
+// Empties and removes the directory `name` in `root`, made by run `pid`, when that run is
+// dead: no process of that id, or (the id taken by another since) none holds it locked. A
+// living process of that id whose lock cannot be tried (no locks there) keeps it.
+void RemoveIfStale(int root, const char* name, pid_t pid) {
     Descriptor dir(openat(root, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
-    if (dir.get() < 0 || fstat(dir.get(), &st) != 0 || st.st_uid != geteuid() ||
-        flock(dir.get(), LOCK_EX | LOCK_NB) != 0) {
-        return;
-    }
+    if (dir.get() < 0 || fstat(dir.get(), &st) != 0 || st.st_uid != geteuid()) return;
+    const bool runAlive = kill(pid, 0) == 0 || errno == EPERM;
+    if (flock(dir.get(), LOCK_EX | LOCK_NB) != 0 && (runAlive || errno == EWOULDBLOCK)) return;
     // Its entries are the run's files and DOSBox's link, never a directory.
     DIR* entries = fdopendir(fcntl(dir.get(), F_DUPFD_CLOEXEC, 0));
     if (entries == nullptr) return;
@@ -103,7 +114,9 @@ std::string TemporaryDirectoryPattern(std::string_view prefix) {
 }
 
 TemporaryDirectory::TemporaryDirectory(std::string_view prefix) {
-    const std::string pattern = TemporaryDirectoryPattern(prefix);
+    // The run's process id in its name, so that a later start can tell whose it was.
+    const std::string pattern =
+        TemporaryDirectoryPattern(std::string(prefix) + "-" + std::to_string(getpid()));
     for (int attempt = 0; attempt < kMakeTries; ++attempt) {
         std::string path = pattern;
         {
@@ -156,7 +169,8 @@ void RemoveStaleTemporaryDirectories() {
     DIR* dir = opendir(root.c_str());
     if (dir == nullptr) return;
     while (const dirent* entry = readdir(dir)) {
-        if (IsRunDirectoryName(entry->d_name)) RemoveIfStale(dirfd(dir), entry->d_name);
+        if (const pid_t run = RunOfDirectoryName(entry->d_name); run > 0)
+            RemoveIfStale(dirfd(dir), entry->d_name, run);
     }
     closedir(dir);
 }

@@ -20,12 +20,13 @@ namespace platform {
 // /tmp.
 std::string TemporaryDirectoryRoot();
 
-// The mkdtemp pattern of a run's own directory, "/tmp/warpdeck-dosbox-XXXXXX" for the
-// prefix "warpdeck-dosbox", in that directory.
+// The mkdtemp pattern of a directory in that directory, "/tmp/warpdeck-dosbox-XXXXXX" for
+// the prefix "warpdeck-dosbox".
 std::string TemporaryDirectoryPattern(std::string_view prefix);
 
-// A directory of one run's own (mode 0700) made from that pattern, noted as it is made so
-// that no signal can come in between, and locked (flock) for as long as it is there. It and
+// A directory of one run's own (mode 0700) made from that pattern with the run's process
+// id after the prefix ("warpdeck-dosbox-4242-XXXXXX"), noted as it is made so that no
+// signal can come in between, and locked (flock) for as long as it is there. It and
 // the entries named through it are removed when it goes (an exception passing included),
 // by the signal handlers when a signal ends the run first.
 class TemporaryDirectory {
@@ -51,8 +52,9 @@ class TemporaryDirectory {
 };
 
 // Removes the run directories (and their files) that earlier runs left in the temporary
-// directory, killed before they could: only this user's, only those with one of the
-// prefixes above, and only those no living run holds locked.
+// directory, killed before they could: only this user's, only those named as above, and
+// only those of runs that are dead (no process of the id in the name, or none that holds
+// the directory locked).
 void RemoveStaleTemporaryDirectories();
 
 // The same as NoteTemporaryPath for a file named by its DOS path (the launch's PARMS.BAT).

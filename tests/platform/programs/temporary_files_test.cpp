@@ -60,29 +60,40 @@ TEST_F(TemporaryFilesTest, EveryNotedPathGoesWhenTheRunEnds) {
     EXPECT_EQ(Names(), std::vector<std::string>{});
 }
 
-// What a run killed outright left in the temporary directory goes at the next start; a
-// living run's directory, another user's, a link of such a name and other names stay, and
+// What a run killed outright left in the temporary directory goes at the next start: a
+// directory named with a process id that no process has, or that no process of that id
+// holds locked. A living run's directory stays, and so do another user's, a link of such a
+// name, a directory named without a run's id (an older Warpdeck's) and other names;
 // nothing a link there leads to is touched.
 TEST_F(TemporaryFilesTest, OnlyTheDirectoriesOfDeadRunsAreRemovedAtStart) {
+    const std::string dead = "99999999";  // above any process id the system gives
+    const std::string reused = std::to_string(getpid());
     tree.WriteFile("games/DOOM2.EXE", "MZ");
-    tree.WriteFile("warpdeck-dosbox-Dead01/dosbox.conf", "[sdl]\n");
-    ASSERT_EQ(
-        symlink(tree.Host("games").c_str(), tree.Host("warpdeck-dosbox-Dead01/drive").c_str()), 0);
-    tree.WriteFile("warpdeck-response-Dead02/SETUP.PAR", "-FILE x.wad\n");
-    tree.WriteFile("warpdeck-other-Kept01/file", "");
-    tree.WriteFile("warpdeck-dosbox-Kept02", "a file, not a directory");
-    ASSERT_EQ(symlink(tree.Host("games").c_str(), tree.Host("warpdeck-dosbox-Kept03").c_str()), 0);
-    std::vector<std::string> kept = {"games", "warpdeck-other-Kept01", "warpdeck-dosbox-Kept02",
-                                     "warpdeck-dosbox-Kept03"};
+    tree.WriteFile("warpdeck-dosbox-" + dead + "-Dead01/dosbox.conf", "[sdl]\n");
+    ASSERT_EQ(symlink(tree.Host("games").c_str(),
+                      tree.Host("warpdeck-dosbox-" + dead + "-Dead01/drive").c_str()),
+              0);
+    tree.WriteFile("warpdeck-response-" + reused + "-Dead02/SETUP.PAR", "-FILE x.wad\n");
+    tree.WriteFile("warpdeck-other-" + dead + "-Kept01/file", "");
+    tree.WriteFile("warpdeck-dosbox-" + dead + "-Kept02", "a file, not a directory");
+    ASSERT_EQ(symlink(tree.Host("games").c_str(),
+                      tree.Host("warpdeck-dosbox-" + dead + "-Kept03").c_str()),
+              0);
+    tree.WriteFile("warpdeck-dosbox-Kept04/dosbox.conf", "");
+    std::vector<std::string> kept = {
+        "games", "warpdeck-other-" + dead + "-Kept01", "warpdeck-dosbox-" + dead + "-Kept02",
+        "warpdeck-dosbox-" + dead + "-Kept03", "warpdeck-dosbox-Kept04"};
     if (geteuid() == 0) {
-        tree.WriteFile("warpdeck-dosbox-Other1/dosbox.conf", "");
-        ASSERT_EQ(chown(tree.Host("warpdeck-dosbox-Other1").c_str(), 65534, 65534), 0);
-        kept.push_back("warpdeck-dosbox-Other1");
+        const std::string other = "warpdeck-dosbox-" + dead + "-Other1";
+        tree.WriteFile(other + "/dosbox.conf", "");
+        ASSERT_EQ(chown(tree.Host(other).c_str(), 65534, 65534), 0);
+        kept.push_back(other);
     }
     platform::TemporaryDirectory living("warpdeck-dosbox");
     ASSERT_TRUE(living.made());
     std::ofstream(living.Entry("dosbox.conf")) << "[sdl]\n";
     kept.push_back(fs::path(living.path()).filename().string());
+    EXPECT_TRUE(kept.back().starts_with("warpdeck-dosbox-" + reused + "-")) << kept.back();
 
     platform::RemoveStaleTemporaryDirectories();
     std::vector<std::string> names = Names();
