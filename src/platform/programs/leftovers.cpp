@@ -200,14 +200,17 @@ bool LeftoversAlive() {
     return false;
 }
 
-void SignalLeftovers(int sig, pid_t group) {
+void SignalLeftovers(int sig, pid_t program, pid_t group) {
     const int savedErrno = errno;
     const int proc = OpenProc();
     if (proc < 0) return;
     Scan(proc);
     for (int i = 0; i < gCount; ++i) {
         const Process& process = gProcesses[i];
-        if (!process.below || !process.alive || (group > 0 && process.group == group)) continue;
+        if (!process.below || !process.alive || process.pid == program ||
+            (group > 0 && process.group == group)) {
+            continue;
+        }
         Signal(proc, process, sig);
         if (sig != SIGKILL && sig != SIGCONT) Signal(proc, process, SIGCONT);
     }

@@ -18,9 +18,10 @@ void PrepareToRunPrograms();
 // reaped is not).
 bool LeftoversAlive();
 
-// Gives `sig` to every living process below Warpdeck outside `group` (0 for none), which
-// the caller signals as a whole, and SIGCONT after it, so that a stopped one sees it.
-void SignalLeftovers(int sig, pid_t group);
+// Gives `sig` to every living process below Warpdeck but `program` and those in `group`
+// (0 for none), which the caller signals itself, and SIGCONT after it, so that a stopped
+// one sees it.
+void SignalLeftovers(int sig, pid_t program, pid_t group);
 
 // Reaps the children of Warpdeck that have ended, but never `keep`, whose status is still
 // to be read (0 for none).

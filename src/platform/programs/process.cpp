@@ -360,7 +360,7 @@ void EndProgramAndLeftovers(pid_t pid, pid_t group, int sig) {
     if (pid <= 0 && !GroupLeft(group) && !LeftoversAlive()) return;
     SignalProgram(pid, group, sig);
     if (group > 0) killpg(group, SIGCONT);
-    SignalLeftovers(sig, group);
+    SignalLeftovers(sig, pid, group);
     bool reaped = pid <= 0;
     bool ended = false;
     const timespec step{0, kGroupStepMs * 1000000L};
@@ -375,7 +375,7 @@ void EndProgramAndLeftovers(pid_t pid, pid_t group, int sig) {
     SignalProgram(pid, group, SIGKILL);
     // What a killed process leaves comes to Warpdeck and is killed in the next round.
     for (int round = 0; round < kKillRounds; ++round) {
-        SignalLeftovers(SIGKILL, 0);
+        SignalLeftovers(SIGKILL, 0, 0);
         if (!reaped) reaped = waitpid(pid, nullptr, WNOHANG) != 0;
         ReapEndedChildren(reaped ? 0 : pid);
         if (reaped && !LeftoversAlive()) break;
