@@ -7,7 +7,10 @@
 #include "core/command_line.h"
 #include "core/game_directory_error.h"
 #include "core/records.h"
+#include "platform/console/cp437.h"
 #include "platform/console/screen.h"
+#include "platform/dos/directory_locks.h"
+#include "platform/dos/drives.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/files.h"
 #include "platform/dos/text.h"
@@ -34,10 +37,23 @@ ScreenId LaunchGame() {
     platform::StopReadingAhead();
     MouseHidePointer();
     platform::CloseAllFiles();
+    const std::string gameDirectory = GameDirectory();
+    const std::string source = platform::AbsoluteDosPath(kLaunchBatchName);
+    const std::string moved = platform::AbsoluteDosPath(gameDirectory + kLaunchBatchName);
+    // The game's directory is this run's while its PARMS.BAT is there: another home that
+    // names the same directory runs no game there meanwhile, nor takes the file away.
+    if (platform::ClaimDirectory(gameDirectory) == platform::DirectoryClaim::Another) {
+        throw platform::DosError("move " + platform::Cp437NameToUtf8(source) + " to", gameDirectory,
+                                 "another Warpdeck is running a game there",
+                                 platform::HostPathForReport(gameDirectory));
+    }
+    // Noted before it is written in the home and before it is moved, so that a signal that
+    // ends the run at any step removes it wherever it stands.
+    platform::NoteTemporaryFile(source);
+    platform::NoteTemporaryFile(moved);
     BuildCommandLine(true);
     SetHiddenColours();
     platform::ClearScreen();
-    const std::string gameDirectory = GameDirectory();
     // The move's report stays invisible, black on black.
     const platform::CommandOutcome move = platform::ShellRun(
         std::string("MOVE ") + kLaunchBatchName + " " + platform::QuotedIfNeeded(gameDirectory));
@@ -60,11 +76,11 @@ ScreenId LaunchGame() {
     platform::ClearScreen();
     LaunchSettings.gameWasRun = 1;
     const auto demoBefore = RecordedDemoStamp();
-    // Only while the game runs: a signal that ends the run meanwhile removes it too.
-    platform::NoteTemporaryFile(kLaunchBatchName);
     platform::ShellRun(kLaunchBatchName);
     platform::FileDelete(kLaunchBatchName);
-    platform::ForgetTemporaryFile(kLaunchBatchName);
+    platform::ForgetTemporaryFile(moved);
+    platform::ForgetTemporaryFile(source);
+    platform::ReleaseDirectory(gameDirectory);
     return GameEndedWell(platform::LastProgramOutcome(), demoBefore) ? ScreenId::ExitScreen
                                                                      : ScreenId::FailedGameScreen;
 }

@@ -12,6 +12,8 @@
 #include "platform/dos/errors.h"
 #include "platform/dos/host_io.h"
 #include "platform/dos/start_directory.h"
+#include "platform/programs/leftovers.h"
+#include "platform/programs/temporary_files.h"
 #include "platform/shell/command_tail.h"
 #include "platform/terminal/terminal.h"
 
@@ -48,6 +50,9 @@ int RunSetup() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before anything is started: whatever signal mask or SIGCHLD action the parent left,
+    // no program's end goes unseen.
+    platform::PrepareToRunPrograms();
     const OwnOptions options = ReadOwnOptions(argc, argv);
     switch (options.action) {
         case OwnOptions::Action::Print:
@@ -71,6 +76,8 @@ int main(int argc, char** argv) {
         std::cerr << failure->message << '\n';
         return failure->status;
     }
+    // What a run killed outright left in the temporary directory.
+    platform::RemoveStaleTemporaryDirectories();
     platform::UseTerminalHost();
     RunWarpdeck();
 }

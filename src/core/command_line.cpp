@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/records.h"
+#include "platform/dos/errors.h"
 #include "platform/dos/files.h"
 
 namespace {
@@ -75,7 +76,22 @@ void BuildCommandLine(bool writeBatch) {
     // that name is replaced, not written through: what it points to is not ours.
     if (platform::FileIsLink(kLaunchBatchName)) platform::FileDelete(kLaunchBatchName);
     platform::FileOpen(kBatchFile, kLaunchBatchName, platform::FileMode::Output);
-    platform::FileWriteLine(kBatchFile, "@echo off");
-    platform::FileWriteLine(kBatchFile, BatchPrefix(game) + ActiveGame.exeName + ParameterString);
-    platform::FileClose(kBatchFile);
+    try {
+        platform::FileWriteLine(kBatchFile, "@echo off");
+        platform::FileWriteLine(kBatchFile,
+                                BatchPrefix(game) + ActiveGame.exeName + ParameterString);
+        platform::FileClose(kBatchFile);
+    } catch (const platform::DosError&) {
+        // A batch cut short (a full disk) must not stay for a later start to find; the
+        // first failure is the one reported.
+        try {
+            platform::FileClose(kBatchFile);
+        } catch (const platform::DosError&) {
+        }
+        try {
+            platform::FileDelete(kLaunchBatchName);
+        } catch (const platform::DosError&) {
+        }
+        throw;
+    }
 }

@@ -334,3 +334,23 @@ TEST_F(Launch, AMoveIntoTheGameDirectoryThatFailsStopsTheLaunch) {
 }
 
 }  // namespace
+
+namespace {
+
+// A home too full for PARMS.BAT: the launch ends in the trap with the reason, and what was
+// begun of the batch is gone, so that no later start finds an empty one.
+TEST_F(Launch, AHomeTooFullForTheBatchKeepsNoPartOfIt) {
+    const harness::ScopedTmpfs small(startDir, "size=4k");
+    if (!small.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << small.why();
+    tree.WriteFile("c/WARPDECK/FILLER", std::string(4096, 'x'));  // the disk's one page
+    const auto outcome = FromMainMenu(
+        GameKind::DoomII, "C:\\GAMES\\DOOM2", [] {}, Script().Enter());
+    ASSERT_TRUE(outcome.ended) << harness::Dump();
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.message,
+              "warpdeck: write C:\\WARPDECK\\PARMS.BAT (" + startDir + "/PARMS.BAT): disk full");
+    EXPECT_FALSE(Game("DOOM2").ran);
+    EXPECT_FALSE(StartFileExists("PARMS.BAT"));
+}
+
+}  // namespace

@@ -1,7 +1,6 @@
 #include "platform/shell/host_arguments.h"
 
 #include <algorithm>
-#include <cerrno>
 
 #include "platform/dos/drives.h"
 #include "platform/dos/errors.h"
@@ -99,21 +98,22 @@ std::optional<std::string> ResponseFileForHost(const std::string& hostPath) {
     return translated;
 }
 
-int HostResponseFiles::Add(const std::string& original, const std::string& text,
-                           std::string& copy) {
+std::optional<std::string> HostResponseFiles::Add(const std::string& original,
+                                                  const std::string& text, std::string& copy) {
     if (!directory_) directory_.emplace("warpdeck-response");
-    if (!directory_->made()) return errno;
+    if (!directory_->made()) return directory_->WhyNotMade();
     const std::string name = HostBaseName(original);
     std::string entry = name;
     for (int n = 2; std::find(names_.begin(), names_.end(), entry) != names_.end(); ++n)
         entry = std::to_string(n) + "-" + name;
     names_.push_back(entry);
     copy = directory_->Entry(entry);
-    return WriteWholeFile(copy, text);
+    if (const int error = WriteWholeFile(copy, text); error != 0) return DosReason(error);
+    return std::nullopt;
 }
 
-int HostProgramArguments(std::string_view tail, HostResponseFiles& copies,
-                         std::vector<std::string>& arguments) {
+std::optional<std::string> HostProgramArguments(std::string_view tail, HostResponseFiles& copies,
+                                                std::vector<std::string>& arguments) {
     arguments = SplitAtBlanks(tail);
     for (std::string& argument : arguments) {
         const std::optional<std::string> response = argument.size() > 1 && argument.front() == '@'
@@ -126,10 +126,10 @@ int HostProgramArguments(std::string_view tail, HostResponseFiles& copies,
             continue;
         }
         std::string copy;
-        if (const int error = copies.Add(*response, *text, copy); error != 0) return error;
+        if (auto why = copies.Add(*response, *text, copy)) return why;
         argument = "@" + copy;
     }
-    return 0;
+    return std::nullopt;
 }
 
 }  // namespace platform

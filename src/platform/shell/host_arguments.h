@@ -36,8 +36,9 @@ std::optional<std::string> ResponseFileForHost(const std::string& hostPath);
 class HostResponseFiles {
   public:
     // The path of a copy of the file holding `text`, named as the file is (a second of the
-    // same name is numbered); 0, or the host error when the copy cannot be made.
-    int Add(const std::string& original, const std::string& text, std::string& copy);
+    // same name is numbered); nothing, or why the copy cannot be made (a line of the screen).
+    std::optional<std::string> Add(const std::string& original, const std::string& text,
+                                   std::string& copy);
 
   private:
     std::optional<TemporaryDirectory> directory_;  // made for the first copy
@@ -46,8 +47,8 @@ class HostResponseFiles {
 
 // The arguments for a host program's tail as HostArguments gives them, except that a
 // response file that names files is handed on as a copy in `copies` (ResponseFileForHost).
-// 0, or the host error when a copy cannot be made.
-int HostProgramArguments(std::string_view tail, HostResponseFiles& copies,
-                         std::vector<std::string>& arguments);
+// Nothing, or why a copy cannot be made (a line of the screen).
+std::optional<std::string> HostProgramArguments(std::string_view tail, HostResponseFiles& copies,
+                                                std::vector<std::string>& arguments);
 
 }  // namespace platform

@@ -159,8 +159,8 @@ void RunHost(const std::string& name, const std::string& host, std::string_view 
     // The copies of its response files go when the program has ended.
     HostResponseFiles responseFiles;
     std::vector<std::string> arguments;
-    if (const int error = HostProgramArguments(tail, responseFiles, arguments); error != 0) {
-        gShell.lastProgram = {ProgramOutcome::Kind::CouldNotStart, 0, DosReason(error), {}};
+    if (auto why = HostProgramArguments(tail, responseFiles, arguments)) {
+        gShell.lastProgram = {ProgramOutcome::Kind::CouldNotStart, 0, std::move(*why), {}};
     } else {
         const HostProgram program{UpperCase(name), host, std::move(arguments),
                                   CurrentHostDirectory(), context.standardInput};

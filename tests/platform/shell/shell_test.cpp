@@ -530,14 +530,20 @@ TEST_F(ShellTest, AHostProgramReadsAResponseFileWithTheNamesOnDisk) {
               "-NOMONSTERS  -FAST\r\n\x1a");
     EXPECT_EQ(tree.ReadFile("c/games/g/SETUP.PAR").substr(0, 10), " -DEVPARM ");
 
-    // Where no copy can be made, the program is not run with DOS names it cannot open.
+    // Where no copy can be made, the program is not run with DOS names it cannot open, and
+    // the reason names the directory that is missing, not a file of the program's.
     fs::remove(records + "/prog.args");
     const ScopedEnv tmp("TMPDIR", tree.Host("no such directory"));
     platform::ShellRun("prog @SETUP.PAR");
     EXPECT_FALSE(harness::ReadGameRecord(records, "prog").ran);
-    EXPECT_EQ(Line(platform::Screen().row - 1).substr(0, 22), "Cannot execute PROG - ")
+    const std::string missing =
+        "the temporary directory " + tree.Host("no such directory") + " (TMPDIR) was not found";
+    // On two rows of the screen, it is so long.
+    const int row = platform::Screen().row;
+    EXPECT_EQ(harness::Row(row - 2) + Line(row - 1), "Cannot execute PROG - T" + missing.substr(1))
         << harness::Dump();
     EXPECT_EQ(platform::LastProgramOutcome().kind, platform::ProgramOutcome::Kind::CouldNotStart);
+    EXPECT_EQ(platform::OutcomeText(platform::LastProgramOutcome()), "could not start: " + missing);
 }
 
 // A file whose name begins with '-', named by a path that does not ("SUB\..\-DASH.WAD"), is
@@ -767,6 +773,18 @@ TEST_F(DosBoxChoiceTest, UsesDosBoxOnPathOrTheOneNamedAndTheUsersSettings) {
         EXPECT_EQ(Line(2),
                   "WARPDECK_DOSBOX names no-such-dosbox, which is not a program that can be run.");
     }
+}
+
+// Without the temporary directory DOSBox's files go in, the reason names that directory.
+TEST_F(DosBoxChoiceTest, AMissingTemporaryDirectoryIsNamed) {
+    const ScopedEnv path("PATH", bin + ":/usr/bin:/bin");
+    const ScopedEnv unset("WARPDECK_DOSBOX", "");
+    const ScopedEnv tmp("TMPDIR", "/nonexistent");
+    Start({}, "games/g");
+    platform::ShellRun("GAME");
+    EXPECT_EQ(platform::OutcomeText(platform::LastProgramOutcome()),
+              "could not start: the temporary directory /nonexistent (TMPDIR) was not found");
+    EXPECT_FALSE(tree.Exists("records/dosbox.args"));
 }
 
 // A DOS program keeps its DOS names: its tail goes to DOSBox as it stands.
@@ -1023,6 +1041,12 @@ TEST_F(ShellTest, TheShellKeepsHowTheLastProgramEnded) {
     WriteScript("games/g", "nointerp", "#!/nonexistent/interp -x\nexit 0\n");
     // A host program whose loader is missing, as a 32-bit one without 32-bit libraries.
     const bool haveElf = WriteProgramWithoutLoader("games/g/noloader");
+    // A script whose interpreter is there but cannot be run for want of its own loader.
+    WriteScript("games/g", "interpnoloader", "#!" + OnC("games/g/noloader") + "\nexit 0\n");
+    const std::string interpNoLoader =
+        "could not start: the loader /nonexistent/ld.so of its "
+        "interpreter " +
+        OnC("games/g/noloader") + " was not found";
     tree.WriteFile("c/games/g/DOSPROG.EXE", "MZ");
     struct Case {
         const char* line;
@@ -1040,6 +1064,7 @@ TEST_F(ShellTest, TheShellKeepsHowTheLastProgramEnded) {
          "could not start: its interpreter /nonexistent/interp was not found"},
         {"noloader", Kind::CouldNotStart, 0,
          "could not start: its interpreter /nonexistent/ld.so was not found"},
+        {"interpnoloader", Kind::CouldNotStart, 0, interpNoLoader.c_str()},
         {"dosprog", Kind::CouldNotStart, 0,
          "could not start: it needs DOSBox, which is not installed"},
         {"echo | fails", Kind::Exited, 255, "ended with status 255"},
@@ -1049,7 +1074,7 @@ TEST_F(ShellTest, TheShellKeepsHowTheLastProgramEnded) {
     const ScopedEnv path("PATH", emptyPath.path());
     const ScopedEnv dosbox("WARPDECK_DOSBOX", "");
     for (const Case& c : cases) {
-        if (std::string_view(c.line) == "noloader" && !haveElf) continue;
+        if (std::string_view(c.line).ends_with("noloader") && !haveElf) continue;
         Start({}, "games/g");
         platform::ShellRun(c.line);
         const platform::ProgramOutcome& outcome = platform::LastProgramOutcome();
