@@ -1007,6 +1007,22 @@ TEST_F(DosBoxTest, AProgramInADirectoryWithABlankOrAGreaterThanRunsThere) {
     EXPECT_FALSE(tree.Exists("c/TAIL.TXT"));
 }
 
+// DOSBox reads its MOUNT lines as batch lines: the '%'s of a TMPDIR stay as they are, for
+// the program's drive and for the drive of its standard input.
+TEST_F(DosBoxTest, ATmpdirWithPercentsIsMountedAsItStands) {
+    const std::string tmpdir = tree.MakeDir("tmp%PATH%100%");
+    const ScopedEnv tmp("TMPDIR", tmpdir);
+    Start({}, "games/tail");
+    {
+        Watchdog watchdog(std::chrono::seconds(60));
+        platform::ShellRun("echo | TAILPROG -X");
+        EXPECT_FALSE(watchdog.fired()) << "DOSBox did not close";
+    }
+    EXPECT_EQ(tree.ReadFile("c/games/tail/TAIL.TXT"), " -X");
+    EXPECT_EQ(tree.ReadFile("c/games/tail/STDIN.TXT"), "ECHO is on.\r\n");
+    EXPECT_TRUE(fs::is_empty(tmpdir));
+}
+
 // A TMPDIR that cannot stand on DOSBox's MOUNT line (a line end would end the command
 // there) or that names another place once DOSBox starts in the game's directory (a
 // relative one) is passed over for /tmp: the program runs, and nothing is left in it.
