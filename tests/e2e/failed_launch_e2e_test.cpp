@@ -188,8 +188,9 @@ TEST_F(FailedLaunchE2e, KeysTypedWhileTheWindowIsTooSmallWaitForTheScreen) {
     session.SendKeys({"Down", "Enter"});
     ASSERT_TRUE(e2e::WaitUntilRead(warpdeck[0], before, 3000 * move.size() + 1000))
         << session.Capture();
-    // It holds 1 024 at most: of the 1 504 bytes of keys, the terminal keeps the rest.
-    EXPECT_TRUE(e2e::WaitUntil([&] { return session.UnreadInput() >= 1504 - 1024; }))
+    // It holds 1 024 keys at most; what comes past them is read and kept as it came, so
+    // nothing waits in the terminal and Ctrl+C would be seen.
+    EXPECT_TRUE(e2e::WaitUntil([&] { return session.UnreadInput() == 0; }))
         << session.UnreadInput() << " bytes unread";
     EXPECT_NE(session.Capture().find("Please make the window"), std::string::npos);
     session.Resize(80, 25);

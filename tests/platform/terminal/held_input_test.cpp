@@ -37,7 +37,9 @@ TEST(HeldInput, MovesFoldAndEverythingElseKeepsItsPlace) {
 }
 
 // Keys fill the room and come out in order; once it is used up no more is taken as keys.
+// The bounds are the ones the README promises: 1 024 keys, then 64 KiB as it came.
 TEST(HeldInput, KeysFillTheRoomAndComeOutInOrder) {
+    static_assert(HeldInput::kMostHeld == 1024 && HeldInput::kMostHeldBytes == 64 * 1024);
     HeldInput held;
     EXPECT_EQ(held.Room(), HeldInput::kMostHeld);
     for (size_t i = 0; i < HeldInput::kMostHeld; ++i) {
