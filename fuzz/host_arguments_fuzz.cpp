@@ -24,7 +24,7 @@
 #include "platform/dos/errors.h"
 #include "platform/dos/host_paths.h"
 #include "platform/dos/text.h"
-#include "platform/shell/shell.h"
+#include "platform/shell/host_arguments.h"
 
 namespace {
 
@@ -102,14 +102,10 @@ std::vector<std::string> PortTokens(std::string_view text) {
     }
 }
 
-// A word the port reads as SplitAtBlanks does: no double quote, no other white space.
+// A word the copy can give the port whole: no double quote, no line feed. Any other white
+// space it holds is quoted, so that the port reads the word as the shell does.
 bool ReadsAlike(const std::string& word) {
-    for (char c : word) {
-        if (c == '"' || (c != ' ' && c != '\t' && std::isspace(static_cast<unsigned char>(c)))) {
-            return false;
-        }
-    }
-    return true;
+    return word.find_first_of("\"\n") == std::string::npos;
 }
 
 // The response file's copy, line by line: a line whose words name no file as it stands, any

@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/own_options.h"
 #include "config/game_selection.h"
 #include "core/records.h"
 #include "fuzz_host.h"
@@ -116,10 +117,10 @@ void CheckOptions(const std::vector<std::string>& words) {
     std::vector<const char*> argv{"warpdeck"};
     for (const std::string& word : words) argv.push_back(word.c_str());
     const int argc = static_cast<int>(argv.size());
-    const platform::HostOptions options = platform::ReadHostOptions(argc, argv.data());
+    const OwnOptions options = ReadOwnOptions(argc, argv.data());
     bool anyOption = false;
     for (const std::string& word : words) anyOption = anyOption || word.starts_with('-');
-    using Action = platform::HostOptions::Action;
+    using Action = OwnOptions::Action;
     fuzz::Check((options.action == Action::Run) == !anyOption, "only words without '-' run");
     if (options.action == Action::Print) {
         fuzz::Check(words.size() == 1 && (words[0] == "-h" || words[0] == "--help" ||
@@ -142,7 +143,7 @@ void CheckOptions(const std::vector<std::string>& words) {
     if (named) {
         std::string upper = tail.substr(std::min(tail.find_first_not_of(' '), tail.size()));
         for (char& c : upper) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-        fuzz::Check(upper == kGameNames[Index(*named)].exeName, "a game only by its whole name");
+        fuzz::Check(upper == Traits(*named).exeName, "a game only by its whole name");
     }
 }
 

@@ -2,7 +2,7 @@
 // any other error ends the run. The trap handles one error per run.
 #pragma once
 
-#include "app/screens.h"
+#include "app/dispatcher.h"
 #include "core/error_trap_state.h"
 #include "platform/dos/errors.h"
 

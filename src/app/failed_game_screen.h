@@ -1,7 +1,7 @@
 // After a game that failed: what it printed stays, with one line saying how it ended.
 #pragma once
 
-#include "app/screens.h"
+#include "app/dispatcher.h"
 
 // A key ends the program with kFailedGameStatus; the reason and the game's last lines
 // then go to standard error, where they stay after Warpdeck has gone.

@@ -1,13 +1,19 @@
 // Warpdeck's entry on Linux: the host conventions (options, a terminal, the home for the
 // configuration), the command tail, the drives and the terminal, then the program as it
 // ran on DOS.
+#include <cstring>
 #include <iostream>
+#include <string_view>
 
+#include "app/own_options.h"
 #include "app/startup.h"
 #include "config/game_setup.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/errors.h"
+#include "platform/dos/host_io.h"
 #include "platform/dos/start_directory.h"
+#include "platform/programs/leftovers.h"
+#include "platform/programs/temporary_files.h"
 #include "platform/shell/command_tail.h"
 #include "platform/terminal/terminal.h"
 
@@ -15,6 +21,15 @@ namespace {
 
 // Usage errors and a setup Warpdeck cannot run in end with 2, as a refused option does.
 constexpr int kUsageStatus = 2;
+
+// Writes all of `text` to standard output; false, with the reason on standard error, when
+// that fails (a full disk, a closed pipe).
+bool Print(std::string_view text) {
+    const int error = platform::WriteStandardOutput(text);
+    if (error == 0) return true;
+    std::cerr << "warpdeck: write error: " << std::strerror(error) << '\n';
+    return false;
+}
 
 // warpdeck --setup: in the home Warpdeck starts in, without a terminal.
 int RunSetup() {
@@ -25,11 +40,7 @@ int RunSetup() {
     }
     try {
         const SetupOutcome outcome = RunGameSetup();
-        if (const auto failure = platform::WriteStandardOutput(outcome.report)) {
-            std::cerr << *failure << '\n';
-            return 1;
-        }
-        return outcome.status;
+        return Print(outcome.report) ? outcome.status : 1;
     } catch (const platform::DosError& error) {
         std::cerr << "warpdeck: " << platform::DescribeError(error) << '\n';
         return 1;
@@ -39,20 +50,19 @@ int RunSetup() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const platform::HostOptions options = platform::ReadHostOptions(argc, argv);
+    // Before anything is started: whatever signal mask or SIGCHLD action the parent left,
+    // no program's end goes unseen.
+    platform::PrepareToRunPrograms();
+    const OwnOptions options = ReadOwnOptions(argc, argv);
     switch (options.action) {
-        case platform::HostOptions::Action::Print:
-            if (const auto failure = platform::WriteStandardOutput(options.text)) {
-                std::cerr << *failure << '\n';
-                return 1;
-            }
-            return 0;
-        case platform::HostOptions::Action::Refuse:
+        case OwnOptions::Action::Print:
+            return Print(options.text) ? 0 : 1;
+        case OwnOptions::Action::Refuse:
             std::cerr << options.text;
             return kUsageStatus;
-        case platform::HostOptions::Action::Setup:
+        case OwnOptions::Action::Setup:
             return RunSetup();
-        case platform::HostOptions::Action::Run:
+        case OwnOptions::Action::Run:
             break;
     }
     // Checked before anything touches the terminal, so that it is left as it was.
@@ -66,6 +76,8 @@ int main(int argc, char** argv) {
         std::cerr << failure->message << '\n';
         return failure->status;
     }
+    // What a run killed outright left in the temporary directory.
+    platform::RemoveStaleTemporaryDirectories();
     platform::UseTerminalHost();
     RunWarpdeck();
 }

@@ -1,9 +1,10 @@
 #include "app/startup.h"
 
+#include "app/dispatcher.h"
 #include "app/error_trap.h"
+#include "app/exit_screen.h"
 #include "app/failed_game_screen.h"
 #include "app/launch.h"
-#include "app/screens.h"
 #include "app/title_screen.h"
 #include "config/config_dialog.h"
 #include "config/config_file.h"
@@ -19,13 +20,10 @@
 #include "files/read_parameter_file_screen.h"
 #include "files/savegame_browser.h"
 #include "menus/difficulty_menu.h"
-#include "menus/doom2_warp_menu.h"
-#include "menus/doom_warp_menu.h"
-#include "menus/heretic_warp_menu.h"
 #include "menus/hexen_class_menu.h"
-#include "menus/hexen_warp_menu.h"
 #include "menus/main_menu.h"
 #include "menus/other_options.h"
+#include "menus/warp_menu.h"
 #include "ui/mouse.h"
 
 namespace {
@@ -46,10 +44,7 @@ constexpr ScreenEntry kScreens[] = {
     {ScreenId::LaunchGame, LaunchGame},
     {ScreenId::ExitScreen, ExitScreen},
     {ScreenId::FailedGameScreen, FailedGameScreen},
-    {ScreenId::DoomWarpMenu, DoomWarpMenu},
-    {ScreenId::DoomIIWarpMenu, DoomIIWarpMenu},
-    {ScreenId::HereticWarpMenu, HereticWarpMenu},
-    {ScreenId::HexenWarpMenu, HexenWarpMenu},
+    {ScreenId::WarpMenu, WarpMenu},
     {ScreenId::OtherOptions, OtherOptions},
     {ScreenId::DifficultyMenu, DifficultyMenu},
     {ScreenId::HexenClassMenu, HexenClassMenu},

@@ -1,6 +1,6 @@
 // The first screen: fixes the pointer's range and offers reconfiguration with C.
 #pragma once
 
-#include "app/screens.h"
+#include "app/dispatcher.h"
 
 ScreenId TitleScreen();

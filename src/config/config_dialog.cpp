@@ -13,33 +13,6 @@
 
 namespace {
 
-struct GamePage {
-    std::string_view prompt1;
-    std::string_view prompt2;
-    int promptRow;  // first of the two prompt rows
-    int promptColumn;
-    int inputRow;     // first of the three input-box rows
-    int ultimateRow;  // 0: no Ultimate question
-    int confirmRow;
-    std::string_view summaryPrefix;
-    int columnBase;
-};
-
-constexpr std::array<GamePage, kGameCount> kPages = {{
-    {"Enter the DRIVE and directory that DOOM.EXE is in. (i.e. c:\\games\\doom)",
-     "    (Press ENTER without typing anything if you do not have Doom).     ", 4, 4, 8, 13, 16,
-     "DOOM.EXE is located at ", 29},
-    {"Enter the DRIVE and directory that DOOM2.EXE is in. (i.e. c:\\games\\doom2)",
-     "    (Press ENTER without typing anything if you do not have Doom 2).     ", 9, 4, 13, 0, 18,
-     "DOOM2.EXE is located at ", 29},
-    {"Enter the DRIVE and directory that HERETIC.EXE is in. (i.e. c:\\games\\heretic)",
-     "      (Press ENTER without typing anything if you do not have Heretic).      ", 9, 2, 13, 0,
-     18, "HERETIC.EXE is located at ", 29},
-    {" Enter the DRIVE and directory that HEXEN.EXE is in. (i.e. c:\\games\\hexen) ",
-     "      (Press ENTER without typing anything if you do not have Hexen).      ", 9, 3, 13, 0, 18,
-     "HEXEN.EXE is located at ", 30},
-}};
-
 constexpr std::string_view kUltimateQuestion =
     "      Do you have Ultimate Doom? [Thy Flesh Consumed] (Y/N)       ";
 constexpr std::string_view kConfirmation =
@@ -82,12 +55,11 @@ static_assert(kUltimateQuestion.size() == kQuestionWidth &&
               kSavedPrompt.size() == kQuestionWidth);
 static_assert(kSavedLine.size() == 78 && kNoGames1.size() == 59 && kNoGames2.size() == 59);
 
-// The dialog's own state for one run.
-struct DialogState {
+// The answers of one run of the dialog.
+struct DialogAnswers {
     std::array<std::string, kGameCount> entry{};
     int ultimate = 0;
 };
-DialogState gDialog;
 
 // A box of rows r1..r2 and columns c1..c2 casts its shadow below and, when it has more
 // than one row, to its right.
@@ -107,7 +79,7 @@ std::string ReadAnswerKey() {
     return platform::UpperCase(ReadKey());
 }
 
-void PrintSummary(const GamePage& page, const std::string& entry) {
+void PrintSummary(const DialogPage& page, const std::string& entry) {
     std::string line = std::string(page.summaryPrefix) + entry;
     int column = SummaryColumn(page.columnBase, static_cast<int>(entry.size()));
     // A line that would leave the screen is moved in, and one longer than the screen
@@ -123,8 +95,9 @@ void PrintSummary(const GamePage& page, const std::string& entry) {
 }
 
 // One game's page; false when the entry was left empty.
-bool AskForGame(GameKind kind) {
-    const GamePage& page = kPages[Index(kind)];
+bool AskForGame(GameKind kind, DialogAnswers& answers) {
+    const GameTraits& game = Traits(kind);
+    const DialogPage& page = game.dialog;
     for (;;) {
         DrawBackground();
         SetItemColours();
@@ -140,18 +113,18 @@ bool AskForGame(GameKind kind) {
 
         SetItemColours();
         platform::Locate(page.inputRow + 1, kEntryColumn);
-        std::string& entry = gDialog.entry[Index(kind)];
+        std::string& entry = answers.entry[Index(kind)];
         entry = platform::UpperCase(platform::ReadLine());
         if (entry.empty()) return false;
 
-        if (page.ultimateRow != 0) {
+        if (game.ultimateEdition) {
             PrintLineBox(page.ultimateRow, kQuestionColumn, kUltimateQuestion);
-            gDialog.ultimate = ReadAnswerKey() == "Y" ? 1 : 0;
+            answers.ultimate = ReadAnswerKey() == "Y" ? 1 : 0;
         }
         PrintLineBox(page.confirmRow, kQuestionColumn, kConfirmation);
         SetItemColours();
         PrintAt(kSummaryRow, kQuestionColumn, std::string(kQuestionWidth, ' '));
-        if (page.ultimateRow != 0 && gDialog.ultimate == 1) {
+        if (game.ultimateEdition && answers.ultimate == 1) {
             // Its shadow below runs into the summary row's, drawn next.
             PrintAt(kUltimateNoticeRow, kQuestionColumn, kUltimateNotice);
             PrintShadow(kUltimateNoticeRow + 1, kQuestionEnd + 1, kQuestionEnd + 2);
@@ -215,11 +188,11 @@ int SummaryColumn(int columnBase, int entryLength) {
 
 ScreenId ConfigurationDialog() {
     MouseHidePointer();
-    gDialog = DialogState{};
+    DialogAnswers answers;
     for (GameKind kind : kGameKinds) GameConfig.installed[Index(kind)] = 1;
 
     for (GameKind kind : kGameKinds) {
-        if (!AskForGame(kind)) GameConfig.installed[Index(kind)] = 0;
+        if (!AskForGame(kind, answers)) GameConfig.installed[Index(kind)] = 0;
     }
     if (InstalledGameCount() == 0) return NoGamesScreen();
 
@@ -227,10 +200,10 @@ ScreenId ConfigurationDialog() {
     std::array<std::string, kGameCount> directories{};
     for (GameKind kind : kGameKinds) {
         const size_t k = Index(kind);
-        if (GameConfig.installed[k] == 1) SplitEntry(gDialog.entry[k], drives[k], directories[k]);
+        if (GameConfig.installed[k] == 1) SplitEntry(answers.entry[k], drives[k], directories[k]);
     }
     DrawBackground();
-    SaveConfiguration(gDialog.ultimate, drives, directories);
+    SaveConfiguration(answers.ultimate, drives, directories);
     ShowSavedMessage();
     return ScreenId::LoadConfiguration;
 }

@@ -1,11 +1,13 @@
 #include "config/config_file.h"
 
+#include <array>
 #include <optional>
 
 #include "core/command_line.h"
 #include "core/error_trap_state.h"
 #include "core/game_directory_error.h"
 #include "core/records.h"
+#include "platform/dos/directory_locks.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/files.h"
 
@@ -53,11 +55,18 @@ std::optional<std::string> ReadGroups() {
 // first (created when absent) makes an unreachable directory fail before anything is
 // deleted; games that share a directory share the file, which goes once. A link of that
 // name is not opened, so that a dangling one never creates what it points to, and only the
-// link itself is deleted.
+// link itself is deleted. The directory is claimed meanwhile: one that another home's run
+// holds has its game running, and its PARMS.BAT is left to it.
 void RemoveStaleLaunchBatches() {
+    std::array<bool, kGameCount> stale{};
+    for (GameKind kind : kGameKinds) {
+        stale[Index(kind)] =
+            GameConfig.installed[Index(kind)] == 1 &&
+            platform::ClaimDirectory(GameDirectory(kind)) != platform::DirectoryClaim::Another;
+    }
     int opened = 0;
     for (GameKind kind : kGameKinds) {
-        if (GameConfig.installed[Index(kind)] != 1) continue;
+        if (!stale[Index(kind)]) continue;
         const std::string path = GameDirectory(kind) + kLaunchBatchName;
         if (platform::FileIsLink(path)) continue;
         ++opened;
@@ -65,9 +74,10 @@ void RemoveStaleLaunchBatches() {
     }
     for (int number = 1; number <= opened + 1; ++number) platform::FileClose(number);
     for (GameKind kind : kGameKinds) {
-        if (GameConfig.installed[Index(kind)] != 1) continue;
+        if (!stale[Index(kind)]) continue;
         const std::string path = GameDirectory(kind) + kLaunchBatchName;
         if (platform::FileIsLink(path) || platform::FileExists(path)) platform::FileDelete(path);
+        platform::ReleaseDirectory(GameDirectory(kind));
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/clear_settings.h"
 #include "platform/dos/text.h"
@@ -18,18 +20,18 @@ constexpr size_t kItemWidth = 24;
 
 constexpr std::string_view kTitle = "Please select the game you would like to use.";
 
-// The installed games in menu order, for one showing of the menu.
-std::array<GameKind, kGameCount> gListed{};
+// The installed games in menu order, the menu's context.
+using ListedGames = std::array<GameKind, kGameCount>;
 
-MenuOutcome ChooseGame(int item) {
+MenuOutcome ChooseGame(const Menu& menu, int item) {
     WaitForButtonRelease();
-    ChooseActiveGame(gListed[static_cast<size_t>(item - 1)]);
+    ChooseActiveGame(ContextOf<ListedGames>(menu)[static_cast<size_t>(item - 1)]);
     MouseHidePointer();
     ClearAllSettings(true);
     return GoTo(ScreenId::MainMenu);
 }
 
-MenuOutcome LeaveWithoutGame() {
+MenuOutcome LeaveWithoutGame(const Menu&) {
     MouseHidePointer();
     return GoTo(ScreenId::ExitScreen);
 }
@@ -40,7 +42,7 @@ std::optional<GameKind> GameNamedBy(const std::string& commandTail) {
     const std::string name = platform::UpperCase(
         commandTail.substr(std::min(commandTail.find_first_not_of(' '), commandTail.size())));
     for (GameKind kind : kGameKinds) {
-        if (GameConfig.installed[Index(kind)] == 1 && name == kGameNames[Index(kind)].exeName) {
+        if (GameConfig.installed[Index(kind)] == 1 && name == Traits(kind).exeName) {
             return kind;
         }
     }
@@ -63,30 +65,26 @@ ScreenId GameSelection() {
         return ScreenId::MainMenu;
     }
 
-    Menu menu;
-    menu.firstRow = 10;
-    menu.itemColumn = 4;
-    menu.clickXAbove = 23;
-    menu.clickXBelow = 209;
-    menu.act = ChooseGame;
-    menu.escape = LeaveWithoutGame;
+    ListedGames listed{};
+    std::vector<std::string> items;
     for (GameKind kind : kGameKinds) {
         if (GameConfig.installed[Index(kind)] != 1) continue;
-        gListed[menu.items.size()] = kind;
-        std::string item(kGameNames[Index(kind)].displayName);
-        item.resize(kItemWidth, ' ');
-        menu.items.push_back(item);
+        listed[items.size()] = kind;
+        items.emplace_back(Traits(kind).displayName);
+        items.back().resize(kItemWidth, ' ');
     }
-    const int n = static_cast<int>(menu.items.size());
+    // Items from row 10 at column 4, the menu defaults; clicks count from x = 24 to 208.
+    const Menu menu{.items = items,
+                    .clickXBelow = 209,
+                    .context = &listed,
+                    .act = ChooseGame,
+                    .escape = LeaveWithoutGame};
 
     MouseHidePointer();
     DrawBackground();
     DrawMenuItems(menu);
-    PrintShadow(10 + n, 6, 28);
-    PrintShadow(8, 6, 50);
-    for (int r = 11; r <= 10 + n; ++r) PrintShadow(r, 28, 29);
-    SetItemColours();
-    PrintAt(7, 4, kTitle);
+    PrintItemsShadow(menu, kItemWidth);
+    PrintTitle(kTitle);
     HighlightFirstItem(menu);
     return RunMenuLoop(menu);
 }

@@ -1,6 +1,5 @@
 #include "config/game_setup.h"
 
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,29 +15,12 @@ namespace {
 
 using Kind = platform::Standing::Kind;
 
-// Each game's IWADs as the source ports' packages name them, the game's own first, then
-// Freedoom's, which plays as it; and what to do when there is neither.
-struct IwadFacts {
-    std::array<std::string_view, 2> names;
-    std::string_view remedy;
-};
-constexpr std::array<IwadFacts, kGameCount> kIwads = {{
-    {{"doom.wad", "freedoom1.wad"},
-     "install freedoom, or make a package of doom.wad from your copy of Doom with "
-     "game-data-packager"},
-    {{"doom2.wad", "freedoom2.wad"},
-     "install freedoom, or make a package of doom2.wad from your copy of Doom II with "
-     "game-data-packager"},
-    {{"heretic.wad", ""}, "make a package of it from your copy of Heretic with game-data-packager"},
-    {{"hexen.wad", ""}, "make a package of it from your copy of Hexen with game-data-packager"},
-}};
-
 // Ultimate Doom is the Doom IWAD with a fourth episode (Freedoom's first IWAD has one).
 constexpr std::string_view kFourthEpisode = "E4M1";
 
 // "Doom II: " and the others, the names lined up.
 std::string Label(GameKind kind) {
-    std::string label = std::string(kGameNames[Index(kind)].displayName) + ":";
+    std::string label = std::string(Traits(kind).displayName) + ":";
     label.resize(9, ' ');
     return label;
 }
@@ -69,9 +51,10 @@ std::string FindGameIwad(const IwadFacts& facts) {
 // says why when the game cannot be set up.
 std::string SetUpGame(GameKind kind, const std::string& wrapper) {
     const size_t k = Index(kind);
-    const std::string exe(kGameNames[k].exeName);
+    const GameTraits& game = Traits(kind);
+    const std::string exe(game.exeName);
     const std::string iwadName = exe + ".WAD";
-    const IwadFacts& facts = kIwads[k];
+    const IwadFacts& facts = game.iwads;
     const platform::DataGameDirectory place = platform::FindDataGameDirectory(exe);
     if (place.host.empty()) {
         return "not set up: there is no data directory, as neither XDG_DATA_HOME nor HOME is set";
@@ -115,7 +98,7 @@ std::string SetUpGame(GameKind kind, const std::string& wrapper) {
     GameConfig.drive[k] = std::string(1, place.drive);
     GameConfig.directory[k] = place.directory;
     std::string line = where + " with " + iwadShown;
-    if (kind == GameKind::Doom) {
+    if (game.ultimateEdition) {
         const bool ultimate = platform::WadHasLump(iwad, kFourthEpisode);
         GameConfig.ultimateDoom = ultimate ? "ULTIMATE" : "NOULTIMATE";
         if (ultimate) line += " (Ultimate Doom)";
@@ -127,8 +110,7 @@ std::string SetUpGame(GameKind kind, const std::string& wrapper) {
 // to renew, or to drop when the game can no longer be set up.
 bool ConfiguredBySetup(GameKind kind) {
     const size_t k = Index(kind);
-    const platform::DataGameDirectory place =
-        platform::FindDataGameDirectory(kGameNames[k].exeName);
+    const platform::DataGameDirectory place = platform::FindDataGameDirectory(Traits(kind).exeName);
     return place.drive != 0 && GameConfig.drive[k] == std::string(1, place.drive) &&
            GameConfig.directory[k] == place.directory;
 }

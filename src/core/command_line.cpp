@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/records.h"
+#include "platform/dos/errors.h"
 #include "platform/dos/files.h"
 
 namespace {
@@ -23,35 +24,40 @@ constexpr FlagOption kFlagOptions[] = {
 
 constexpr int kBatchFile = 1;
 
-bool Is(GameKind kind) {
-    return ActiveGame.kind == kind;
-}
-
-// Handed PWADs or extra parameters, the games stop at a notice about the modified game
-// and wait for Enter; an echo piped in answers it. Heretic shows no such notice.
-std::string BatchPrefix() {
-    if (Is(GameKind::Heretic)) return {};
+// Handed PWADs or extra parameters, most games stop at a notice about the modified game
+// and wait for Enter; an echo piped in answers it.
+std::string BatchPrefix(const GameTraits& game) {
+    if (!game.modifiedGameNotice) return {};
     if (!PwadList[1].empty() || !LaunchSettings.manualParameters.empty()) return "echo | ";
     return {};
+}
+
+std::string WarpParameters(const GameTraits& game) {
+    const LaunchSettingsRecord& s = LaunchSettings;
+    switch (game.warp) {
+        case WarpStyle::EpisodeMap:
+            return " -WARP " + s.warpEpisode + " " + s.warpMap;
+        case WarpStyle::LevelNumber:
+            return " -WARP " + s.warpLevel;
+    }
+    return {};  // not reached: every style is a case above
 }
 
 }  // namespace
 
 void BuildCommandLine(bool writeBatch) {
+    const GameTraits& game = ActiveTraits();
     const LaunchSettingsRecord& s = LaunchSettings;
     std::string text(kParameterStringStart);
     if (!s.manualParameters.empty()) text += " " + s.manualParameters;
-    if (Is(GameKind::DoomII) || Is(GameKind::Hexen)) text += " -WARP " + s.warpLevel;
-    if (Is(GameKind::Heretic) || Is(GameKind::Doom)) {
-        text += " -WARP " + s.warpEpisode + " " + s.warpMap;
-    }
+    text += WarpParameters(game);
     if (!PwadList[1].empty()) text += " -FILE " + PwadList[1] + " ";
     for (int k = 2; k <= 9; ++k) {
         if (!PwadList[k].empty()) text += PwadList[k] + " ";
     }
     // A parameter file stands in for everything above.
     if (s.useParameterFile == 1) text = " @" + s.parameterFile;
-    if (Is(GameKind::Hexen)) text += " -CLASS " + s.hexenClass;
+    if (!game.classes.empty()) text += " -CLASS " + s.hexenClass;
     // A slot below 7 is passed on; kNoSaveSlot adds nothing.
     if (s.saveSlot < 7) {
         const std::string slot = std::to_string(s.saveSlot);
@@ -70,7 +76,22 @@ void BuildCommandLine(bool writeBatch) {
     // that name is replaced, not written through: what it points to is not ours.
     if (platform::FileIsLink(kLaunchBatchName)) platform::FileDelete(kLaunchBatchName);
     platform::FileOpen(kBatchFile, kLaunchBatchName, platform::FileMode::Output);
-    platform::FileWriteLine(kBatchFile, "@echo off");
-    platform::FileWriteLine(kBatchFile, BatchPrefix() + ActiveGame.exeName + ParameterString);
-    platform::FileClose(kBatchFile);
+    try {
+        platform::FileWriteLine(kBatchFile, "@echo off");
+        platform::FileWriteLine(kBatchFile,
+                                BatchPrefix(game) + ActiveGame.exeName + ParameterString);
+        platform::FileClose(kBatchFile);
+    } catch (const platform::DosError&) {
+        // A batch cut short (a full disk) must not stay for a later start to find; the
+        // first failure is the one reported.
+        try {
+            platform::FileClose(kBatchFile);
+        } catch (const platform::DosError&) {
+        }
+        try {
+            platform::FileDelete(kLaunchBatchName);
+        } catch (const platform::DosError&) {
+        }
+        throw;
+    }
 }

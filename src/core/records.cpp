@@ -29,12 +29,17 @@ void ResetLaunchSettings() {
 
 void ChooseActiveGame(GameKind kind) {
     const size_t k = Index(kind);
+    const GameTraits& game = Traits(kind);
     ActiveGame.kind = kind;
-    ActiveGame.exeName = kGameNames[k].exeName;
-    ActiveGame.displayName = kGameNames[k].displayName;
-    ActiveGame.namePad = kGameNames[k].namePad;
+    ActiveGame.exeName = game.exeName;
+    ActiveGame.displayName = game.displayName;
+    ActiveGame.namePad = std::string(kDisplayNameWidth - game.displayName.size(), ' ');
     ActiveGame.drive = GameConfig.drive[k];
     ActiveGame.directory = GameConfig.directory[k];
+}
+
+const GameTraits& ActiveTraits() {
+    return Traits(ActiveGame.kind.value());
 }
 
 int InstalledGameCount() {

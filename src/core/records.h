@@ -7,29 +7,7 @@
 #include <string>
 #include <string_view>
 
-enum class GameKind { Doom, DoomII, Heretic, Hexen };
-inline constexpr size_t kGameCount = 4;  // the per-game tables hold one entry per kind
-
-// The kinds in the order in which the program always tests them.
-inline constexpr std::array<GameKind, kGameCount> kGameKinds = {GameKind::Doom, GameKind::DoomII,
-                                                                GameKind::Heretic, GameKind::Hexen};
-inline constexpr size_t Index(GameKind kind) {
-    return static_cast<size_t>(kind);
-}
-
-// Each game's program name (also the name that picks it on Warpdeck's command line), the
-// name users see, and the blanks that bring that name to 7 characters.
-struct GameNames {
-    std::string_view exeName;
-    std::string_view displayName;
-    std::string_view namePad;
-};
-inline constexpr std::array<GameNames, kGameCount> kGameNames = {{
-    {"DOOM", "Doom", "   "},
-    {"DOOM2", "Doom II", ""},
-    {"HERETIC", "Heretic", ""},
-    {"HEXEN", "Hexen", "  "},
-}};
+#include "core/game_traits.h"
 
 // Where each game is installed; loaded from and saved to WARPDECK.CFG.
 struct GameConfigRecord {
@@ -46,7 +24,7 @@ struct ActiveGameRecord {
     std::optional<GameKind> kind;  // none until the first game selection
     std::string exeName;           // "DOOM", "DOOM2", "HERETIC", "HEXEN"
     std::string displayName;       // "Doom", "Doom II", "Heretic", "Hexen"
-    std::string namePad;           // blanks that bring displayName to 7 characters
+    std::string namePad;           // blanks that bring displayName to kDisplayNameWidth
     std::string drive;             // the game's drive letter, from GameConfig
     std::string directory;         // the game's directory below the root, from GameConfig
 };
@@ -124,5 +102,7 @@ void CreateRecords();
 void ResetLaunchSettings();
 // Makes `kind` the active game: its names, and its drive and directory from GameConfig.
 void ChooseActiveGame(GameKind kind);
+// The active game's row of the game table; asked only once a game is chosen.
+const GameTraits& ActiveTraits();
 // The number of installed games.
 int InstalledGameCount();

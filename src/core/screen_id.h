@@ -12,11 +12,7 @@ enum class ScreenId {
     LaunchGame,
     ExitScreen,
     FailedGameScreen,  // after a game that failed: what it printed, and how it ended
-    // Level warp, one list per game.
-    DoomWarpMenu,
-    DoomIIWarpMenu,
-    HereticWarpMenu,
-    HexenWarpMenu,
+    WarpMenu,          // the active game's level list and its entry
     // Game options, reached through the options screen's frame.
     OtherOptions,
     DifficultyMenu,

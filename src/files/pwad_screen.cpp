@@ -47,7 +47,7 @@ ScreenId ToMainMenu() {
     return ScreenId::MainMenu;
 }
 
-MenuOutcome Act(int item) {
+MenuOutcome Act(const Menu&, int item) {
     switch (item) {
         case kAdd:
             return GoTo(ScreenId::PwadFilePrompt);
@@ -60,7 +60,7 @@ MenuOutcome Act(int item) {
     }
 }
 
-MenuOutcome Escape() {
+MenuOutcome Escape(const Menu&) {
     return GoTo(ScreenId::MainMenu);
 }
 
@@ -88,12 +88,9 @@ ScreenId PwadScreen() {
 
     MouseHidePointer();
     DrawBackground();
-    PrintShadow(8, 6, 29);
-    PrintShadow(13, 6, 27);
-    for (int row = 11; row <= 12; ++row) PrintShadow(row, 26, 27);
+    PrintItemsShadow(menu, menu.items[0].size());
     DrawMenuItems(menu);
-    SetItemColours();
-    PrintAt(7, 4, "Please select an option.");
+    PrintTitle("Please select an option.");
     DrawListBox();
     HighlightFirstItem(menu);
     return RunMenuLoop(menu);
@@ -133,9 +130,7 @@ ScreenId RemovePwad() {
     }
     MouseHidePointer();
     DrawBackground();
-    SetItemColours();
-    PrintAt(7, 4, "Remove which PWAD?");
-    PrintShadow(8, 6, 23);
+    PrintTitle("Remove which PWAD?");
     for (int k = kFirstEntry; k <= kLastEntry; ++k) {
         if (PwadList[k].empty()) continue;
         PrintShadow(k + 6, 56, 57);

@@ -29,35 +29,10 @@ constexpr size_t kUnmarkedLength = 24;
 // From column 6 to the screen's edge, so a line never runs onto the next one.
 constexpr size_t kShownLength = platform::kScreenColumns - 5;
 
-// Where a game's savegames lie below its directory and what their names are, and the text
-// that ends the description in a savegame's first line; without one the description is
-// the field of kUnmarkedLength bytes at the start.
-struct SavegameNames {
-    std::string_view folder;
-    std::string_view prefix;
-    std::string_view extension;
-    std::string_view marker;
-};
-constexpr SavegameNames kDoomSaves = {"", "DOOMSAV", ".DSG", "version"};
-// The names the source ports give their own formats: Woof's, and DSDA-Doom's as the
-// examples' wrapper has it name them.
-constexpr SavegameNames kWoofSaves = {"", "WOOFSAV", ".DSG", ""};
-constexpr SavegameNames kDsdaSaves = {"", "DSDASAV", ".DSG", ""};
-constexpr SavegameNames kDsdaHexenSaves = {"HEXNDATA\\", "DSDASAV", ".DSG", ""};
-
-// Per game, the names a slot is looked for under, the DOS game's own first: a slot is
-// listed once, by the first of them that is there.
-constexpr std::array<std::array<SavegameNames, 3>, kGameCount> kSavegames = {{
-    {kDoomSaves, kWoofSaves, kDsdaSaves},
-    {kDoomSaves, kWoofSaves, kDsdaSaves},
-    {{{"", "HTICSAV", ".HSG", "version"}, kDsdaSaves, {}}},
-    {{{"HEXNDATA\\", "HEX", ".HXS", "HXS"}, kDsdaHexenSaves, {}}},
-}};
-
-// The first savegame of slot `digit` that is there, and how its description ends.
+// The first savegame of slot `digit` that is there, under the names of the game's row in
+// their order (a slot is listed once), and how its description ends.
 std::optional<std::pair<std::string, std::string_view>> FindSlot(int digit) {
-    for (const SavegameNames& names : kSavegames[Index(ActiveGame.kind.value_or(GameKind::Doom))]) {
-        if (names.prefix.empty()) break;
+    for (const SavegameNames& names : ActiveTraits().savegames) {
         const std::string file = std::string(names.folder) + std::string(names.prefix) +
                                  std::to_string(digit) + std::string(names.extension);
         if (FileFound(file)) return std::pair{file, names.marker};
@@ -103,9 +78,7 @@ ScreenId SavegameBrowser() {
         return ScreenId::MainMenu;
     }
     DrawBackground();
-    SetItemColours();
-    PrintAt(7, 4, "Load which game?  ");
-    PrintShadow(8, 6, 23);
+    PrintTitle("Load which game?  ");
 
     std::array<int, kSlots> slotOfLine{};
     int n = 0;

@@ -16,23 +16,21 @@ constexpr size_t kItemWidth = 28;
 constexpr int kMarkRowsFrom = 10;
 constexpr int kMarkRowsTo = 14;
 
-// The choices of the menu being shown.
-const ChoiceMenu* gChoices = nullptr;
-
-void DrawChoiceMark() {
-    const int markedRow = kFirstRow + gChoices->chosen() - 1;
+void DrawChoiceMark(const ChoiceMenu& choices) {
+    const int markedRow = kFirstRow + choices.chosen() - 1;
     for (int r = kMarkRowsFrom; r <= kMarkRowsTo; ++r) PrintMarkCell(r, r == markedRow);
 }
 
-MenuOutcome Choose(int item) {
+MenuOutcome Choose(const Menu& menu, int item) {
+    const ChoiceMenu& choices = ContextOf<ChoiceMenu>(menu);
     WaitForButtonRelease();
-    if (item > static_cast<int>(gChoices->names.size())) return GoTo(ScreenId::OtherOptions);
-    gChoices->choose(item);
-    DrawChoiceMark();
+    if (item > static_cast<int>(choices.names.size())) return GoTo(ScreenId::OtherOptions);
+    choices.choose(item);
+    DrawChoiceMark(choices);
     return kStay;
 }
 
-MenuOutcome BackToOptions() {
+MenuOutcome BackToOptions(const Menu&) {
     return GoTo(ScreenId::OtherOptions);
 }
 
@@ -46,12 +44,12 @@ std::vector<std::string> ChoiceMenuItems(const ChoiceMenu& choices) {
 }
 
 ScreenId RunChoiceMenu(const ChoiceMenu& choices) {
-    gChoices = &choices;
     // Clicks count from x = 24 to 208: the items' last four columns take none.
     const Menu menu{.items = ChoiceMenuItems(choices),
                     .firstRow = kFirstRow,
                     .clickXBelow = 209,
                     .offRowClick = choices.offRowClick,
+                    .context = &choices,
                     .act = Choose,
                     .escape = BackToOptions};
 
@@ -59,14 +57,10 @@ ScreenId RunChoiceMenu(const ChoiceMenu& choices) {
     SetHiddenColours();
     platform::ClearScreen();
     DrawBackground();
-    const int belowBox = menu.LastRow() + 1;
-    PrintShadow(belowBox, 6, 32);
-    for (int r = kFirstRow + 1; r <= belowBox; ++r) PrintShadow(r, 32, 33);
-    // The title at column 4 casts its shadow two columns past its end.
-    PrintShadow(8, 6, 5 + static_cast<int>(choices.title.size()));
-    DrawChoiceMark();
+    PrintItemsShadow(menu, kItemWidth);
+    DrawChoiceMark(choices);
     DrawMenuItems(menu);
-    PrintAt(7, 4, choices.title);
+    PrintTitle(choices.title);
     HighlightFirstItem(menu);
     return RunMenuLoop(menu);
 }

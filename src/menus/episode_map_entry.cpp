@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/records.h"
+#include "menus/warp_levels.h"
 #include "platform/console/keyboard.h"
 #include "ui/screen_kit.h"
 
@@ -21,7 +22,7 @@ void NoWarp() {
 
 // The fourth episode can be chosen only in Ultimate Doom.
 char EpisodeLimit() {
-    return GameConfig.ultimateDoom == "ULTIMATE" && ActiveGame.kind == GameKind::Doom ? '4' : '3';
+    return ActiveTraits().ultimateEdition && GameConfig.ultimateDoom == "ULTIMATE" ? '4' : '3';
 }
 
 // Prints the prompt from `row` and reads keys until one from 1 to `last`, which goes into
@@ -50,7 +51,7 @@ ScreenId EpisodeMapWarp(const LevelList& levels) {
         NoWarp();
         return ScreenId::MainMenu;
     }
-    PrintLevelList(levels);
+    PrintLevelList(levels, WarpStyle::EpisodeMap);
     return EpisodeMapEntry(levels);
 }
 

@@ -2,8 +2,8 @@
 // list and the key-by-key entry of the episode and the map at its right.
 #pragma once
 
+#include "core/game_traits.h"
 #include "core/screen_id.h"
-#include "menus/warp_levels.h"
 
 // With a target set, clears it (back to E1M1) without drawing anything; otherwise draws
 // `levels` and goes on with the entry.

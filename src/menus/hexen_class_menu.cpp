@@ -1,15 +1,11 @@
 #include "menus/hexen_class_menu.h"
 
-#include <array>
 #include <string>
-#include <string_view>
 
 #include "core/records.h"
 #include "menus/choice_menu.h"
 
 namespace {
-
-constexpr std::array<std::string_view, 3> kClassNames = {"Fighter.", "Cleric.", "Mage."};
 
 int ChosenClass() {
     return HexenClassNumber() + 1;
@@ -29,7 +25,7 @@ int HexenClassNumber() {
 
 ScreenId HexenClassMenu() {
     ChoiceMenu choices;
-    choices.names = kClassNames;
+    choices.names = ActiveTraits().classes;
     choices.title = "Please select a character class.";
     // A press in the span beside the rows acts on the highlighted item.
     choices.offRowClick = OffRowClick::ActOnHighlight;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/records.h"
+#include "menus/warp_levels.h"
 #include "platform/console/keyboard.h"
 #include "ui/screen_kit.h"
 
@@ -27,7 +28,7 @@ ScreenId LevelNumberWarp(const LevelList& levels) {
         return ScreenId::MainMenu;
     }
     for (;;) {
-        PrintLevelList(levels);
+        PrintLevelList(levels, WarpStyle::LevelNumber);
         // The prompt ends at column 76; the line read there holds up to four characters,
         // to the edge of the screen, and never wraps.
         PrintAt(15, 36, "Please enter a number, or ENTER to exit: ");

@@ -43,16 +43,16 @@ std::optional<MenuOutcome> ExamineKey(const Menu& menu, std::string key, int& ro
         key[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
     }
     if (menu.hotKey != nullptr) {
-        if (auto outcome = menu.hotKey(key)) return outcome;
+        if (auto outcome = menu.hotKey(menu, key)) return outcome;
     }
     if (key == kKeyDown) {
         MoveHighlight(menu, row, +1);
     } else if (key == kKeyUp) {
         MoveHighlight(menu, row, -1);
     } else if (key.size() == 1 && key[0] == kEscape) {
-        return menu.escape();
+        return menu.escape(menu);
     } else if (key.size() == 1 && key[0] == kEnter && !menu.items.empty()) {
-        return menu.act(ItemByText(menu, row));
+        return menu.act(menu, ItemByText(menu, row));
     }
     return std::nullopt;
 }
@@ -69,7 +69,7 @@ std::optional<MenuOutcome> ItemClick(const Menu& menu, int y, int row) {
     }
     if (item == 0) return std::nullopt;
     WaitForButtonRelease();
-    return menu.act(item);
+    return menu.act(menu, item);
 }
 
 }  // namespace
@@ -77,6 +77,12 @@ std::optional<MenuOutcome> ItemClick(const Menu& menu, int y, int row) {
 void DrawMenuItems(const Menu& menu) {
     SetItemColours();
     for (int row = menu.firstRow; row <= menu.LastRow(); ++row) WriteItem(menu, row);
+}
+
+void PrintItemsShadow(const Menu& menu, size_t width) {
+    const int right = menu.itemColumn + static_cast<int>(width);
+    PrintShadow(menu.LastRow() + 1, menu.itemColumn + 2, right);
+    for (int r = menu.firstRow + 1; r <= menu.LastRow() + 1; ++r) PrintShadow(r, right, right + 1);
 }
 
 void HighlightFirstItem(const Menu& menu) {
@@ -98,7 +104,7 @@ ScreenId RunMenuLoop(const Menu& menu) {
                 outcome = ItemClick(menu, m.y, row);
                 if (!outcome) outcome = kStay;
             } else if (down && menu.extraClick != nullptr) {
-                outcome = menu.extraClick(m.x, m.y);
+                outcome = menu.extraClick(menu, m.x, m.y);
             }
             if (!outcome) key = platform::InKey();
         }

@@ -50,6 +50,14 @@ void PrintShadow(int row, int fromColumn, int toColumn) {
     }
 }
 
+void PrintTitle(std::string_view title) {
+    constexpr int kTitleRow = 7;
+    constexpr int kTitleColumn = 4;
+    SetItemColours();
+    PrintAt(kTitleRow, kTitleColumn, title);
+    PrintShadow(kTitleRow + 1, kTitleColumn + 2, kTitleColumn + static_cast<int>(title.size()) + 1);
+}
+
 // The waits below are busy polls, made cheap by the host's idle rule: a poll (InKey, a
 // status read) that finds nothing new counts as idle, and the second idle poll in a row,
 // with no change on the screen in between, flushes the output and blocks until input

@@ -26,6 +26,10 @@ void PrintAt(int row, int column, std::string_view text);
 // Shadow cells (176 in grey on black) on one row from one column to another.
 void PrintShadow(int row, int fromColumn, int toColumn);
 
+// A screen's title at row 7 from column 4 in item colours, and its shadow on row 8 from
+// column 6 to two columns past its end.
+void PrintTitle(std::string_view title);
+
 // Waits for a key and drops it; an extended key is taken whole.
 void WaitForKey();
 // Returns once neither the left nor the right button is down.

@@ -22,7 +22,7 @@ class Launch : public harness::ProgramTest {
     // then this script.
     harness::RunOutcome FromMainMenu(GameKind kind, const std::string& dosDirectory,
                                      const std::function<void()>& choose, const Script& script) {
-        InstallGame(dosDirectory, std::string(kGameNames[Index(kind)].exeName));
+        InstallGame(dosDirectory, std::string(Traits(kind).exeName));
         CreateRecords();
         std::string directory = dosDirectory.substr(3);
         if (!directory.empty()) directory += "\\";
@@ -299,22 +299,58 @@ TEST_F(Launch, ARecordingEndedWellWhenItsDemoWasFinished) {
     }
 }
 
-// The game's directory gone after start-up: nothing runs, not even a program of the
-// game's name in the start directory, and the trap names the move that failed.
-TEST_F(Launch, AGameDirectoryThatIsGoneStopsTheLaunch) {
+// The game's directory gone after start-up, or a move into it refused: nothing runs, not
+// even a program of the game's name in the start directory, and the trap names the move
+// that failed and why.
+TEST_F(Launch, AMoveIntoTheGameDirectoryThatFailsStopsTheLaunch) {
+    const struct {
+        const char* name;
+        std::function<void(const std::string& gameDirectory)> spoil;
+        std::string host;  // the host side of C:\GAMES\DOOM2\ in the report
+        const char* reason;
+    } cases[] = {
+        {"gone", [](const std::string& dir) { std::filesystem::remove_all(dir); },
+         HostPath("C:\\GAMES") + "/DOOM2", "path not found"},
+        {"a directory in the file's place",
+         [](const std::string& dir) { std::filesystem::create_directory(dir + "/PARMS.BAT"); },
+         HostPath("C:\\GAMES") + "/DOOM2", "permission denied"},
+    };
     harness::MakeStandInGame(startDir, "DOOM2", records);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto outcome = FromMainMenu(
+            GameKind::DoomII, "C:\\GAMES\\DOOM2", [&] { c.spoil(HostPath("C:\\GAMES\\DOOM2")); },
+            Script().Enter());
+        ASSERT_TRUE(outcome.ended) << harness::Dump();
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.message,
+                  "warpdeck: move C:\\WARPDECK\\PARMS.BAT to C:\\GAMES\\DOOM2\\ (" + c.host +
+                      "): " + c.reason +
+                      "\nPress C at the title screen to set the games up again.");
+        EXPECT_FALSE(Game("DOOM2").ran);
+        EXPECT_FALSE(StartFileExists("PARMS.BAT"));
+        EXPECT_EQ(LaunchSettings.gameWasRun, 0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A home too full for PARMS.BAT: the launch ends in the trap with the reason, and what was
+// begun of the batch is gone, so that no later start finds an empty one.
+TEST_F(Launch, AHomeTooFullForTheBatchKeepsNoPartOfIt) {
+    const harness::ScopedTmpfs small(startDir, "size=4k");
+    if (!small.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << small.why();
+    tree.WriteFile("c/WARPDECK/FILLER", std::string(4096, 'x'));  // the disk's one page
     const auto outcome = FromMainMenu(
-        GameKind::DoomII, "C:\\GAMES\\DOOM2",
-        [&] { std::filesystem::remove_all(HostPath("C:\\GAMES\\DOOM2")); }, Script().Enter());
+        GameKind::DoomII, "C:\\GAMES\\DOOM2", [] {}, Script().Enter());
     ASSERT_TRUE(outcome.ended) << harness::Dump();
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.message, "warpdeck: move C:\\WARPDECK\\PARMS.BAT to C:\\GAMES\\DOOM2\\ (" +
-                                   HostPath("C:\\GAMES") +
-                                   "/DOOM2): path not found\nPress C at the title screen to set "
-                                   "the games up again.");
+    EXPECT_EQ(outcome.message,
+              "warpdeck: write C:\\WARPDECK\\PARMS.BAT (" + startDir + "/PARMS.BAT): disk full");
     EXPECT_FALSE(Game("DOOM2").ran);
     EXPECT_FALSE(StartFileExists("PARMS.BAT"));
-    EXPECT_EQ(LaunchSettings.gameWasRun, 0);
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ TEST_F(StaleClick, NoKeyOnlyScreenPassesAClickToTheNextMenu) {
         c.prepare();
         const harness::RunOutcome outcome = RunFrom(c.first, c.script);
         EXPECT_FALSE(outcome.ended) << outcome.message;
-        EXPECT_FALSE(Game(std::string(kGameNames[Index(c.kind)].exeName)).ran);
+        EXPECT_FALSE(Game(std::string(Traits(c.kind).exeName)).ran);
         EXPECT_TRUE(c.landed()) << harness::Dump();
         EXPECT_EQ(LaunchSettings.fast, 0);
     }

@@ -175,8 +175,8 @@ TEST_F(FailedLaunchE2e, KeysTypedWhileTheWindowIsTooSmallWaitForTheScreen) {
     session.Resize(60, 20);
     ASSERT_TRUE(session.WaitForText("Please make the window")) << session.Capture();
     // Down and Enter would open the warp list unseen. They come after a flood of pointer
-    // moves, which fold into one, and of keys that do nothing here, more than are held:
-    // Warpdeck stops reading once it holds its most, and the terminal keeps the rest.
+    // moves, which fold into one, and of keys that do nothing here, more than are held as
+    // keys: the rest are kept as they came, and decoded once the screen is back.
     const std::vector<pid_t> warpdeck = e2e::ChildProcesses(session.PanePid());
     ASSERT_EQ(warpdeck.size(), 1u);
     const uint64_t before = e2e::BytesRead(warpdeck[0]);
@@ -188,10 +188,34 @@ TEST_F(FailedLaunchE2e, KeysTypedWhileTheWindowIsTooSmallWaitForTheScreen) {
     session.SendKeys({"Down", "Enter"});
     ASSERT_TRUE(e2e::WaitUntilRead(warpdeck[0], before, 3000 * move.size() + 1000))
         << session.Capture();
+    // It holds 1 024 keys at most; what comes past them is read and kept as it came, so
+    // nothing waits in the terminal and Ctrl+C would be seen.
+    EXPECT_TRUE(e2e::WaitUntil([&] { return session.UnreadInput() == 0; }))
+        << session.UnreadInput() << " bytes unread";
     EXPECT_NE(session.Capture().find("Please make the window"), std::string::npos);
     session.Resize(80, 25);
     ASSERT_TRUE(session.WaitForText("Please enter a number, or ENTER to exit:"))
         << session.Capture();
+    session.SendKeys({"C-c"});
+    ExpectEnd(session, 130);
+}
+
+// Ctrl+C in a window too small, with more held than there is room for as keys: the run
+// ends at once, the window still too small.
+TEST_F(FailedLaunchE2e, CtrlCEndsWarpdeckInASmallWindowWhateverIsHeld) {
+    WriteGame("exit 0\n");
+    TmuxSession session(Command());
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.WaitForText("to configure.")) << session.Capture();
+    session.SendText(" ");
+    ASSERT_TRUE(session.WaitForText("Run Doom II now.")) << session.Capture();
+    session.Resize(60, 20);
+    ASSERT_TRUE(session.WaitForText("Please make the window")) << session.Capture();
+    const pid_t warpdeck = WarpdeckOf(session);
+    ASSERT_GT(warpdeck, 0);
+    const uint64_t before = e2e::BytesRead(warpdeck);
+    for (int i = 0; i < 3; ++i) session.SendText(std::string(500, 'z'));
+    ASSERT_TRUE(e2e::WaitUntilRead(warpdeck, before, 1024)) << session.Capture();
     session.SendKeys({"C-c"});
     ExpectEnd(session, 130);
 }

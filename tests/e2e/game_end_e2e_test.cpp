@@ -103,7 +103,8 @@ TEST_F(GameEndE2e, AGameWithItsOutputClosedOrElsewhereIsWaitedForWithSignalsAndC
 }
 
 // Once the game has ended, what it started and left is shown for a moment and ended:
-// SIGHUP, and SIGKILL two seconds later for one that ignores SIGHUP.
+// SIGHUP, and SIGKILL two seconds later for one that ignores SIGHUP, in the game's group
+// or in any other it went to.
 TEST_F(GameEndE2e, WhatAGameLeavesRunningIsEndedSoonAfterIt) {
     const struct {
         const char* name;
@@ -112,6 +113,9 @@ TEST_F(GameEndE2e, WhatAGameLeavesRunningIsEndedSoonAfterIt) {
         {"writing", "(while :; do echo tick; sleep 0.1; done) &"},
         {"quiet", "(exec sleep 1001) &"},
         {"deaf to SIGHUP", "(trap '' HUP; exec sleep 1002) &"},
+        {"in a group of its own", "set -m\nsleep 1006 &"},
+        {"in a session of its own", "setsid sleep 1007 &"},
+        {"in a session of its own, deaf", "setsid sh -c \"trap '' HUP; exec sleep 1008\" &"},
     };
     for (const auto& c : children) {
         SCOPED_TRACE(c.name);
@@ -126,6 +130,24 @@ TEST_F(GameEndE2e, WhatAGameLeavesRunningIsEndedSoonAfterIt) {
         ExpectGoodEnd(session);
         if (e2e::ProcessRunning(child)) kill(child, SIGKILL);
     }
+}
+
+// A child the game left that ends at its SIGHUP is gone at once: the exit screen comes
+// as soon as its output has paused, not after the two seconds given to a group.
+TEST_F(GameEndE2e, AQuietChildThatEndsAtOnceKeepsNoOneWaiting) {
+    WriteGame("(exec sleep 1009) &\necho $! > " + PidFile() + "\nexit 0\n");
+    TmuxSession session(Command());
+    ASSERT_TRUE(session.started());
+    ToTheMainMenu(session);
+    const auto start = std::chrono::steady_clock::now();
+    session.SendKeys({"Enter"});
+    ASSERT_TRUE(session.WaitForText("distribute Warpdeck!")) << session.Capture();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    const pid_t child = GamePid();
+    EXPECT_FALSE(e2e::ProcessRunning(child));
+    session.SendText("q");
+    ExpectEnd(session, 0);
+    if (e2e::ProcessRunning(child)) kill(child, SIGKILL);
 }
 
 // While a game runs and writes nothing, Warpdeck sleeps: no timer wakes it, whether the

@@ -32,12 +32,15 @@ class LaunchE2e : public ::testing::Test {
         chmod(path.c_str(), 0755);
     }
 
-    // Warpdeck in the start directory, with `environment` ("NAME=value ...") added;
-    // afterwards its status, and its standard error in a file of its own.
-    std::string Command(const std::string& environment = {}) const {
-        return "cd " + ShellQuote(tree.Host("c/START")) + " && env LANG=C.UTF-8 " + environment +
-               " WARPDECK_DRIVE_C=" + ShellQuote(tree.Host("c")) + " " +
-               ShellQuote(harness::WarpdeckBinary()) + " 2>" + ShellQuote(tree.Host("stderr")) +
+    // Warpdeck in the start directory, with `environment` ("NAME=value ...") added and
+    // env(1) given `envOptions` ("--block-signal=CHLD"); afterwards its status, and its
+    // standard error in a file of its own.
+    std::string Command(const std::string& environment = {},
+                        const std::string& envOptions = {}) const {
+        return "cd " + ShellQuote(tree.Host("c/START")) + " && env " + envOptions +
+               " LANG=C.UTF-8 " + environment + " WARPDECK_DRIVE_C=" + ShellQuote(tree.Host("c")) +
+               " " + ShellQuote(harness::WarpdeckBinary()) + " 2>" +
+               ShellQuote(tree.Host("stderr")) +
                "; echo \"exit=$?\"; echo finished; exec sleep 600";
     }
 

@@ -1,6 +1,8 @@
 #include "e2e/tmux_session.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -253,6 +255,16 @@ std::string TmuxSession::Format(const std::string& format) const {
 pid_t TmuxSession::PanePid() const {
     const std::string pid = Format("#{pane_pid}");
     return pid.empty() ? 0 : std::stoi(pid);
+}
+
+size_t TmuxSession::UnreadInput() const {
+    // Opened only to ask: never as the test's controlling terminal, never read.
+    const int tty = open(Format("#{pane_tty}").c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    if (tty < 0) return 0;
+    int unread = 0;
+    if (ioctl(tty, FIONREAD, &unread) != 0) unread = 0;
+    close(tty);
+    return static_cast<size_t>(unread);
 }
 
 bool TmuxSession::WaitFor(const std::function<bool(const std::string&)>& ready,

@@ -84,6 +84,9 @@ class TmuxSession {
     // A tmux format for the pane, such as "#{mouse_any_flag}".
     std::string Format(const std::string& format) const;
     pid_t PanePid() const;
+    // The bytes sent to the pane that its program has not read yet (its terminal's input
+    // queue).
+    size_t UnreadInput() const;
 
     // Polls the screen until `ready` holds for it or the time is up; true when it held.
     bool WaitFor(const std::function<bool(const std::string& screen)>& ready,

@@ -16,7 +16,7 @@ namespace files_test {
 class GameTest : public harness::ProgramTest {
   protected:
     void UseGame(GameKind kind) {
-        const std::string exe(kGameNames[Index(kind)].exeName);
+        const std::string exe(Traits(kind).exeName);
         UseOneGame(kind, "C:\\GAMES\\" + exe);
         gameDir = "c/GAMES/" + exe + "/";
     }

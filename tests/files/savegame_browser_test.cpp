@@ -68,7 +68,7 @@ TEST_F(SavegameBrowserTest, EachGameListsItsSlotsZeroTwoAndFive) {
         // Another game's savegame in the same place is not listed.
         WriteGameFile(c.kind == GameKind::Heretic ? "DOOMSAV1.DSG" : "HTICSAV1.HSG",
                       Savegame("OTHER", "version 109"));
-        const std::string name(kGameNames[Index(c.kind)].exeName);
+        const std::string name(Traits(c.kind).exeName);
         RunFrom(ScreenId::SavegameBrowser, Script());
         ASSERT_TRUE(OnList()) << name << harness::Dump();
         EXPECT_TRUE(SpanIs(8, 6, 23, kShadowChar, 7, 0)) << name;
@@ -125,7 +125,7 @@ TEST_F(SavegameBrowserTest, TheSourcePortsOwnSavegamesAreListedToo) {
          {3}},
     };
     for (const auto& c : cases) {
-        const std::string name(kGameNames[Index(c.kind)].exeName);
+        const std::string name(Traits(c.kind).exeName);
         UseGame(c.kind);
         for (const auto& [file, bytes] : c.files) WriteGameFile(file, bytes);
         RunFrom(ScreenId::SavegameBrowser, Script());

@@ -75,7 +75,7 @@ void ProgramTest::WriteGames(const std::string& doom, const std::string& doom2,
 
 void ProgramTest::UseOneGame(GameKind kind, const std::string& dosDirectory) {
     const size_t k = Index(kind);
-    InstallGame(dosDirectory, std::string(kGameNames[k].exeName));
+    InstallGame(dosDirectory, std::string(Traits(kind).exeName));
     CreateRecords();
     GameConfig.ultimateDoom = "NOULTIMATE";
     GameConfig.installed[k] = 1;

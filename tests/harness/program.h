@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/screens.h"
+#include "app/dispatcher.h"
 #include "core/records.h"
 #include "harness/harness.h"
 

@@ -27,4 +27,10 @@ const std::string& SourcePortWrapper() {
     return path;
 }
 
+std::string WithHostFaults(const std::string& faults) {
+    // The sanitizers' runtime would otherwise insist on coming first.
+    return std::string("LD_PRELOAD=") + WARPDECK_HOST_FAULTS +
+           " ASAN_OPTIONS=verify_asan_link_order=0 " + faults;
+}
+
 }  // namespace harness

@@ -12,4 +12,8 @@ const std::string& WarpdeckBinary();
 // The source-port wrapper: $WARPDECK_TEST_SOURCE_PORT, else examples/source-port.
 const std::string& SourcePortWrapper();
 
+// The assignments, for env(1), that put the host faults library in front of the C library
+// of the program run, with `faults` ("HOST_FAULTS_PAUSE=fsync ...") to choose its faults.
+std::string WithHostFaults(const std::string& faults);
+
 }  // namespace harness

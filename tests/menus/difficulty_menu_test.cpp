@@ -43,8 +43,7 @@ TEST_F(DifficultyMenuTest, EachGameAndHexenClassHasItsNames) {
         {GameKind::Hexen, "2", {"Apprentice", "Enchanter", "Sorcerer", "Warlock", "Archimage"}},
     };
     for (const auto& c : cases) {
-        const std::string name =
-            std::string(kGameNames[Index(c.kind)].displayName) + " class " + c.hexenClass;
+        const std::string name = std::string(Traits(c.kind).displayName) + " class " + c.hexenClass;
         Show(c.kind, ScreenId::DifficultyMenu, {},
              [&] { LaunchSettings.hexenClass = c.hexenClass; });
         const auto items = DifficultyItems();

@@ -29,8 +29,7 @@ TEST_F(LevelNumber, TypedEntriesAndWhatBecomesOfThem) {
     for (GameKind game : kGames) {
         for (const auto& c : cases) {
             Warp(game, Script().Line(c.typed));
-            const std::string what =
-                std::string(kGameNames[Index(game)].displayName) + " '" + c.typed + "'\n";
+            const std::string what = std::string(Traits(game).displayName) + " '" + c.typed + "'\n";
             if (c.stored == nullptr) {
                 EXPECT_EQ(LaunchSettings.warpLevel, "01") << what;
                 EXPECT_TRUE(OnLevelList()) << what << harness::Dump();

@@ -48,7 +48,7 @@ TEST_F(OptionsMenus, EveryItemOfEveryGameIsThirtyEightWideAndShownAtColumnFour) 
         if (texts.size() == 4) texts.insert(texts.end(), kDoomTail.begin(), kDoomTail.end());
         Show(c.kind, ScreenId::OtherOptions);
         const std::vector<std::string> items = OptionsMenuItems();
-        ASSERT_EQ(items.size(), texts.size()) << kGameNames[Index(c.kind)].displayName;
+        ASSERT_EQ(items.size(), texts.size()) << Traits(c.kind).displayName;
         for (size_t k = 0; k < items.size(); ++k) {
             const int row = 10 + static_cast<int>(k);
             EXPECT_EQ(items[k].size(), 38u) << items[k];
@@ -91,7 +91,7 @@ const Flag kAllFlags[] = {&LS::fast,  &LS::noMonsters, &LS::noMusic,
 TEST_F(OptionsMenus, EachToggleSetsAndClearsItsFlagAloneWithItsMark) {
     for (const ToggleCase& c : kToggles) {
         const std::string name =
-            std::string(kGameNames[Index(c.kind)].displayName) + " row " + std::to_string(c.row);
+            std::string(Traits(c.kind).displayName) + " row " + std::to_string(c.row);
         Show(c.kind, ScreenId::OtherOptions, Downs(c.row - 10).Enter());
         EXPECT_TRUE(OnOptions()) << name;
         EXPECT_TRUE(Highlighted(c.row)) << name;  // the highlight stays where it was
@@ -123,7 +123,7 @@ TEST_F(OptionsMenus, FlagsSetEarlierShowOnEntryAndOnlyTheMenusOwnFlagsShow) {
     for (const auto& g : games) {
         Show(g.kind, ScreenId::OtherOptions, {}, setAll);
         for (int r = 10; r <= 19; ++r) {
-            EXPECT_EQ(Marked(r), r <= g.lastToggleRow) << kGameNames[Index(g.kind)].exeName << r;
+            EXPECT_EQ(Marked(r), r <= g.lastToggleRow) << Traits(g.kind).exeName << r;
         }
     }
 }

@@ -42,7 +42,7 @@ TEST_F(OtherOptionsTest, EachGameGetsItsMenuInItsFrame) {
     };
     for (const auto& g : games) {
         Show(g.kind, ScreenId::OtherOptions);
-        const std::string name(kGameNames[Index(g.kind)].displayName);
+        const std::string name(Traits(g.kind).displayName);
         ExpectFrame(g.belowRow, g.rightLastRow, name);
         EXPECT_EQ(harness::Text(10, 4, 32).substr(0, std::string(g.firstItem).size()), g.firstItem)
             << name;

@@ -22,7 +22,7 @@ TEST_F(WarpLaunch, TheGameIsToldTheLevelChosen) {
         {GameKind::Hexen, Script().Line("13"), " -WARP 13", {"-WARP", "13"}},
     };
     for (const auto& c : cases) {
-        const std::string exe(kGameNames[Index(c.kind)].exeName);
+        const std::string exe(Traits(c.kind).exeName);
         // Back on the main menu item 1 is lit: Enter runs the game.
         Warp(c.kind, Script().Then(c.keys).Enter());
         EXPECT_EQ(ParameterString.substr(0, 9 + std::string(c.warp).size()),

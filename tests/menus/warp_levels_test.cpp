@@ -16,12 +16,12 @@ TEST_F(WarpLevels, EachNumberedListInItsTwoColumns) {
         const char* rows[3][2];  // rows 3, 13 and 23 at columns 1 and 36
     } cases[] = {
         {GameKind::DoomII,
-         ScreenId::DoomIIWarpMenu,
+         ScreenId::WarpMenu,
          {{"1)  Entryway", "22) The Catacombs"},
           {"11) \"O\" of Destruction", "32) Grosse"},
           {"21) Nirvana", ""}}},
         {GameKind::Hexen,
-         ScreenId::HexenWarpMenu,
+         ScreenId::WarpMenu,
          {{"1)  Winnowing Hall", "22) Gibbet"},
           {"11) Sacred Grove", "32) Maze"},
           {"21) Castle of Grief", ""}}},

@@ -14,19 +14,19 @@ using harness::Script;
 // A small menu of three items on rows 5 to 7, columns 4 to 13 (x 24 to 104).
 std::vector<int> gActed;
 
-MenuOutcome RecordAndStay(int item) {
+MenuOutcome RecordAndStay(const Menu&, int item) {
     gActed.push_back(item);
     return kStay;
 }
-MenuOutcome RecordAndLeave(int item) {
+MenuOutcome RecordAndLeave(const Menu&, int item) {
     gActed.push_back(item);
     return GoTo(ScreenId::ExitScreen);
 }
-MenuOutcome LeaveOnEscape() {
+MenuOutcome LeaveOnEscape(const Menu&) {
     return GoTo(ScreenId::GameSelection);
 }
 
-Menu SmallMenu(MenuOutcome (*act)(int) = RecordAndStay) {
+Menu SmallMenu(MenuOutcome (*act)(const Menu&, int) = RecordAndStay) {
     Menu menu;
     menu.items = {"First     ", "Second    ", "Third     "};
     menu.firstRow = 5;
@@ -126,12 +126,12 @@ TEST(MenuLoop, OffRowClicksCanActOnTheHighlight) {
 
 // Hot keys come before the arrows, ESC and Enter (upper-cased when the menu says so), and
 // further click areas are asked about presses outside the items' span.
-std::optional<MenuOutcome> HotX(std::string_view key) {
+std::optional<MenuOutcome> HotX(const Menu&, std::string_view key) {
     if (key == "X") return GoTo(ScreenId::LaunchGame);
     if (key == harness::key::kDown) return kStay;  // a menu may take even an arrow itself
     return std::nullopt;
 }
-std::optional<MenuOutcome> RightHalf(int x, int y) {
+std::optional<MenuOutcome> RightHalf(const Menu&, int x, int y) {
     if (x >= 320 && y == RowY(6)) return GoTo(ScreenId::ExitScreen);
     return std::nullopt;
 }
@@ -148,6 +148,33 @@ TEST(MenuLoop, HotKeysAndFurtherClickAreas) {
     EXPECT_TRUE(run.ended);
     EXPECT_EQ(run.next, ScreenId::ExitScreen);
     EXPECT_TRUE(gActed.empty());
+}
+
+// Each hook is handed the menu it serves, and through it the menu's own data: two menus on
+// one set of hooks each answer with their own.
+struct Targets {
+    ScreenId onItem;
+    ScreenId onEscape;
+};
+MenuOutcome ToItemTarget(const Menu& menu, int) {
+    return GoTo(ContextOf<Targets>(menu).onItem);
+}
+MenuOutcome ToEscapeTarget(const Menu& menu) {
+    return GoTo(ContextOf<Targets>(menu).onEscape);
+}
+
+TEST(MenuLoop, HooksReadTheirMenusOwnContext) {
+    const Targets first = {ScreenId::LaunchGame, ScreenId::GameSelection};
+    const Targets second = {ScreenId::PwadScreen, ScreenId::ExitScreen};
+    for (const Targets* targets : {&first, &second}) {
+        Menu menu = SmallMenu();
+        menu.context = targets;
+        menu.act = ToItemTarget;
+        menu.escape = ToEscapeTarget;
+        EXPECT_EQ(RunSmallMenu(Script().Enter(), menu).next, targets->onItem);
+        EXPECT_EQ(RunSmallMenu(Script().Click(30, RowY(6)), menu).next, targets->onItem);
+        EXPECT_EQ(RunSmallMenu(Script().Esc(), menu).next, targets->onEscape);
+    }
 }
 
 }  // namespace

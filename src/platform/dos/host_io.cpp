@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "platform/dos/host_paths.h"
+#include "platform/dos/temporary_paths.h"
 
 namespace platform {
 
@@ -53,6 +54,10 @@ int WriteAll(int fd, std::string_view bytes) {
         }
     }
     return 0;
+}
+
+int WriteStandardOutput(std::string_view text) {
+    return WriteAll(STDOUT_FILENO, text);
 }
 
 int OpenHostFile(const std::string& path, int flags, mode_t mode) {
@@ -102,8 +107,14 @@ int ReplaceFile(const std::string& path, std::optional<mode_t> mode,
     for (int attempt = 1; fd < 0; ++attempt) {
         temporary = JoinHostPath(directory, ".warpdeck-" + std::to_string(getpid()) + "-" +
                                                 std::to_string(gTemporaryNumber++));
+        // Noted before it exists, so that a signal that ends the run meanwhile removes it.
+        NoteTemporaryPath(temporary);
         fd = OpenHostFile(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt == kTemporaryNameTries)) return errno;
+        if (fd < 0) {
+            const int error = errno;
+            ForgetTemporaryPath(temporary);
+            if (error != EEXIST || attempt == kTemporaryNameTries) return error;
+        }
     }
     int error = fill(fd);
     struct stat old {};
@@ -121,6 +132,7 @@ int ReplaceFile(const std::string& path, std::optional<mode_t> mode,
     if (close(fd) != 0 && error == 0) error = errno;
     if (error == 0 && rename(temporary.c_str(), path.c_str()) != 0) error = errno;
     if (error != 0) unlink(temporary.c_str());
+    ForgetTemporaryPath(temporary);
     return error;
 }
 

@@ -24,6 +24,10 @@ ssize_t ReadSomeAt(int fd, char* buffer, size_t size, uint64_t offset);
 // or the error that stopped it (ENOSPC when the system took no byte).
 int WriteAll(int fd, std::string_view bytes);
 
+// All of `text` to standard output, as WriteAll writes it: 0, or the error that stopped it
+// (a full disk, a closed pipe).
+int WriteStandardOutput(std::string_view text);
+
 // open(2), started again when a signal interrupts it: a descriptor, or -1 with errno set.
 int OpenHostFile(const std::string& path, int flags, mode_t mode = 0);
 

@@ -135,38 +135,84 @@ pid_t HolderOf(int fd) {
     return 0;
 }
 
-// Takes the lock on the home, the working directory by now. Only a lock that another
-// process holds stops the start; a home where the file cannot be made or locked (a
-// read-only one, a file system without locks) is used without it, as nothing can be
-// written there that two Warpdecks could take from each other.
+// What stands at the lock file's name when it is no file: for the report.
+const char* KindOf(mode_t mode) {
+    if (S_ISLNK(mode)) return "a symbolic link";
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "a device";
+}
+
+StartFailure BadLockFile(const std::string& home, const char* kind) {
+    return StartFailure{1, "warpdeck: cannot lock " + Shown(home) + ": " + kLockName +
+                               " there is " + kind + ", not a file; remove it"};
+}
+
+// True when process `pid` is a Warpdeck that uses this home: alive, its program of that
+// name, and working in the home (a Warpdeck never leaves it).
+bool IsWarpdeckIn(pid_t pid, const struct stat& home) {
+    const std::string proc = "/proc/" + std::to_string(pid);
+    struct stat cwd {};
+    const std::optional<std::string> name = ReadWholeFile(proc + "/comm", 64);
+    return stat((proc + "/cwd").c_str(), &cwd) == 0 && cwd.st_dev == home.st_dev &&
+           cwd.st_ino == home.st_ino && name == "warpdeck\n";
+}
+
+// The process id of this Warpdeck, written as the lock file's whole content.
+void WriteHolder(int fd) {
+    const std::string pid = std::to_string(getpid()) + "\n";
+    // Only the holder writes the file, so the id in it is always the holder's; without it
+    // (a full disk) a second Warpdeck names no process.
+    [[maybe_unused]] const bool written =
+        ftruncate(fd, 0) == 0 &&
+        pwrite(fd, pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size());
+}
+
+// Takes the lock on the home, the working directory by now: a lock on a file of its own
+// there, which must be a file. Only a home that another process holds stops the start; a
+// home where the file cannot be made (a read-only one) is used without it, as nothing can
+// be written there that two Warpdecks could take from each other. Where the file system
+// has no locks, the process id in the file stands in for one: a living Warpdeck working in
+// the home keeps it.
 std::optional<StartFailure> LockHome(const std::string& home) {
     gHomeLock.Reset();
     Descriptor lock(OpenHostFile(
         kLockName, O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0600));
     struct stat st {};
-    if (lock.get() < 0 || fstat(lock.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (lock.get() < 0) {
+        if (lstat(kLockName, &st) == 0 && !S_ISREG(st.st_mode)) {
+            return BadLockFile(home, KindOf(st.st_mode));
+        }
         return std::nullopt;
     }
+    if (fstat(lock.get(), &st) != 0) return std::nullopt;
+    if (!S_ISREG(st.st_mode)) return BadLockFile(home, KindOf(st.st_mode));
+    const auto inUse = [&home](pid_t holder) {
+        const std::string who =
+            holder > 0 ? " (pid " + std::to_string(holder) + ")" : std::string();
+        return StartFailure{1, "warpdeck: another Warpdeck" + who + " is using " + Shown(home)};
+    };
     for (int waited = 0;; waited += kHolderPollMs) {
         if (flock(lock.get(), LOCK_EX | LOCK_NB) == 0) {
-            // Only the holder writes the file, so the id in it is always the holder's;
-            // without it (a full disk) a second Warpdeck names no process.
-            const std::string pid = std::to_string(getpid()) + "\n";
-            [[maybe_unused]] const bool written =
-                ftruncate(lock.get(), 0) == 0 &&
-                pwrite(lock.get(), pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size());
+            WriteHolder(lock.get());
             gHomeLock.Reset(lock.Release());
             return std::nullopt;
         }
-        if (errno != EWOULDBLOCK) return std::nullopt;
+        if (errno != EWOULDBLOCK) break;
         const pid_t holder = HolderOf(lock.get());
-        if (holder > 0 || waited >= kHolderWaitMs) {
-            const std::string who =
-                holder > 0 ? " (pid " + std::to_string(holder) + ")" : std::string();
-            return StartFailure{1, "warpdeck: another Warpdeck" + who + " is using " + Shown(home)};
-        }
+        if (holder > 0 || waited >= kHolderWaitMs) return inUse(holder);
         usleep(kHolderPollMs * 1000);
     }
+    // No locks here.
+    struct stat here {};
+    const pid_t holder = HolderOf(lock.get());
+    if (holder > 0 && holder != getpid() && stat(".", &here) == 0 && IsWarpdeckIn(holder, here)) {
+        return inUse(holder);
+    }
+    WriteHolder(lock.get());
+    gHomeLock.Reset(lock.Release());
+    return std::nullopt;
 }
 
 }  // namespace

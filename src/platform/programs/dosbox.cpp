@@ -216,7 +216,11 @@ ProgramOutcome CouldNotStartDosBox(int error) {
 ProgramOutcome RunDosProgram(const std::string& dosboxPath, const DosProgram& program) {
     // The directory goes on DOSBox's command line in quotes, where a quote could not stand.
     TemporaryDirectory workDir("warpdeck-dosbox");
-    if (!workDir.made()) return CouldNotStartDosBox(errno);
+    if (!workDir.made()) {
+        ProgramOutcome outcome = CouldNotStartDosBox(ENOENT);
+        outcome.reason = workDir.WhyNotMade();
+        return outcome;
+    }
     const std::string configPath = workDir.Entry("dosbox.conf");
     const std::string inputPath = workDir.Entry("STDIN.TXT");
     // DOSBox mounts a link of ours, so that no host path of the user's is ever quoted on

@@ -10,7 +10,6 @@
 #include <limits.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -27,14 +26,14 @@
 #include "platform/console/input.h"
 #include "platform/console/screen.h"
 #include "platform/dos/drives.h"
+#include "platform/dos/ending_signals.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/host_io.h"
 #include "platform/dos/host_paths.h"
-#include "platform/programs/ending_signals.h"
+#include "platform/programs/leftovers.h"
+#include "platform/programs/spawn.h"
 #include "platform/programs/teletype.h"
 #include "platform/programs/temporary_files.h"
-
-extern char** environ;
 
 namespace platform {
 
@@ -53,6 +52,9 @@ constexpr int kDrainMostMs = 2000;
 // tells of their end).
 constexpr int kGroupEndMs = 2000;
 constexpr int kGroupStepMs = 10;
+// Rounds of SIGKILL for what is left after that: each takes the generation a killed
+// process leaves (10 ms apart).
+constexpr int kKillRounds = 100;
 // Room for the program's name in the line that says it was stopped.
 constexpr size_t kNameRoom = 64;
 
@@ -65,16 +67,6 @@ volatile sig_atomic_t gRunningGroup = 0;
 volatile sig_atomic_t gForegroundTerminal = -1;
 char gProgramName[kNameRoom] = {};
 
-// Keeps our descriptors clear of 0, 1 and 2 (free when Warpdeck was started with one of
-// them closed), so that the child's dup2 onto them never meets the same number and keeps
-// its close-on-exec flag.
-int AboveStandard(int fd) {
-    if (fd < 0 || fd > 2) return fd;
-    const int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
-    close(fd);
-    return moved;
-}
-
 // A pipe, both ends close-on-exec (and `flags`) and above the standard three.
 bool MakePipe(Descriptor& readEnd, Descriptor& writeEnd, int flags = 0) {
     int ends[2];
@@ -82,12 +74,6 @@ bool MakePipe(Descriptor& readEnd, Descriptor& writeEnd, int flags = 0) {
     readEnd.Reset(AboveStandard(ends[0]));
     writeEnd.Reset(AboveStandard(ends[1]));
     return readEnd.get() >= 0 && writeEnd.get() >= 0;
-}
-
-void WaitForChild(pid_t pid) {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
 }
 
 int MillisecondsUntil(Clock::time_point when) {
@@ -167,55 +153,6 @@ class ChildNotices {
     Descriptor write_;
     struct sigaction saved_ {};
     bool ok_ = false;
-};
-
-// What posix_spawn needs besides the path: the child's descriptors and attributes (default
-// dispositions and no blocked signal, whatever Warpdeck ignores), and argv ended by a null
-// pointer.
-class SpawnSetup {
-  public:
-    explicit SpawnSetup(const std::vector<std::string>& argv) {
-        posix_spawn_file_actions_init(&actions);
-        posix_spawnattr_init(&attributes);
-        sigset_t all;
-        sigfillset(&all);
-        sigset_t none;
-        sigemptyset(&none);
-        posix_spawnattr_setsigdefault(&attributes, &all);
-        posix_spawnattr_setsigmask(&attributes, &none);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-        for (const std::string& arg : argv) args_.push_back(const_cast<char*>(arg.c_str()));
-        args_.push_back(nullptr);
-    }
-    ~SpawnSetup() {
-        posix_spawnattr_destroy(&attributes);
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    SpawnSetup(const SpawnSetup&) = delete;
-    SpawnSetup& operator=(const SpawnSetup&) = delete;
-
-    // The child in a process group of its own that it makes the foreground of `terminal`
-    // before its exec, so that it never reads the terminal as a background process. The
-    // first file action, while the child's descriptors are still ours.
-    void LeadForegroundGroup(int terminal) {
-        posix_spawnattr_setpgroup(&attributes, 0);
-        short flags = 0;
-        posix_spawnattr_getflags(&attributes, &flags);
-        posix_spawnattr_setflags(&attributes, static_cast<short>(flags | POSIX_SPAWN_SETPGROUP));
-        posix_spawn_file_actions_addtcsetpgrp_np(&actions, terminal);
-    }
-
-    // posix_spawn, not posix_spawnp: no PATH search and never a shell for a file the
-    // kernel refuses to execute. Returns 0 or the error.
-    int Start(const std::string& path, pid_t& pid) {
-        return posix_spawn(&pid, path.c_str(), &actions, &attributes, args_.data(), environ);
-    }
-
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-
-  private:
-    std::vector<char*> args_;
 };
 
 // A file holding the text that stands in for the terminal as standard input, read from
@@ -311,13 +248,14 @@ std::string ElfInterpreter(int fd) {
 
 // What a program asks the kernel to start it with: the interpreter its first line names
 // ("#!/usr/bin/perl -w"), or the loader of an ELF program (a 32-bit one needs its own);
-// empty when it names neither.
-std::string InterpreterOf(const std::string& path) {
+// empty when it names neither. `script` tells which it was.
+std::string InterpreterOf(const std::string& path, bool* script = nullptr) {
     const Descriptor file(OpenHostFile(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     char head[EI_NIDENT + 128];
     const ssize_t n = file.get() < 0 ? -1 : pread(file.get(), head, sizeof head, 0);
     if (n < 4) return {};
     const std::string_view start(head, static_cast<size_t>(n));
+    if (script != nullptr) *script = start.starts_with("#!");
     if (start.starts_with("#!")) {
         std::string_view rest = start.substr(2);
         rest.remove_prefix(std::min(rest.find_first_not_of(" \t"), rest.size()));
@@ -338,16 +276,35 @@ ProgramOutcome CouldNotStart(int error) {
     return outcome;
 }
 
+// The path the kernel opens for an interpreter named `name`: a relative one is taken from
+// the program's working directory.
+std::string InterpreterPath(const std::string& name, const std::string& workingDirectory) {
+    return name.front() == '/' ? name : JoinHostPath(workingDirectory, name);
+}
+
+bool Missing(const std::string& path) {
+    return access(path.c_str(), F_OK) != 0 && errno == ENOENT;
+}
+
 // The program is there, but the kernel found no file to run it with: say which one is
-// missing when it is its interpreter.
+// missing when it is its interpreter, or the loader its interpreter needs in turn.
 ProgramOutcome NoFileToRun(const std::string& path, const std::string& workingDirectory) {
     ProgramOutcome outcome = CouldNotStart(ENOENT);
     const std::string interpreter = InterpreterOf(path);
     if (interpreter.empty()) return outcome;
-    const std::string where =
-        interpreter.front() == '/' ? interpreter : JoinHostPath(workingDirectory, interpreter);
-    if (access(where.c_str(), F_OK) != 0 && errno == ENOENT) {
+    const std::string where = InterpreterPath(interpreter, workingDirectory);
+    if (Missing(where)) {
         outcome.reason = "its interpreter " + Utf8ToCp437(interpreter) + " was not found";
+        return outcome;
+    }
+    // An ELF interpreter names its loader; a script in that place, its own interpreter.
+    const std::string loader = InterpreterOf(where);
+    if (!loader.empty() && Missing(InterpreterPath(loader, workingDirectory))) {
+        bool script = false;
+        InterpreterOf(where, &script);
+        outcome.reason = std::string(script ? "the interpreter " : "the loader ") +
+                         Utf8ToCp437(loader) + " of its interpreter " + Utf8ToCp437(interpreter) +
+                         " was not found";
     }
     return outcome;
 }
@@ -393,28 +350,40 @@ bool GroupLeft(pid_t group) {
     return group > 0 && (killpg(group, 0) == 0 || errno == EPERM);
 }
 
-// Ends the program and its group: `sig` to the group (to the program alone when it has
-// none), SIGCONT so that a group stopped by Ctrl+Z sees it, up to two seconds for all of
-// it to go, then SIGKILL. The program is reaped here unless it has been (`pid` 0).
-// Async-signal-safe.
-void EndProgramAndGroup(pid_t pid, pid_t group, int sig) {
-    if (pid <= 0 && !GroupLeft(group)) return;
+// Ends the program, its group and whatever else it left below Warpdeck: `sig` to them
+// all (to the program alone when it has no group of its own), SIGCONT so that a group
+// stopped by Ctrl+Z sees it, up to two seconds for all of it to go, then SIGKILL. The
+// program is reaped here unless it has been (`pid` 0), and so is every leftover that has
+// become Warpdeck's child, so that none that has ended counts as left. Async-signal-safe.
+void EndProgramAndLeftovers(pid_t pid, pid_t group, int sig) {
+    ReapEndedChildren(pid);
+    if (pid <= 0 && !GroupLeft(group) && !LeftoversAlive()) return;
     SignalProgram(pid, group, sig);
     if (group > 0) killpg(group, SIGCONT);
+    SignalLeftovers(sig, pid, group);
     bool reaped = pid <= 0;
     bool ended = false;
     const timespec step{0, kGroupStepMs * 1000000L};
     for (int waited = 0;; waited += kGroupStepMs) {
         if (!reaped) reaped = waitpid(pid, nullptr, WNOHANG) != 0;
-        ended = reaped && !GroupLeft(group);
+        ReapEndedChildren(reaped ? 0 : pid);
+        ended = reaped && !GroupLeft(group) && !LeftoversAlive();
         if (ended || waited >= kGroupEndMs) break;
         nanosleep(&step, nullptr);
     }
-    if (!ended) {
-        SignalProgram(pid, group, SIGKILL);
-        while (!reaped && waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
+    if (ended) return;
+    SignalProgram(pid, group, SIGKILL);
+    // What a killed process leaves comes to Warpdeck and is killed in the next round.
+    for (int round = 0; round < kKillRounds; ++round) {
+        SignalLeftovers(SIGKILL, 0, 0);
+        if (!reaped) reaped = waitpid(pid, nullptr, WNOHANG) != 0;
+        ReapEndedChildren(reaped ? 0 : pid);
+        if (reaped && !LeftoversAlive()) break;
+        nanosleep(&step, nullptr);
     }
+    while (!reaped && waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    ReapEndedChildren(0);
 }
 
 // The program's name for the line that says it was stopped, kept where a handler can
@@ -452,6 +421,8 @@ bool ShowOutputUntilEnd(Watch& watch) {
         if (fds[0].revents != 0 && !ShowSome(watch.output)) watch.output = -1;
         if (fds[1].revents != 0) {
             watch.notices->Drain();
+            // What the program left and has ended since is reaped at once.
+            ReapEndedChildren(watch.pid);
             if (watch.group) ContinueIfStopped(watch.pid);
             if (HasEnded(watch.pid)) return true;
         }
@@ -501,13 +472,15 @@ ProgramOutcome Spawn(const std::string& name, const std::string& path,
 
     const Backend& backend = CurrentBackend();
     const int terminal = backend.foregroundTerminal ? backend.foregroundTerminal() : -1;
-    SpawnSetup setup(argv);
-    if (terminal >= 0) setup.LeadForegroundGroup(terminal);
-    // Every descriptor of ours is close-on-exec; the child gets exactly 0, 1 and 2.
-    if (input.get() >= 0) posix_spawn_file_actions_adddup2(&setup.actions, input.get(), 0);
-    posix_spawn_file_actions_adddup2(&setup.actions, slave.get(), 1);
-    posix_spawn_file_actions_adddup2(&setup.actions, slave.get(), 2);
-    posix_spawn_file_actions_addchdir_np(&setup.actions, workingDirectory.c_str());
+    SpawnRequest request;
+    request.argv = argv;
+    request.argv[0] = path;
+    request.workingDirectory = workingDirectory;
+    request.input = input.get();
+    request.output = slave.get();
+    request.error = slave.get();
+    request.ownGroup = terminal >= 0;
+    request.foregroundTerminal = terminal;
 
     ProgramOutcome outcome;
     SignalsForChild signals;
@@ -521,7 +494,7 @@ ProgramOutcome Spawn(const std::string& name, const std::string& path,
         const EndingSignalsHeld held;
         KeepName(name);
         if (terminal >= 0) gForegroundTerminal = terminal;
-        rc = setup.Start(path, pid);
+        rc = SpawnProgram(request, pid);
         if (rc == 0) {
             gRunningProgram = pid;
             if (terminal >= 0) {
@@ -543,8 +516,8 @@ ProgramOutcome Spawn(const std::string& name, const std::string& path,
         if (!ShowOutputUntilEnd(watch)) EndForLostTerminal();
         outcome = Reap(pid);
         if (!ShowOutputAfterEnd(watch)) EndForLostTerminal();
-        // Whatever is left of its group: a child it left behind, quiet or not.
-        EndProgramAndGroup(0, gRunningGroup, SIGHUP);
+        // Whatever it left behind, quiet or not, in its group or any other.
+        EndProgramAndLeftovers(0, gRunningGroup, SIGHUP);
         const EndingSignalsHeld held;
         gRunningGroup = 0;
     } else {
@@ -581,9 +554,18 @@ std::string OutcomeText(const ProgramOutcome& outcome) {
     return outcome.emulator.empty() ? text : "could not run: " + outcome.emulator + " " + text;
 }
 
+void GiveForegroundBackToProgram() {
+    const int terminal = gForegroundTerminal;
+    const pid_t group = gRunningGroup;
+    if (terminal < 0 || group <= 0 || tcgetpgrp(terminal) != getpgrp()) return;
+    const int savedErrno = errno;
+    tcsetpgrp(terminal, group);
+    errno = savedErrno;
+}
+
 const char* EndRunningProgram(int sig) {
     const pid_t pid = gRunningProgram;
-    EndProgramAndGroup(pid, gRunningGroup, sig);
+    EndProgramAndLeftovers(pid, gRunningGroup, sig);
     gRunningProgram = 0;
     gRunningGroup = 0;
     TakeForegroundBack();
@@ -601,17 +583,19 @@ std::string OutputOf(const std::vector<std::string>& argv, int limitMs, size_t l
     Descriptor readEnd;
     Descriptor writeEnd;
     if (!MakePipe(readEnd, writeEnd)) return {};
+    const Descriptor nothing(AboveStandard(OpenHostFile("/dev/null", O_RDWR | O_CLOEXEC)));
+    if (nothing.get() < 0) return {};
     const ChildNotices notices;
     if (!notices.ok()) return {};
+    SpawnRequest request;
+    request.argv = argv;
+    request.input = nothing.get();
+    request.output = writeEnd.get();
+    request.error = nothing.get();
+    // A group of its own, so that what it starts ends with it.
+    request.ownGroup = true;
     pid_t pid = 0;
-    int rc = 0;
-    {
-        SpawnSetup setup(argv);
-        posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_adddup2(&setup.actions, writeEnd.get(), 1);
-        posix_spawn_file_actions_addopen(&setup.actions, 2, "/dev/null", O_WRONLY, 0);
-        rc = setup.Start(argv[0], pid);
-    }
+    const int rc = SpawnProgram(request, pid);
     writeEnd.Reset();
     if (rc != 0) return {};
 
@@ -623,7 +607,6 @@ std::string OutputOf(const std::vector<std::string>& argv, int limitMs, size_t l
     while (open >= 0 || !ended) {
         const int left = MillisecondsUntil(deadline);
         if (left == 0) {
-            kill(pid, SIGKILL);
             output.clear();
             break;
         }
@@ -641,7 +624,9 @@ std::string OutputOf(const std::vector<std::string>& argv, int limitMs, size_t l
             ended = HasEnded(pid);
         }
     }
-    WaitForChild(pid);
+    // Ended or not, nothing of it stays: it answers a question, and what it started with
+    // it has no business of its own.
+    EndProgramAndLeftovers(pid, pid, SIGKILL);
     return output;
 }
 

@@ -50,21 +50,32 @@ std::string OutcomeText(const ProgramOutcome& outcome);
 // that holds the foreground while it runs, as a shell runs a job: Ctrl+C, Ctrl+\ and
 // Ctrl+Z reach that whole group and not Warpdeck. A program stopped by Ctrl+Z is continued
 // at once. Once it has ended, output that goes on (a child it left) is shown until it
-// pauses, two seconds at most; then what is left of its group gets SIGHUP, and SIGKILL two
-// seconds later. The wait takes no timer: it wakes only for output, the program's end or
-// stop, and a terminal that went away, which ends the run (status 129) as SIGHUP would.
+// pauses, two seconds at most; then what is left of its group, and whatever else it left
+// below Warpdeck in any group or session, gets SIGHUP, and SIGKILL two seconds later. The
+// wait takes no timer: it wakes only for output, the program's end or stop (and the end of
+// what it left, which is reaped then), and a terminal that went away, which ends the run
+// (status 129) as SIGHUP would.
 ProgramOutcome RunHostProgram(const HostProgram& program);
 
 // For the handlers of the signals that end Warpdeck, so async-signal-safe: passes `sig` on
 // to the running program's process group (to the program alone when it shares Warpdeck's),
-// or to what is left of the group of one that has just ended, waits up to two seconds for
-// the group to end, then kills what is left of it, and takes the terminal's foreground
-// back. Returns the program's name ("DOOM2") when it was still running, else nullptr.
+// or to what is left of the group of one that has just ended, and to whatever else is
+// running below Warpdeck, waits up to two seconds for all of it to end, then kills what is
+// left, and takes the terminal's foreground back. Returns the program's name ("DOOM2")
+// when it was still running, else nullptr.
 const char* EndRunningProgram(int sig);
+
+// For the handler of SIGCONT, so async-signal-safe: when Warpdeck was stopped while a
+// program held the terminal's foreground and has been brought back to the foreground (a
+// shell's fg), that foreground goes back to the program's group, which would otherwise
+// be stopped at its every read of the terminal. Brought back in the background (bg), it
+// leaves the terminal to whoever has it.
+void GiveForegroundBackToProgram();
 
 // Runs `argv` (argv[0] the program's path) with no terminal, standard input and error on
 // /dev/null, and returns the first `limitBytes` of its standard output. One that has not
 // ended, or not closed its output, within `limitMs` is ended, and then nothing is returned.
+// It runs in a process group of its own, and nothing it started outlives the call.
 std::string OutputOf(const std::vector<std::string>& argv, int limitMs, size_t limitBytes);
 
 }  // namespace platform

@@ -1,31 +1,34 @@
 // Files a run keeps only for a while: the launch batch while its game runs, DOSBox's
-// directory for one program, the host copies of a program's response files. Each owner removes its
-// own; when a signal ends the run first, its handler removes them, so that none outlives the run,
-// whatever ends it.
+// directory for one program, the host copies of a program's response files. Each owner
+// removes its own; when a signal ends the run first, its handler removes them, so that
+// none outlives the run, whatever ends it. A run's directories are locked while it lives,
+// so that what a run killed outright left is found and removed by the next start.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/host_io.h"
+#include "platform/dos/temporary_paths.h"
+
 namespace platform {
 
-// Notes a host file or directory before it is made, and forgets it once its owner has
-// removed it. At most a few are noted at once; the handler removes the newest first, so
-// a directory's files go before the directory.
-void NoteTemporaryPath(const std::string& hostPath);
-void ForgetTemporaryPath(const std::string& hostPath);
+// The directory a run's own directories are made in: TMPDIR when that is an absolute path
+// that can stand in double quotes on one line (DOSBox's command line quotes it, and DOSBox
+// starts in the program's directory, where a relative one would name another place), else
+// /tmp.
+std::string TemporaryDirectoryRoot();
 
-// The mkdtemp pattern of a run's own directory, "/tmp/warpdeck-dosbox-XXXXXX" for the prefix
-// "warpdeck-dosbox": in TMPDIR when that is an absolute path that can stand in double
-// quotes on one line (DOSBox's command line quotes it, and DOSBox starts in the program's
-// directory, where a relative one would name another place), else in /tmp.
+// The mkdtemp pattern of a directory in that directory, "/tmp/warpdeck-dosbox-XXXXXX" for
+// the prefix "warpdeck-dosbox".
 std::string TemporaryDirectoryPattern(std::string_view prefix);
 
-// A directory of one run's own (mode 0700) made from that pattern, noted as it is made so
-// that no signal can come in between. It and the entries named through it are removed
-// when it goes (an exception passing included), by the signal handlers when a signal ends
-// the run first.
+// A directory of one run's own (mode 0700) made from that pattern with the run's process
+// id after the prefix ("warpdeck-dosbox-4242-XXXXXX"), noted as it is made so that no
+// signal can come in between, and locked (flock) for as long as it is there. It and
+// the entries named through it are removed when it goes (an exception passing included),
+// by the signal handlers when a signal ends the run first.
 class TemporaryDirectory {
   public:
     explicit TemporaryDirectory(std::string_view prefix);
@@ -33,8 +36,10 @@ class TemporaryDirectory {
     TemporaryDirectory(const TemporaryDirectory&) = delete;
     TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
 
-    // False, with errno set, when it could not be made.
+    // False when it could not be made; `WhyNotMade` says so as a line of the screen
+    // (CP437), naming the directory it was to be made in.
     bool made() const { return !path_.empty(); }
+    std::string WhyNotMade() const;
     const std::string& path() const { return path_; }
     // The path of an entry to be made in it, noted before it is made.
     std::string Entry(std::string_view name);
@@ -42,15 +47,19 @@ class TemporaryDirectory {
   private:
     std::string path_;
     std::vector<std::string> entries_;
+    Descriptor lock_;  // the directory itself, locked while this run has it
+    int error_ = 0;    // why it could not be made
 };
 
-// The same for a file named by its DOS path (the launch's PARMS.BAT). A name that cannot
-// be resolved is not noted.
+// Removes the run directories (and their files) that earlier runs left in the temporary
+// directory, killed before they could: only this user's, only those named as above, and
+// only those of runs that are dead (no process of the id in the name, or none that holds
+// the directory locked).
+void RemoveStaleTemporaryDirectories();
+
+// The same as NoteTemporaryPath for a file named by its DOS path (the launch's PARMS.BAT).
+// A name that cannot be resolved is not noted.
 void NoteTemporaryFile(std::string_view dosPath);
 void ForgetTemporaryFile(std::string_view dosPath);
-
-// Removes every path still noted. Async-signal-safe: for the handlers of the signals that
-// end the run.
-void RemoveTemporaryPaths();
 
 }  // namespace platform

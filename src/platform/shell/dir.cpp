@@ -3,6 +3,8 @@
 // and the pager puts them on the screen, so a long listing is never held, as entries or
 // as text. An entry is stat-ed only when its line or the totals need its size, when it
 // comes, so the first page costs one reading of the directory and a stat per name on it.
+#include "platform/shell/dir.h"
+
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/console/cp437.h"
 #include "platform/console/input.h"
 #include "platform/console/keyboard.h"
 #include "platform/console/screen.h"
@@ -22,7 +25,6 @@
 #include "platform/dos/files.h"
 #include "platform/dos/host_paths.h"
 #include "platform/dos/text.h"
-#include "platform/shell/commands.h"
 
 namespace platform {
 
@@ -31,46 +33,6 @@ namespace {
 constexpr int kPageLines = kScreenRows - 1;  // a page of DIR /P leaves a row for the prompt
 constexpr int kWideField = 16;
 constexpr int kWideFields = kScreenColumns / kWideField;
-
-struct DirRequest {
-    bool wide = false;
-    bool pause = false;
-    std::string path;   // as typed, "" for the current directory
-    std::string error;  // set when the arguments are wrong
-};
-
-DirRequest ParseDir(std::string_view args) {
-    DirRequest request;
-    for (const std::string& word : SplitAtBlanks(args)) {
-        std::string_view rest = word;
-        // A path may carry switches right after it: "C:\GAMES/W".
-        const size_t slash = rest.find('/');
-        if (slash != 0) {
-            const std::string_view path = rest.substr(0, std::min(slash, rest.size()));
-            if (!request.path.empty()) {
-                request.error = "Too many parameters - " + std::string(path);
-                return request;
-            }
-            request.path = std::string(path);
-            rest.remove_prefix(path.size());
-        }
-        while (!rest.empty()) {
-            rest.remove_prefix(1);  // the '/'
-            const size_t end = std::min(rest.find('/'), rest.size());
-            const std::string letter = UpperCase(rest.substr(0, end));
-            if (letter == "W") {
-                request.wide = true;
-            } else if (letter == "P") {
-                request.pause = true;
-            } else {
-                request.error = "Invalid switch - /" + letter;
-                return request;
-            }
-            rest.remove_prefix(end);
-        }
-    }
-    return request;
-}
 
 // "C:\GAMES\DOOM\*.WAD" is a directory and a mask; a directory alone means all of it.
 DirectoryAndMask DirTarget(const std::string& path) {
@@ -89,6 +51,7 @@ DirectoryAndMask DirTarget(const std::string& path) {
 struct Listing {
     char drive = 'C';
     std::string shownDir;  // "C:\GAMES\DOOM"
+    std::string mask;      // "*.WAD"
     bool dots = false;     // "." and ".." come first, as DOS lists them below the root
     std::optional<DirectoryReader> entries;
     long long freeBytes = 0;
@@ -99,17 +62,11 @@ DirectoryEntry DotEntry(const char* name) {
     return DirectoryEntry{name, name, true, 0, std::nullopt};
 }
 
-// Reads what DIR shows. A directory that cannot be reached gives the line DOS shows for it
-// instead; an error while reading the directory reaches the shell.
-bool ReadListing(const DirectoryAndMask& target, Listing& listing, std::string& failure) {
-    std::string hostDir;
-    try {
-        hostDir = ResolveDosDirectory(target.directory, "list");
-    } catch (const DosError& error) {
-        failure =
-            error.reason() == "drive not ready" ? "Invalid drive specification" : "Path not found";
-        return false;
-    }
+// Reads what DIR shows; raises the DosError of a directory that cannot be reached, and an
+// error while reading the directory reaches the shell.
+void ReadListing(const DirectoryAndMask& target, Listing& listing) {
+    const std::string hostDir = ResolveDosDirectory(target.directory, "list");
+    listing.mask = target.mask;
     listing.shownDir = AbsoluteDosPath(target.directory);
     if (listing.shownDir.empty()) listing.shownDir = CurrentDosDirectory();
     listing.drive = listing.shownDir.size() >= 2 && listing.shownDir[1] == ':' ? listing.shownDir[0]
@@ -122,7 +79,6 @@ bool ReadListing(const DirectoryAndMask& target, Listing& listing, std::string& 
         listing.freeBytes =
             static_cast<long long>(fs.f_bavail) * static_cast<long long>(fs.f_frsize);
     }
-    return true;
 }
 
 std::string WithoutTrailingBlanks(const std::string& text) {
@@ -158,11 +114,11 @@ std::string LongLine(const DirectoryEntry& entry) {
 
 // The entries as they come, each line as soon as it is full: five 16-column fields to a
 // row with /W (a directory's name in brackets), else one line each. Only the sizes the
-// totals need are read, one entry at a time.
-void FormatListing(Listing& listing, bool wide, const LineSink& emit) {
+// totals need are read, one entry at a time. False when no entry matched the mask.
+bool FormatListing(Listing& listing, bool wide, const LineSink& emit) {
     if (!emit("") || !emit(std::string(" Volume in drive ") + listing.drive + " has no label") ||
         !emit(" Directory of " + listing.shownDir) || !emit("")) {
-        return;
+        return true;
     }
     DirectoryReader& reader = *listing.entries;
     const std::string& hostDir = reader.HostDirectory();
@@ -188,11 +144,11 @@ void FormatListing(Listing& listing, bool wide, const LineSink& emit) {
             bytes += entry.size;
         }
         if (!wide) {
-            if (!emit(LongLine(entry))) return;
+            if (!emit(LongLine(entry))) return true;
             continue;
         }
         if (fields == kWideFields) {
-            if (!emit(WithoutTrailingBlanks(row))) return;
+            if (!emit(WithoutTrailingBlanks(row))) return true;
             row.clear();
             fields = 0;
         }
@@ -201,14 +157,15 @@ void FormatListing(Listing& listing, bool wide, const LineSink& emit) {
     }
     if (!any) {
         emit("File not found");
-        return;
+        return false;
     }
-    if (fields > 0 && !emit(WithoutTrailingBlanks(row))) return;
+    if (fields > 0 && !emit(WithoutTrailingBlanks(row))) return true;
     if (!emit(PadLeft(WithThousands(files), 9) + " file(s) " + PadLeft(WithThousands(bytes), 14) +
               " bytes")) {
-        return;
+        return true;
     }
     emit(std::string(18, ' ') + PadLeft(WithThousands(listing.freeBytes), 14) + " bytes free");
+    return true;
 }
 
 // Writes lines at the cursor; with /P it stops each time a screenful has gone by. Ctrl+C
@@ -243,21 +200,61 @@ class Pager {
 
 }  // namespace
 
-void DirCommand(std::string_view args) {
+DirRequest ParseDir(std::string_view args) {
+    DirRequest request;
+    for (const std::string& word : SplitAtBlanks(args)) {
+        std::string_view rest = word;
+        // A path may carry switches right after it: "C:\GAMES/W".
+        const size_t slash = rest.find('/');
+        if (slash != 0) {
+            const std::string_view path = rest.substr(0, std::min(slash, rest.size()));
+            if (!request.path.empty()) {
+                request.error = "too many parameters - " + std::string(path);
+                return request;
+            }
+            request.path = std::string(path);
+            rest.remove_prefix(path.size());
+        }
+        while (!rest.empty()) {
+            rest.remove_prefix(1);  // the '/'
+            const size_t end = std::min(rest.find('/'), rest.size());
+            const std::string letter = UpperCase(rest.substr(0, end));
+            if (letter == "W") {
+                request.wide = true;
+            } else if (letter == "P") {
+                request.pause = true;
+            } else {
+                request.error = "invalid switch - /" + letter;
+                return request;
+            }
+            rest.remove_prefix(end);
+        }
+    }
+    return request;
+}
+
+CommandOutcome DirCommand(std::string_view args) {
     const DirRequest request = ParseDir(args);
     if (!request.error.empty()) {
-        PrintLine(request.error);
-        return;
+        PrintLine(Capitalized(request.error));
+        return {DosError("list", std::string(Trim(args)), request.error)};
     }
     Listing listing;
-    std::string failure;
-    if (!ReadListing(DirTarget(request.path), listing, failure)) {
-        PrintLine(failure);
-        return;
+    try {
+        ReadListing(DirTarget(request.path), listing);
+    } catch (const DosError& error) {
+        PrintLine(error.reason() == "drive not ready" ? "Invalid drive specification"
+                                                      : "Path not found");
+        return {error};
     }
     Pager pager(request.pause);
-    FormatListing(listing, request.wide,
-                  [&pager](const std::string& line) { return pager.Line(line); });
+    if (!FormatListing(listing, request.wide,
+                       [&pager](const std::string& line) { return pager.Line(line); })) {
+        const std::string& hostDir = listing.entries->HostDirectory();
+        return {DosError("list", JoinDosPath(listing.shownDir, listing.mask), "file not found",
+                         JoinHostPath(hostDir, Cp437NameToUtf8(listing.mask)))};
+    }
+    return {};
 }
 
 }  // namespace platform

@@ -1,12 +1,16 @@
+#include "platform/shell/move.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/console/cp437.h"
 #include "platform/console/screen.h"
 #include "platform/dos/directory.h"
 #include "platform/dos/drives.h"
@@ -15,53 +19,12 @@
 #include "platform/dos/host_io.h"
 #include "platform/dos/host_paths.h"
 #include "platform/dos/text.h"
-#include "platform/shell/commands.h"
 
 namespace platform {
 
 namespace {
 
 constexpr size_t kCopyChunk = 65536;
-
-struct MoveRequest {
-    std::vector<std::string> sources;  // as typed; a source may hold wildcards
-    std::string destination;           // a directory, or a new name for a single file
-    std::string error;                 // set when the arguments are wrong
-};
-
-MoveRequest ParseMove(std::string_view args) {
-    MoveRequest request;
-    std::vector<std::string> words;
-    for (const std::string& word : SplitAtBlanks(args)) {
-        if (!word.empty() && word[0] == '/') {
-            // There is no one to ask, so a file in the way is always replaced.
-            const std::string option = UpperCase(word);
-            if (option != "/Y" && option != "/-Y") {
-                request.error = "Invalid switch - " + word;
-                return request;
-            }
-            continue;
-        }
-        words.push_back(word);
-    }
-    // A quoted empty word names nothing: `MOVE A.TXT ""` lacks its destination.
-    if (words.size() < 2 || words.back().empty()) {
-        request.error = "Required parameter missing";
-        return request;
-    }
-    request.destination = words.back();
-    words.pop_back();
-    for (const std::string& word : words) {
-        size_t start = 0;
-        while (start <= word.size()) {
-            const size_t end = std::min(word.find(',', start), word.size());
-            if (end > start) request.sources.push_back(word.substr(start, end - start));
-            start = end + 1;
-        }
-    }
-    if (request.sources.empty()) request.error = "Required parameter missing";
-    return request;
-}
 
 // Copies then deletes, for a move between drives on different host file systems. The
 // copy is made under a temporary name and put in place only once every byte is written.
@@ -89,10 +52,17 @@ int MoveHostFile(const std::string& from, const std::string& to) {
     return errno == EXDEV ? CopyThenDelete(from, to) : errno;
 }
 
+// The line MOVE prints for a source it could not move.
 std::string MoveFailure(const std::string& source, const std::string& reason) {
     return "Cannot move " + source + " - " +
            (reason == "file not found" ? std::string("No such file or directory")
                                        : Capitalized(reason));
+}
+
+// A move that failed at its destination, as "move C:\A.TXT to C:\GAMES\".
+DosError FailedMove(const std::string& shownSource, const std::string& destination,
+                    const std::string& reason, const std::string& host) {
+    return DosError("move " + Cp437NameToUtf8(shownSource) + " to", destination, reason, host);
 }
 
 struct MoveSource {
@@ -101,8 +71,8 @@ struct MoveSource {
     std::string host;
 };
 
-// The files a typed source names, or why it names none (printed at once, as DOS does).
-void AddSources(const std::string& typed, std::vector<MoveSource>& sources) {
+// The files a typed source names; none, and why, when it names none.
+std::optional<DosError> AddSources(const std::string& typed, std::vector<MoveSource>& sources) {
     if (HasWildcard(typed)) {
         const std::string directory = SplitDirectoryAndMask(typed).directory;
         size_t found = 0;
@@ -112,53 +82,59 @@ void AddSources(const std::string& typed, std::vector<MoveSource>& sources) {
             sources.push_back({typed, AbsoluteDosPath(dos), ResolveDosPath(dos, "move")});
             ++found;
         }
-        if (found == 0) PrintLine(MoveFailure(typed, "file not found"));
-        return;
+        if (found > 0) return std::nullopt;
+        return DosError("move", AbsoluteDosPath(typed), "file not found", HostPathForReport(typed));
     }
     const std::string host = ResolveDosPath(typed, "move");
     struct stat sourceStat {};
     if (lstat(host.c_str(), &sourceStat) != 0) {
-        PrintLine(MoveFailure(typed, DosReason(errno)));
-    } else if (S_ISDIR(sourceStat.st_mode)) {
-        PrintLine(MoveFailure(typed, "permission denied"));
-    } else {
-        sources.push_back({typed, AbsoluteDosPath(typed), host});
+        return DosError("move", AbsoluteDosPath(typed), DosReason(errno), host);
     }
+    if (S_ISDIR(sourceStat.st_mode)) {
+        return DosError("move", AbsoluteDosPath(typed), "permission denied", host);
+    }
+    sources.push_back({typed, AbsoluteDosPath(typed), host});
+    return std::nullopt;
 }
 
-void ExecuteMove(const MoveRequest& request) {
-    if (!request.error.empty()) {
-        PrintLine(request.error);
-        return;
-    }
+CommandOutcome ExecuteMove(const MoveRequest& request) {
+    // A destination that ends in '\' or names a drive must be a directory that is there.
+    const bool destMustBeDirectory =
+        IsPathSeparator(request.destination.back()) || IsDriveSpec(request.destination);
     std::string destHost;
     try {
-        destHost = ResolveDosPath(request.destination, "move", NewName::UpperCased);
+        destHost = destMustBeDirectory
+                       ? ResolveDosDirectory(request.destination, "move")
+                       : ResolveDosPath(request.destination, "move", NewName::UpperCased);
     } catch (const DosError& error) {
         for (const std::string& source : request.sources)
             PrintLine(MoveFailure(source, error.reason()));
-        return;
+        return {FailedMove(AbsoluteDosPath(request.sources.front()), request.destination,
+                           error.reason(), error.host())};
     }
-    const bool destIsDirectory = IsHostDirectory(destHost);
-    const bool destMustBeDirectory =
-        IsPathSeparator(request.destination.back()) || IsDriveSpec(request.destination);
-    if (destMustBeDirectory && !destIsDirectory) {
-        for (const std::string& source : request.sources)
-            PrintLine(MoveFailure(source, "path not found"));
-        return;
-    }
+    const bool destIsDirectory = destMustBeDirectory || IsHostDirectory(destHost);
 
+    CommandOutcome outcome;
+    const auto fail = [&outcome](DosError error) {
+        if (!outcome.error) outcome.error = std::move(error);
+    };
     std::vector<MoveSource> sources;
     for (const std::string& typed : request.sources) {
+        std::optional<DosError> failed;
         try {
-            AddSources(typed, sources);
+            failed = AddSources(typed, sources);
         } catch (const DosError& error) {
-            PrintLine(MoveFailure(typed, error.reason()));
+            failed = error;
+        }
+        if (failed) {
+            PrintLine(MoveFailure(typed, failed->reason()));
+            fail(*failed);
         }
     }
     if (sources.size() > 1 && !destIsDirectory) {
-        PrintLine("Cannot move multiple files to a single file");
-        return;
+        const std::string reason = "cannot move multiple files to a single file";
+        PrintLine(Capitalized(reason));
+        return {DosError("move", request.destination, reason, destHost)};
     }
     const std::string destShown = AbsoluteDosPath(request.destination);
     for (const MoveSource& source : sources) {
@@ -173,20 +149,65 @@ void ExecuteMove(const MoveRequest& request) {
                                         NewName::UpperCased);
             } catch (const DosError& error) {
                 PrintLine(MoveFailure(source.typed, error.reason()));
+                fail(FailedMove(source.shown, request.destination, error.reason(), error.host()));
                 continue;
             }
             targetShown = JoinDosPath(destShown, name);
         }
         const int error = target == source.host ? 0 : MoveHostFile(source.host, target);
-        PrintLine(error == 0 ? source.shown + " => " + targetShown + " [ok]"
-                             : MoveFailure(source.typed, DosReason(error)));
+        if (error == 0) {
+            PrintLine(source.shown + " => " + targetShown + " [ok]");
+        } else {
+            PrintLine(MoveFailure(source.typed, DosReason(error)));
+            fail(FailedMove(source.shown, request.destination, DosReason(error), destHost));
+        }
     }
+    return outcome;
 }
 
 }  // namespace
 
-void MoveCommand(std::string_view args) {
-    ExecuteMove(ParseMove(args));
+MoveRequest ParseMove(std::string_view args) {
+    MoveRequest request;
+    std::vector<std::string> words;
+    for (const std::string& word : SplitAtBlanks(args)) {
+        if (!word.empty() && word[0] == '/') {
+            // There is no one to ask, so a file in the way is always replaced.
+            const std::string option = UpperCase(word);
+            if (option != "/Y" && option != "/-Y") {
+                request.error = "invalid switch - " + word;
+                return request;
+            }
+            continue;
+        }
+        words.push_back(word);
+    }
+    // A quoted empty word names nothing: `MOVE A.TXT ""` lacks its destination.
+    if (words.size() < 2 || words.back().empty()) {
+        request.error = "required parameter missing";
+        return request;
+    }
+    request.destination = words.back();
+    words.pop_back();
+    for (const std::string& word : words) {
+        size_t start = 0;
+        while (start <= word.size()) {
+            const size_t end = std::min(word.find(',', start), word.size());
+            if (end > start) request.sources.push_back(word.substr(start, end - start));
+            start = end + 1;
+        }
+    }
+    if (request.sources.empty()) request.error = "required parameter missing";
+    return request;
+}
+
+CommandOutcome MoveCommand(std::string_view args) {
+    const MoveRequest request = ParseMove(args);
+    if (!request.error.empty()) {
+        PrintLine(Capitalized(request.error));
+        return {DosError("move", std::string(Trim(args)), request.error)};
+    }
+    return ExecuteMove(request);
 }
 
 }  // namespace platform

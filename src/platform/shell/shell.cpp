@@ -1,9 +1,6 @@
 #include "platform/shell/shell.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,8 +14,9 @@
 #include "platform/dos/text.h"
 #include "platform/programs/dosbox.h"
 #include "platform/programs/process.h"
-#include "platform/programs/temporary_files.h"
-#include "platform/shell/commands.h"
+#include "platform/shell/dir.h"
+#include "platform/shell/host_arguments.h"
+#include "platform/shell/move.h"
 
 namespace platform {
 
@@ -38,6 +36,7 @@ struct BatchCall {
 struct ShellState {
     bool echoOn = true;          // ECHO ON/OFF; each command line starts with it on, as COMMAND /C
     ProgramOutcome lastProgram;  // ERRORLEVEL, and more: how the last program ended
+    CommandOutcome lastCommand;  // what the last command did
 };
 
 ShellState gShell;
@@ -48,7 +47,21 @@ std::string EchoStateText() {
 
 // ---- CD, ECHO, REM and the command table --------------------------------------------
 
-void Cd(std::string_view args) {
+constexpr std::string_view kChangeDirectory = "change directory to";
+
+// Why CD could not change to `path`: the DOS error its lookup raises.
+DosError CdFailure(const std::string& path) {
+    try {
+        ResolveDosDirectory(path, kChangeDirectory);
+    } catch (const DosError& error) {
+        return error;
+    }
+    // Only when the directory came while CD was failing.
+    return DosError(std::string(kChangeDirectory), AbsoluteDosPath(path), "path not found",
+                    HostPathForReport(path));
+}
+
+CommandOutcome Cd(std::string_view args) {
     // CD takes the rest of the line as one path, blanks and all; quotes only group it.
     std::string path;
     for (char c : Trim(args)) {
@@ -56,20 +69,30 @@ void Cd(std::string_view args) {
     }
     if (path.empty()) {
         PrintLine(CurrentDosDirectory());
-        return;
+        return {};
     }
     if (HasDriveLetter(path) && !DriveReady(path[0])) {
         PrintLine("Invalid drive specification");
-        return;
+        return {DosError(std::string(kChangeDirectory), AbsoluteDosPath(path), "drive not ready",
+                         HostPathForReport(path))};
     }
     if (IsDriveSpec(path)) {
         PrintLine(std::string(1, UpperChar(path[0])) + ":" + CurrentDirectory(path[0]));
-        return;
+        return {};
     }
-    if (!ChangeDirectory(path)) PrintLine("Invalid directory");
+    if (ChangeDirectory(path)) return {};
+    PrintLine("Invalid directory");
+    return {CdFailure(path)};
 }
 
-void Echo(std::string_view args) {
+CommandOutcome ChangeDriveTo(std::string_view drive) {
+    if (ChangeDrive(drive[0])) return {};
+    PrintLine("Invalid drive specification");
+    return {
+        DosError("change drive to", UpperCase(drive), "drive not ready", HostPathForReport(drive))};
+}
+
+CommandOutcome Echo(std::string_view args) {
     const std::string word = UpperCase(Trim(args));
     if (word.empty()) {
         PrintLine(EchoStateText());
@@ -81,11 +104,14 @@ void Echo(std::string_view args) {
         // The character after ECHO only separates: "ECHO." prints an empty line.
         PrintLine(args.substr(1));
     }
+    return {};
 }
 
-void Rem(std::string_view) {}
+CommandOutcome Rem(std::string_view) {
+    return {};
+}
 
-using Handler = void (*)(std::string_view args);
+using Handler = CommandOutcome (*)(std::string_view args);
 
 struct Command {
     std::string_view name;
@@ -105,16 +131,6 @@ Handler FindCommand(std::string_view upperName) {
 }
 
 // ---- programs and batch files -------------------------------------------------------
-
-// The host file a DOS name stands for in the current directory, when it is a regular file.
-std::optional<std::string> FindFile(const std::string& dosName) {
-    try {
-        const std::string host = ResolveDosPath(dosName, "run");
-        if (IsRegularFile(host)) return host;
-    } catch (const DosError&) {
-    }
-    return std::nullopt;
-}
 
 void RunDos(const std::string& name, const std::string& host, std::string_view tail,
             const Context& context) {
@@ -138,110 +154,18 @@ void RunDos(const std::string& name, const std::string& host, std::string_view t
     }
 }
 
-// What a host program is given for an argument that names a file through the DOS lookup:
-// the file's name as it is on disk ("mywad.wad" for MYWAD.WAD, the long name for its
-// alias), relative when it lies in or below the current directory. An option ("-FILE"),
-// a word that names no file and one that cannot be resolved stay as typed. A demo to play
-// names no file here (its engine adds ".lmp"); the source-port wrapper translates that one,
-// as it knows its engine's parameters.
-std::string HostArgument(const std::string& word) {
-    if (word.empty() || word.front() == '-') return word;
-    // A response file, "@SETUP.PAR": the name after the '@'.
-    const size_t at = word.front() == '@' ? 1 : 0;
-    std::optional<std::string> host = FindFile(word.substr(at));
-    if (!host) return word;
-    const std::string here = CurrentHostDirectory();
-    if (LiesUnder(*host, here)) host = host->substr(here == "/" ? 1 : here.size() + 1);
-    // ".\-X.WAD" names a file "-x.wad": given so, the program would read an option.
-    if (at == 0 && host->front() == '-') host = "./" + *host;
-    return word.substr(0, at) + *host;
-}
-
-// A response file longer than this is no list of parameters; it is handed on as it stands.
-constexpr size_t kMostResponseFileBytes = 64 * 1024;
-
-}  // namespace
-
-std::optional<std::string> ResponseFileForHost(const std::string& hostPath) {
-    const std::optional<std::string> content = ReadWholeFile(hostPath, kMostResponseFileBytes);
-    if (!content) return std::nullopt;
-    std::string translated;
-    bool changed = false;
-    size_t start = 0;
-    while (start < content->size()) {
-        const size_t end = std::min(content->find('\n', start), content->size());
-        std::string_view line = std::string_view(*content).substr(start, end - start);
-        const bool cr = !line.empty() && line.back() == '\r';
-        if (cr) line.remove_suffix(1);
-        std::string words;
-        bool lineChanged = false;
-        for (const std::string& word : SplitAtBlanks(line)) {
-            const std::string host = HostArgument(word);
-            lineChanged = lineChanged || host != word;
-            if (!words.empty()) words += ' ';
-            const bool quoted = host.empty() || host.find_first_of(" \t") != std::string::npos;
-            words += quoted ? "\"" + host + "\"" : host;
-        }
-        translated += lineChanged ? words : std::string(line);
-        if (cr) translated += '\r';
-        if (end < content->size()) translated += '\n';
-        changed = changed || lineChanged;
-        start = end + 1;
-    }
-    if (!changed) return std::nullopt;
-    return translated;
-}
-
-namespace {
-
-// Response files as a host program reads them: copies in a private directory of their own
-// for as long as the program runs, removed when it has ended.
-class HostResponseFiles {
-  public:
-    // The path of a copy of the file holding `text`, named as the file is (a second of the
-    // same name is numbered); 0, or the host error when the copy cannot be made.
-    int Add(const std::string& original, const std::string& text, std::string& copy) {
-        if (!directory_) directory_.emplace("warpdeck-response");
-        if (!directory_->made()) return errno;
-        const std::string name = HostBaseName(original);
-        std::string entry = name;
-        for (int n = 2; std::find(names_.begin(), names_.end(), entry) != names_.end(); ++n)
-            entry = std::to_string(n) + "-" + name;
-        names_.push_back(entry);
-        copy = directory_->Entry(entry);
-        return WriteWholeFile(copy, text);
-    }
-
-  private:
-    std::optional<TemporaryDirectory> directory_;  // made for the first copy
-    std::vector<std::string> names_;
-};
-
 void RunHost(const std::string& name, const std::string& host, std::string_view tail,
              const Context& context) {
-    std::vector<std::string> arguments = SplitAtBlanks(tail);
+    // The copies of its response files go when the program has ended.
     HostResponseFiles responseFiles;
-    std::optional<ProgramOutcome> failed;  // a copy that could not be made
-    for (std::string& argument : arguments) {
-        const std::optional<std::string> response = argument.size() > 1 && argument.front() == '@'
-                                                        ? FindFile(argument.substr(1))
-                                                        : std::nullopt;
-        const std::optional<std::string> text =
-            response ? ResponseFileForHost(*response) : std::nullopt;
-        if (!text) {
-            argument = HostArgument(argument);
-            continue;
-        }
-        std::string copy;
-        if (const int error = responseFiles.Add(*response, *text, copy); error != 0) {
-            failed = ProgramOutcome{ProgramOutcome::Kind::CouldNotStart, 0, DosReason(error), {}};
-            break;
-        }
-        argument = "@" + copy;
+    std::vector<std::string> arguments;
+    if (auto why = HostProgramArguments(tail, responseFiles, arguments)) {
+        gShell.lastProgram = {ProgramOutcome::Kind::CouldNotStart, 0, std::move(*why), {}};
+    } else {
+        const HostProgram program{UpperCase(name), host, std::move(arguments),
+                                  CurrentHostDirectory(), context.standardInput};
+        gShell.lastProgram = RunHostProgram(program);
     }
-    const HostProgram program{UpperCase(name), host, std::move(arguments), CurrentHostDirectory(),
-                              context.standardInput};
-    gShell.lastProgram = failed ? *failed : RunHostProgram(program);
     if (gShell.lastProgram.kind == ProgramOutcome::Kind::CouldNotStart) {
         PrintLine("Cannot execute " + UpperCase(name) + " - " +
                   Capitalized(gShell.lastProgram.reason));
@@ -262,24 +186,24 @@ std::optional<BatchCall> RunProgram(const std::string& name, std::string_view ta
                                     const Context& context) {
     const std::string ext = Extension(name);
     if (ext == ".BAT") {
-        if (auto host = FindFile(name)) return BatchCall{*host, context};
+        if (auto host = FindRegularFile(name)) return BatchCall{*host, context};
     } else if (ext == ".COM" || ext == ".EXE") {
-        if (auto host = FindFile(name)) {
+        if (auto host = FindRegularFile(name)) {
             RunDos(name, *host, tail, context);
             return std::nullopt;
         }
     } else {
-        if (auto host = FindFile(name); host && IsExecutableFile(*host)) {
+        if (auto host = FindRegularFile(name); host && IsExecutableFile(*host)) {
             RunHost(name, *host, tail, context);
             return std::nullopt;
         }
         for (const char* dosExt : {".COM", ".EXE"}) {
-            if (auto host = FindFile(name + dosExt)) {
+            if (auto host = FindRegularFile(name + dosExt)) {
                 RunDos(name, *host, tail, context);
                 return std::nullopt;
             }
         }
-        if (auto host = FindFile(name + ".BAT")) return BatchCall{*host, context};
+        if (auto host = FindRegularFile(name + ".BAT")) return BatchCall{*host, context};
     }
     PrintLine("Bad command or file name");
     gShell.lastProgram = {ProgramOutcome::Kind::NotFound, 0, {}, {}};
@@ -294,28 +218,30 @@ std::optional<std::string_view> PipedFromEcho(std::string_view line) {
     return TrimLeft(rest.substr(1));
 }
 
+// Runs the command; what it did is left in gShell.lastCommand (a program is done).
 std::optional<BatchCall> RunCommand(std::string_view line, const Context& context) {
+    gShell.lastCommand = {};
     if (const auto piped = PipedFromEcho(line)) {
         if (piped->empty()) return std::nullopt;
         return RunCommand(*piped, Context{EchoStateText() + "\r\n"});
     }
     // A drive change is known before the line is split into a name and arguments.
     if (IsDriveSpec(Trim(line))) {
-        if (!ChangeDrive(Trim(line)[0])) PrintLine("Invalid drive specification");
+        gShell.lastCommand = ChangeDriveTo(Trim(line));
         return std::nullopt;
     }
     size_t end = 0;
     while (end < line.size() && !IsBlank(line[end])) ++end;
     const std::string name(line.substr(0, end));
     if (Handler handler = FindCommand(UpperCase(name))) {
-        handler(line.substr(end));
+        gShell.lastCommand = handler(line.substr(end));
         return std::nullopt;
     }
     // DOS reads "CD..", "CD\GAMES", "DIR/W" and "ECHO." as a command and its arguments.
     const size_t cut = name.find_first_of(".\\/");
     if (cut != std::string::npos && cut > 0) {
         if (Handler handler = FindCommand(UpperCase(name.substr(0, cut)))) {
-            handler(line.substr(cut));
+            gShell.lastCommand = handler(line.substr(cut));
             return std::nullopt;
         }
     }
@@ -335,6 +261,7 @@ std::optional<BatchCall> RunLine(std::string_view line, const Context& context, 
         return RunCommand(line, context);
     } catch (const DosError& error) {
         PrintLine(Capitalized(error.reason()));
+        gShell.lastCommand = {error};
         return std::nullopt;
     }
 }
@@ -364,19 +291,14 @@ void RunBatch(BatchCall call) {
 
 }  // namespace
 
-std::vector<std::string> HostArguments(std::string_view tail) {
-    std::vector<std::string> arguments = SplitAtBlanks(tail);
-    for (std::string& argument : arguments) argument = HostArgument(argument);
-    return arguments;
-}
-
 const ProgramOutcome& LastProgramOutcome() {
     return gShell.lastProgram;
 }
 
-void ShellRun(std::string_view commandLine) {
+CommandOutcome ShellRun(std::string_view commandLine) {
     gShell = ShellState{};
     if (auto batch = RunLine(commandLine, Context{}, false)) RunBatch(std::move(*batch));
+    return gShell.lastCommand;
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/terminal/held_input.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace platform {
@@ -36,6 +37,18 @@ void HeldInput::Hold(const DecodedInput& event) {
     }
     held_.push_back(event);
     lastIsMove_ = move;
+}
+
+bool HeldInput::HoldBytes(std::string_view bytes) {
+    constexpr char kCtrlC = 0x03;
+    bytes_.append(bytes.substr(0, kMostHeldBytes - std::min(bytes_.size(), kMostHeldBytes)));
+    return bytes.find(kCtrlC) != std::string_view::npos;
+}
+
+std::string HeldInput::TakeBytes() {
+    std::string taken;
+    taken.swap(bytes_);
+    return taken;
 }
 
 std::vector<DecodedInput> HeldInput::TakeAll() {

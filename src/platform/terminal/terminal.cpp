@@ -24,8 +24,8 @@
 #include "platform/console/input.h"
 #include "platform/console/mouse_driver.h"
 #include "platform/console/screen.h"
+#include "platform/dos/ending_signals.h"
 #include "platform/dos/host_io.h"
-#include "platform/programs/ending_signals.h"
 #include "platform/programs/process.h"
 #include "platform/programs/temporary_files.h"
 #include "platform/terminal/held_input.h"
@@ -205,6 +205,11 @@ void OnCrash(int sig) {
     raise(sig);
 }
 
+void OnContinue(int sig) {
+    GiveForegroundBackToProgram();
+    NotifyMainLoop(sig);
+}
+
 void InstallStopHandler();
 
 void OnStop(int sig) {
@@ -249,7 +254,7 @@ void InstallSignalHandlers() {
         Install(kCrashSignals[i], OnCrash, SA_RESETHAND, &gPreviousCrashAction[i]);
     }
     Install(SIGWINCH, NotifyMainLoop, SA_RESTART);
-    Install(SIGCONT, NotifyMainLoop, SA_RESTART);
+    Install(SIGCONT, OnContinue, SA_RESTART);
     InstallStopHandler();
 }
 
@@ -357,10 +362,18 @@ bool Deliver(const std::vector<DecodedInput>& events) {
     return queued;
 }
 
-// The keys and clicks held back while the window was too small, once it is not.
+// The keys and clicks held back while the window was too small, once it is not, and the
+// bytes that came after them, decoded now.
 bool DeliverHeld() {
     if (gTerminal.held.Empty() || gTerminal.renderer.TooSmall()) return false;
-    return Deliver(gTerminal.held.TakeAll());
+    const std::vector<DecodedInput> events = gTerminal.held.TakeAll();
+    const std::string bytes = gTerminal.held.TakeBytes();
+    bool queued = Deliver(events);
+    if (!bytes.empty()) {
+        gTerminal.lastByte = Clock::now();
+        queued |= Deliver(gTerminal.decoder.Feed(bytes));
+    }
+    return queued;
 }
 
 int MillisecondsUntil(Clock::time_point when) {
@@ -375,15 +388,11 @@ bool WaitForTerminalInput(int timeoutMs) {
         // With nothing to time, poll blocks until input or a signal: an idle menu costs
         // no CPU.
         int pollMs = timeoutMs < 0 ? -1 : MillisecondsUntil(deadline);
-        if (gTerminal.decoder.Pending()) {
+        if (gTerminal.decoder.Pending() && !gTerminal.held.Full()) {
             const int escapeMs = MillisecondsUntil(gTerminal.lastByte + escapeTimeout);
             pollMs = pollMs < 0 ? escapeMs : std::min(pollMs, escapeMs);
         }
-        // While keys are held, no more is read than they have room for; when they have none,
-        // the terminal is watched only for a hang-up and keeps what is typed.
-        const size_t room = Holding() ? gTerminal.held.Room() : kReadChunk;
-        pollfd fds[2] = {{gTerminal.in, static_cast<short>(room > 0 ? POLLIN : 0), 0},
-                         {gSignalPipe[0], POLLIN, 0}};
+        pollfd fds[2] = {{gTerminal.in, POLLIN, 0}, {gSignalPipe[0], POLLIN, 0}};
         const int ready = poll(fds, 2, pollMs);
         if (ready < 0 && errno != EINTR) End(1, "warpdeck: cannot wait for input");
 
@@ -393,18 +402,26 @@ bool WaitForTerminalInput(int timeoutMs) {
             queued |= DeliverHeld();
         }
         if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+            // While keys are held, no more is decoded than they have room for; past that
+            // what comes is held as it came, and looked at only for Ctrl+C.
+            const bool asBytes = Holding() && gTerminal.held.Full();
+            const size_t room = Holding() && !asBytes ? gTerminal.held.Room() : kReadChunk;
             char bytes[kReadChunk];
             const ssize_t n = ReadSome(gTerminal.in, bytes, std::min(kReadChunk, room));
-            if (n > 0) {
+            const std::string_view read(bytes, n > 0 ? static_cast<size_t>(n) : 0);
+            if (n > 0 && asBytes) {
+                if (gTerminal.held.HoldBytes(read) && !CtrlCIsAKey()) End(130, {});
+            } else if (n > 0) {
                 gTerminal.lastByte = Clock::now();
-                queued |= Deliver(
-                    gTerminal.decoder.Feed(std::string_view(bytes, static_cast<size_t>(n))));
+                queued |= Deliver(gTerminal.decoder.Feed(read));
             } else if (n == 0 || errno != EAGAIN) {
                 // The terminal is gone, as with a hang-up.
                 End(128 + SIGHUP, "warpdeck: lost its terminal");
             }
         }
-        if (gTerminal.decoder.Pending() && Clock::now() >= gTerminal.lastByte + escapeTimeout) {
+        // A sequence begun before bytes were held may go on in them.
+        if (gTerminal.decoder.Pending() && !gTerminal.held.Full() &&
+            Clock::now() >= gTerminal.lastByte + escapeTimeout) {
             queued |= Deliver(gTerminal.decoder.Timeout());
         }
         if (queued) return true;

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -209,6 +210,44 @@ TEST_F(StartDirectoryTest, AHomeWhereNoLockCanBeMadeIsEnteredWithoutIt) {
     EXPECT_EQ(WorkingDirectory(), home);
     EXPECT_FALSE(tree.Exists("home/.warpdeck.lock"));
     ASSERT_EQ(chdir(tree.path().c_str()), 0);  // so that the disk can be unmounted
+}
+
+}  // namespace
+
+namespace {
+
+// Something other than a file where the lock file belongs is reported, and the start ends
+// with status 1 having written nothing through it: a link planted there, a FIFO, a
+// directory.
+TEST_F(StartDirectoryTest, ALockFileThatIsNoFileEndsTheStartAndSaysWhatItIs) {
+    const std::string target = tree.WriteFile("elsewhere/notes.txt", "keep me\n");
+    const struct {
+        const char* name;
+        std::function<int(const std::string& path)> make;
+        const char* kind;
+    } cases[] = {
+        {"link", [&](const std::string& path) { return symlink(target.c_str(), path.c_str()); },
+         "a symbolic link"},
+        {"dangling link",
+         [&](const std::string& path) { return symlink(tree.Host("gone").c_str(), path.c_str()); },
+         "a symbolic link"},
+        {"fifo", [](const std::string& path) { return mkfifo(path.c_str(), 0600); }, "a FIFO"},
+        {"directory", [](const std::string& path) { return mkdir(path.c_str(), 0700); },
+         "a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string home = tree.MakeDir(std::string("home-") + c.name);
+        ASSERT_EQ(c.make(home + "/.warpdeck.lock"), 0);
+        setenv("WARPDECK_HOME", home.c_str(), 1);
+        const auto failure = platform::EnterStartDirectory();
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->status, 1);
+        EXPECT_EQ(failure->message, "warpdeck: cannot lock " + home + ": .warpdeck.lock there is " +
+                                        c.kind + ", not a file; remove it");
+    }
+    EXPECT_EQ(tree.ReadFile("elsewhere/notes.txt"), "keep me\n");
+    EXPECT_FALSE(tree.Exists("gone"));
 }
 
 }  // namespace

@@ -25,11 +25,13 @@
 #include "platform/console/input.h"
 #include "platform/console/screen.h"
 #include "platform/dos/drives.h"
+#include "platform/dos/errors.h"
 #include "platform/dos/files.h"
 #include "platform/dos/host_paths.h"
 #include "platform/dos/text.h"
 #include "platform/programs/dosbox.h"
 #include "platform/programs/process.h"
+#include "platform/shell/shell_fixture.h"
 #include "platform/terminal/script_host.h"
 
 extern char** environ;
@@ -40,11 +42,7 @@ namespace fs = std::filesystem;
 using harness::Script;
 using harness::TempTree;
 
-// A screen row without the blanks after its text.
-std::string Line(int row) {
-    std::string text = harness::Row(row);
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-}
+using shell_test::Line;
 
 // Every name anywhere under `root`.
 std::vector<std::string> NamesUnder(const std::string& root) {
@@ -82,7 +80,7 @@ class ScopedEnv {
     std::optional<std::string> saved_;
 };
 
-class ShellTest : public ::testing::Test {
+class ShellTest : public shell_test::ShellFixture {
   public:
     // A copy of `true` whose loader (its PT_INTERP) is /nonexistent/ld.so; false where no
     // such copy can be made.
@@ -106,16 +104,7 @@ class ShellTest : public ::testing::Test {
     }
 
   protected:
-  protected:
-    ShellTest() : driveC(tree.MakeDir("c")), records(tree.MakeDir("records")) {}
-
-    // The headless host with drive C and the start directory (relative to C's root).
-    void Start(const Script& script = {}, const std::string& startDir = "") {
-        harness::StartHeadless(script);
-        platform::MapDrive('C', driveC);
-        platform::SetStartDirectory(startDir.empty() ? driveC : OnC(startDir));
-    }
-    std::string OnC(const std::string& relative) const { return tree.Host("c/" + relative); }
+    ShellTest() : records(tree.MakeDir("records")) {}
 
     // A host program of our own in `dir` (relative to C's root).
     std::string WriteScript(const std::string& dir, const std::string& name,
@@ -125,8 +114,6 @@ class ShellTest : public ::testing::Test {
         return path;
     }
 
-    TempTree tree;
-    std::string driveC;
     std::string records;
 };
 
@@ -201,10 +188,13 @@ TEST_F(ShellTest, DriveLetterMakesAReadyDriveCurrent) {
     TempTree other;
     Start();
     platform::MapDrive('D', other.path());
-    platform::ShellRun("d:");
+    EXPECT_TRUE(platform::ShellRun("d:").Done());
     EXPECT_EQ(platform::CurrentDrive(), 'D');
-    platform::ShellRun("Q:");
+    const platform::CommandOutcome notReady = platform::ShellRun("Q:");
     EXPECT_EQ(Line(1), "Invalid drive specification");
+    ASSERT_FALSE(notReady.Done());
+    EXPECT_EQ(platform::DescribeError(*notReady.error),
+              "change drive to Q: (WARPDECK_DRIVE_Q is not set): drive not ready");
     EXPECT_EQ(platform::CurrentDrive(), 'D');
     platform::ShellRun("C:");
     EXPECT_EQ(platform::CurrentHostDirectory(), driveC);
@@ -218,24 +208,27 @@ TEST_F(ShellTest, CdChangesAndPrintsTheCurrentDirectory) {
     const struct {
         const char* command;
         const char* output;  // the line it prints, "" when it prints none
+        const char* error;   // the DOS error, as Described gives it
     } cases[] = {
-        {"CD \\GAMES\\DOOM\\", ""},
-        {"CD", "C:\\GAMES\\DOOM"},
-        {"CD ..", ""},
-        {"CD", "C:\\GAMES"},
-        {"cd doom", ""},
-        {"CD", "C:\\GAMES\\DOOM"},
-        {"CD \\NOPE", "Invalid directory"},
-        {"CD\\", ""},
-        {"CD", "C:\\"},
-        {"CD Q:\\X", "Invalid drive specification"},
-        {"CD D:", "D:\\"},
-        {"CD D:\\NOPE", "Invalid directory"},
+        {"CD \\GAMES\\DOOM\\", "", ""},
+        {"CD", "C:\\GAMES\\DOOM", ""},
+        {"CD ..", "", ""},
+        {"CD", "C:\\GAMES", ""},
+        {"cd doom", "", ""},
+        {"CD", "C:\\GAMES\\DOOM", ""},
+        {"CD \\NOPE", "Invalid directory", "change directory to C:\\NOPE (C/NOPE): path not found"},
+        {"CD\\", "", ""},
+        {"CD", "C:\\", ""},
+        {"CD Q:\\X", "Invalid drive specification",
+         "change directory to Q:\\X (WARPDECK_DRIVE_Q is not set): drive not ready"},
+        {"CD D:", "D:\\", ""},
+        {"CD D:\\NOPE", "Invalid directory",
+         "change directory to D:\\NOPE (D/NOPE): path not found"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         const int row = platform::Screen().row;
-        platform::ShellRun(c.command);
+        EXPECT_EQ(shell_test::Described(platform::ShellRun(c.command)), c.error);
         if (*c.output == '\0') {
             EXPECT_EQ(platform::Screen().row, row);
         } else {
@@ -412,7 +405,8 @@ TEST_F(ShellTest, CtrlCAtThePagePromptEndsTheListing) {
         tree.WriteFile(std::string("c/many/") + name, "");
     }
     Start(Script().Key(std::string(1, platform::kCtrlCKey)));
-    platform::ShellRun("DIR /W /P C:\\MANY\\*.WAD");
+    // Ended by the user, the listing did what it was asked.
+    EXPECT_TRUE(platform::ShellRun("DIR /W /P C:\\MANY\\*.WAD").Done());
     EXPECT_EQ(platform::ScriptEventsLeft(), 0u);
     EXPECT_EQ(Line(24), "Press any key to continue . . .^C") << harness::Dump();
     EXPECT_EQ(Line(25), "");
@@ -536,14 +530,20 @@ TEST_F(ShellTest, AHostProgramReadsAResponseFileWithTheNamesOnDisk) {
               "-NOMONSTERS  -FAST\r\n\x1a");
     EXPECT_EQ(tree.ReadFile("c/games/g/SETUP.PAR").substr(0, 10), " -DEVPARM ");
 
-    // Where no copy can be made, the program is not run with DOS names it cannot open.
+    // Where no copy can be made, the program is not run with DOS names it cannot open, and
+    // the reason names the directory that is missing, not a file of the program's.
     fs::remove(records + "/prog.args");
     const ScopedEnv tmp("TMPDIR", tree.Host("no such directory"));
     platform::ShellRun("prog @SETUP.PAR");
     EXPECT_FALSE(harness::ReadGameRecord(records, "prog").ran);
-    EXPECT_EQ(Line(platform::Screen().row - 1).substr(0, 22), "Cannot execute PROG - ")
+    const std::string missing =
+        "the temporary directory " + tree.Host("no such directory") + " (TMPDIR) was not found";
+    // On two rows of the screen, it is so long.
+    const int row = platform::Screen().row;
+    EXPECT_EQ(harness::Row(row - 2) + Line(row - 1), "Cannot execute PROG - T" + missing.substr(1))
         << harness::Dump();
     EXPECT_EQ(platform::LastProgramOutcome().kind, platform::ProgramOutcome::Kind::CouldNotStart);
+    EXPECT_EQ(platform::OutcomeText(platform::LastProgramOutcome()), "could not start: " + missing);
 }
 
 // A file whose name begins with '-', named by a path that does not ("SUB\..\-DASH.WAD"), is
@@ -775,6 +775,18 @@ TEST_F(DosBoxChoiceTest, UsesDosBoxOnPathOrTheOneNamedAndTheUsersSettings) {
     }
 }
 
+// Without the temporary directory DOSBox's files go in, the reason names that directory.
+TEST_F(DosBoxChoiceTest, AMissingTemporaryDirectoryIsNamed) {
+    const ScopedEnv path("PATH", bin + ":/usr/bin:/bin");
+    const ScopedEnv unset("WARPDECK_DOSBOX", "");
+    const ScopedEnv tmp("TMPDIR", "/nonexistent");
+    Start({}, "games/g");
+    platform::ShellRun("GAME");
+    EXPECT_EQ(platform::OutcomeText(platform::LastProgramOutcome()),
+              "could not start: the temporary directory /nonexistent (TMPDIR) was not found");
+    EXPECT_FALSE(tree.Exists("records/dosbox.args"));
+}
+
 // A DOS program keeps its DOS names: its tail goes to DOSBox as it stands.
 TEST_F(DosBoxChoiceTest, ADosProgramKeepsDosNamesInItsTail) {
     const ScopedEnv path("PATH", bin + ":/usr/bin:/bin");
@@ -995,6 +1007,22 @@ TEST_F(DosBoxTest, AProgramInADirectoryWithABlankOrAGreaterThanRunsThere) {
     EXPECT_FALSE(tree.Exists("c/TAIL.TXT"));
 }
 
+// DOSBox reads its MOUNT lines as batch lines: the '%'s of a TMPDIR stay as they are, for
+// the program's drive and for the drive of its standard input.
+TEST_F(DosBoxTest, ATmpdirWithPercentsIsMountedAsItStands) {
+    const std::string tmpdir = tree.MakeDir("tmp%PATH%100%");
+    const ScopedEnv tmp("TMPDIR", tmpdir);
+    Start({}, "games/tail");
+    {
+        Watchdog watchdog(std::chrono::seconds(60));
+        platform::ShellRun("echo | TAILPROG -X");
+        EXPECT_FALSE(watchdog.fired()) << "DOSBox did not close";
+    }
+    EXPECT_EQ(tree.ReadFile("c/games/tail/TAIL.TXT"), " -X");
+    EXPECT_EQ(tree.ReadFile("c/games/tail/STDIN.TXT"), "ECHO is on.\r\n");
+    EXPECT_TRUE(fs::is_empty(tmpdir));
+}
+
 // A TMPDIR that cannot stand on DOSBox's MOUNT line (a line end would end the command
 // there) or that names another place once DOSBox starts in the game's directory (a
 // relative one) is passed over for /tmp: the program runs, and nothing is left in it.
@@ -1029,6 +1057,12 @@ TEST_F(ShellTest, TheShellKeepsHowTheLastProgramEnded) {
     WriteScript("games/g", "nointerp", "#!/nonexistent/interp -x\nexit 0\n");
     // A host program whose loader is missing, as a 32-bit one without 32-bit libraries.
     const bool haveElf = WriteProgramWithoutLoader("games/g/noloader");
+    // A script whose interpreter is there but cannot be run for want of its own loader.
+    WriteScript("games/g", "interpnoloader", "#!" + OnC("games/g/noloader") + "\nexit 0\n");
+    const std::string interpNoLoader =
+        "could not start: the loader /nonexistent/ld.so of its "
+        "interpreter " +
+        OnC("games/g/noloader") + " was not found";
     tree.WriteFile("c/games/g/DOSPROG.EXE", "MZ");
     struct Case {
         const char* line;
@@ -1046,6 +1080,7 @@ TEST_F(ShellTest, TheShellKeepsHowTheLastProgramEnded) {
          "could not start: its interpreter /nonexistent/interp was not found"},
         {"noloader", Kind::CouldNotStart, 0,
          "could not start: its interpreter /nonexistent/ld.so was not found"},
+        {"interpnoloader", Kind::CouldNotStart, 0, interpNoLoader.c_str()},
         {"dosprog", Kind::CouldNotStart, 0,
          "could not start: it needs DOSBox, which is not installed"},
         {"echo | fails", Kind::Exited, 255, "ended with status 255"},
@@ -1055,7 +1090,7 @@ TEST_F(ShellTest, TheShellKeepsHowTheLastProgramEnded) {
     const ScopedEnv path("PATH", emptyPath.path());
     const ScopedEnv dosbox("WARPDECK_DOSBOX", "");
     for (const Case& c : cases) {
-        if (std::string_view(c.line) == "noloader" && !haveElf) continue;
+        if (std::string_view(c.line).ends_with("noloader") && !haveElf) continue;
         Start({}, "games/g");
         platform::ShellRun(c.line);
         const platform::ProgramOutcome& outcome = platform::LastProgramOutcome();

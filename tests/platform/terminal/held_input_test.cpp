@@ -36,9 +36,10 @@ TEST(HeldInput, MovesFoldAndEverythingElseKeepsItsPlace) {
     EXPECT_TRUE(held.Empty());
 }
 
-// Keys are never dropped: once the room is used up the terminal is read no further, and
-// every key held comes out in order.
+// Keys fill the room and come out in order; once it is used up no more is taken as keys.
+// The bounds are the ones the README promises: 1 024 keys, then 64 KiB as it came.
 TEST(HeldInput, KeysFillTheRoomAndComeOutInOrder) {
+    static_assert(HeldInput::kMostHeld == 1024 && HeldInput::kMostHeldBytes == 64 * 1024);
     HeldInput held;
     EXPECT_EQ(held.Room(), HeldInput::kMostHeld);
     for (size_t i = 0; i < HeldInput::kMostHeld; ++i) {
@@ -51,6 +52,23 @@ TEST(HeldInput, KeysFillTheRoomAndComeOutInOrder) {
         EXPECT_EQ(taken[i].key, std::string(1, static_cast<char>('a' + i % 26)));
     }
     EXPECT_EQ(held.Room(), HeldInput::kMostHeld);
+}
+
+// Past the keys, what comes is kept as bytes, in order, up to their bound; Ctrl+C among
+// them is seen wherever it stands, also past the bound, where nothing more is kept.
+TEST(HeldInput, BytesPastTheKeysAreKeptAndCtrlCIsSeenAnywhere) {
+    HeldInput held;
+    for (size_t i = 0; i < HeldInput::kMostHeld; ++i) held.Hold(DecodedInput::DosKey("z"));
+    ASSERT_TRUE(held.Full());
+    EXPECT_FALSE(held.HoldBytes("\x1b[B\r"));
+    const std::string filler(HeldInput::kMostHeldBytes - 4 - 2, 'z');
+    EXPECT_FALSE(held.HoldBytes(filler));
+    EXPECT_TRUE(held.HoldBytes("ab\x03"));  // the Ctrl+C does not fit
+    EXPECT_TRUE(held.HoldBytes("\x03"));
+    EXPECT_EQ(held.TakeAll().size(), HeldInput::kMostHeld);
+    EXPECT_EQ(held.TakeBytes(), "\x1b[B\r" + filler + "ab");
+    EXPECT_TRUE(held.Empty());
+    EXPECT_FALSE(held.Full());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/screens.h"
+#include "app/dispatcher.h"
 
 #include "app/error_trap.h"
 

@@ -1,0 +1,146 @@
+// Each game's facts in one row: its names, how its levels are chosen and listed, its
+// options, skill names and classes, where its savegames lie, where the farewell stands
+// after it, its IWADs, its page of the configuration dialog and the command-line rules
+// that differ. Every screen and rule reads its game's row; a new game is a row and its
+// texts in game_traits.cpp.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+#include "core/screen_id.h"
+
+enum class GameKind { Doom, DoomII, Heretic, Hexen };
+
+// The kinds in the order in which the program always tests them.
+inline constexpr std::array kGameKinds = {GameKind::Doom, GameKind::DoomII, GameKind::Heretic,
+                                          GameKind::Hexen};
+inline constexpr size_t kGameCount = kGameKinds.size();  // per-game tables: an entry per kind
+inline constexpr size_t Index(GameKind kind) {
+    return static_cast<size_t>(kind);
+}
+// Per-game tables are indexed by kind, so the list keeps the enum's order.
+inline constexpr bool KindsInEnumOrder() {
+    for (size_t k = 0; k < kGameCount; ++k) {
+        if (Index(kGameKinds[k]) != k) return false;
+    }
+    return true;
+}
+static_assert(KindsInEnumOrder());
+
+// The longest name users see; the menus pad every name to it.
+inline constexpr size_t kDisplayNameWidth = 7;
+
+struct LaunchSettingsRecord;  // core/records.h: the options' flags are its fields
+
+// How a level is chosen, and how the command line names it.
+enum class WarpStyle {
+    EpisodeMap,   // an episode and a map, a key each: " -WARP 2 5"
+    LevelNumber,  // a number from 01 to 32, typed: " -WARP 07"
+};
+
+// One row of a level list: the left entry from column 1, the right one (maybe empty) at
+// the list's right column.
+struct LevelRow {
+    std::string_view left;
+    std::string_view right;
+};
+
+struct LevelList {
+    std::span<const LevelRow> rows;  // right after the heading
+    int rightColumn;
+    // Ultimate Doom's fourth episode, in the right column from its row; shown only where
+    // it can be chosen.
+    std::span<const std::string_view> fourthEpisode;
+    int fourthEpisodeRow;
+};
+
+// An options item that flips a flag. Doom's "Play" items put the game's name between
+// `text` and `afterName`, then the blanks that bring the name to kDisplayNameWidth.
+struct OptionToggle {
+    int LaunchSettingsRecord::*flag;
+    std::string_view text;
+    std::string_view afterName = {};
+};
+
+// An options item that leaves the menu for another screen.
+struct OptionLeave {
+    std::string_view text;
+    ScreenId next;
+};
+
+// A game's options menu: its toggles (items 1 on), then the items that leave.
+struct OptionsTable {
+    std::span<const OptionToggle> toggles;
+    std::span<const OptionLeave> leaves;
+};
+
+using SkillNames = std::array<std::string_view, 5>;
+
+// Where a game's savegames lie below its directory and what their names are, and the text
+// that ends the description in a savegame's first line; without one the description is
+// the field of the first 24 bytes.
+struct SavegameNames {
+    std::string_view folder;
+    std::string_view prefix;
+    std::string_view extension;
+    std::string_view marker;
+};
+
+// Where the farewell box stands over what the game left on the screen: that screen first
+// moves up `moveUp` rows; the box stands from row `top`, or on a cleared screen.
+struct ExitLayout {
+    int moveUp;
+    int top;
+    bool wide;  // four columns wider, with a blank row on top
+};
+inline constexpr int kExitOnClearedScreen = 0;
+
+// The game's IWADs as the source ports' packages name them (its own, then one that plays
+// as it, or none), and what to do when there is neither.
+struct IwadFacts {
+    std::array<std::string_view, 2> names;
+    std::string_view remedy;
+};
+
+// The game's page of the configuration dialog.
+struct DialogPage {
+    std::string_view prompt1;
+    std::string_view prompt2;
+    int promptRow;  // first of the two prompt rows
+    int promptColumn;
+    int inputRow;     // first of the three input-box rows
+    int ultimateRow;  // the Ultimate question, for a game with an Ultimate edition; else 0
+    int confirmRow;
+    std::string_view summaryPrefix;
+    int columnBase;  // the summary line is centred on this column
+};
+
+struct GameTraits {
+    GameKind kind;
+    std::string_view exeName;      // the program, also the word that picks it on the command line
+    std::string_view displayName;  // at most kDisplayNameWidth characters
+    WarpStyle warp;
+    LevelList levels;
+    OptionsTable options;
+    // One list of skill names, or one for each class.
+    std::span<const SkillNames> skills;
+    // The character classes, passed as " -CLASS n"; none for a game without them.
+    std::span<const std::string_view> classes;
+    // The names a savegame slot is looked for under, the DOS game's own first.
+    std::span<const SavegameNames> savegames;
+    ExitLayout exit;  // after the game ran
+    IwadFacts iwads;
+    DialogPage dialog;
+    // Ultimate Doom: the game with a fourth episode, asked for by the dialog and found by
+    // setup in the IWAD.
+    bool ultimateEdition;
+    // Handed PWADs or extra parameters, the game stops at a notice about the modified game
+    // that waits for Enter.
+    bool modifiedGameNotice;
+};
+
+// The row of a game.
+const GameTraits& Traits(GameKind kind);
