@@ -36,6 +36,12 @@ size_t CaseVariants(std::string_view key, size_t limit) {
     return variants;
 }
 
+// The cases of a name are at most this many (an 8.3 name has eleven letters at most).
+constexpr size_t kMostCases = size_t{1} << kDosNameLength;
+
+// Lookups that stopped at the likely spellings.
+size_t gLookupsStoppedShort = 0;
+
 // Looking up every case of a name costs about a stat each; reading the directory about a
 // tenth of one per entry, and a directory's size grows by some 32 bytes an entry.
 bool CasesCostLessThanReading(size_t variants, const struct stat& st) {
@@ -139,16 +145,19 @@ std::string FindHostName(const std::string& hostDirectory, std::string_view dosN
             if (std::string found = FindWithIndex(dir.get(), *index, key); !found.empty())
                 return found;
         }
-    } else if (fits && lookup == Lookup::Likely) {
-        // Without an index, only the spellings users' files have; the caller looks again
-        // once the index is there.
+    } else if (fits && lookup == Lookup::Likely &&
+               CasesCostLessThanReading(CaseVariants(key, kMostCases), st)) {
+        // Without an index of a large directory, only the spellings users' files have; the
+        // caller looks again once the index is there. A small one costs less to read.
         const std::string capitalised = LikelySpelling(key, 2);
         if (ExistsAt(dir.get(), capitalised)) return capitalised;
-    } else if (lookup == Lookup::Full) {
+        ++gLookupsStoppedShort;
+        if (AliasShape(key) < 0) return {};
+        return FindAlias(dir.get(), st, key, AliasShape(key), true);
+    } else {
         // A long name typed in another case, or an 8.3 name with nothing known: each of
         // its cases is looked up in byte order, the first found being the one, or the
         // directory read when that costs less.
-        constexpr size_t kMostCases = size_t{1} << kDosNameLength;
         const size_t variants = CaseVariants(key, kMostCases);
         if (variants <= kMostCases && CasesCostLessThanReading(variants, st)) {
             if (std::string found = FindAnyCase(dir.get(), key); !found.empty()) return found;
@@ -172,7 +181,16 @@ std::string FindHostName(const std::string& hostDirectory, std::string_view dosN
     }
     const int shape = AliasShape(key);
     if (shape < 0) return {};
-    return FindAlias(dir.get(), st, key, shape, lookup == Lookup::Likely);
+    return FindAlias(dir.get(), st, key, shape, false);
+}
+
+size_t LookupsStoppedShort() {
+    return gLookupsStoppedShort;
+}
+
+bool HostDirectoryKnown(const std::string& hostDirectory) {
+    struct stat st {};
+    return stat(hostDirectory.c_str(), &st) == 0 && CachedIndexOf(st) != nullptr;
 }
 
 std::string DosNameOfHostEntry(const std::string& hostDirectory, const std::string& hostName) {

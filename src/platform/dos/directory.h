@@ -21,11 +21,17 @@
 
 namespace platform {
 
-// How far a lookup goes when nothing of the directory is known yet: as far as it takes,
-// or, for a screen that must not wait, only the spellings users' files have (upper and
-// lower case, capitalised) and the aliases found lately, to be looked up again once the
-// directory has been read ahead.
+// How far a lookup goes when nothing of a large directory is known yet: as far as it
+// takes, or, for a screen that must not wait, only the spellings users' files have (upper
+// and lower case, capitalised) and the aliases found lately, to be looked up again once
+// the directory has been read ahead.
 enum class Lookup { Full, Likely };
+// How many lookups so far stopped at the likely spellings, so that what they did not find
+// may yet be there.
+size_t LookupsStoppedShort();
+// Whether what is known of the directory makes every lookup there complete at once: it
+// has been read (ahead) and has not changed since.
+bool HostDirectoryKnown(const std::string& hostDirectory);
 
 // The entry of `hostDirectory` that a DOS name (one CP437 component) stands for: the
 // name as it is, upper-cased or lower-cased (looked up without reading the directory),

@@ -117,7 +117,6 @@ std::string FindAnyCase(int dirfd, std::string_view key);
 // case, else the first in byte order.
 std::string HolderOf(int dirfd, std::string_view key);
 
-
 }  // namespace platform
 
 #include "platform/dos/directory_spellings.h"
