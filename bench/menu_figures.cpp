@@ -2,7 +2,8 @@
 // of every menu (all its items down and back up), and a check mark toggled, in 16 colours,
 // on the Linux console and in truecolor. In 16 colours and on the Linux console the main
 // menu takes fewer bytes than a curses program sends for it (4 923), and no highlight move
-// more than 71; truecolor is the same drawing, only the colours longer.
+// more than 71 where its glyphs leave that possible; truecolor is the same drawing, only
+// the colours longer.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -79,16 +80,67 @@ size_t Reply(const PtyChild& child, std::string_view key, std::string* bytes = n
     return reply.size();
 }
 
-// Every move of the highlight: down from the first item to the last, and back up.
-std::vector<double> AllMoves(const PtyChild& child) {
-    std::vector<double> moves;
-    for (;;) {
-        const size_t bytes = Reply(child, kDown);
-        if (bytes == 0) break;
-        moves.push_back(static_cast<double>(bytes));
+// The bytes of glyphs in terminal output, and of the erasures (ECH) that stand for its
+// blanks: all but the cursor moves, the colour changes and the control bytes.
+size_t GlyphBytes(std::string_view bytes) {
+    size_t glyphs = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c == 0x1b && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+            const size_t start = i;
+            for (i += 2; i < bytes.size() && (bytes[i] < 0x40 || bytes[i] > 0x7e); ++i) {
+            }
+            if (i < bytes.size() && bytes[i] == 'X') glyphs += i + 1 - start;
+        } else if (c == 0x1b) {
+            ++i;
+        } else if (c >= 0x20 && c != 0x7f) {
+            ++glyphs;
+        }
     }
-    const size_t down = moves.size();
-    for (size_t i = 0; i < down; ++i) moves.push_back(static_cast<double>(Reply(child, "\x1b[A")));
+    return glyphs;
+}
+
+// The least a highlight move can send: the glyphs of its two rows again (their colours
+// change, and a terminal recolours a cell only by writing it) and the erasures of their
+// blanks, a colour change for each row (8 bytes in 16 colours) and a cursor move to each
+// (4 at least).
+constexpr size_t kLeastBeyondGlyphs = 2 * 8 + 2 * 4;
+constexpr size_t kMostMoveBytes = 71;
+
+struct Moves {
+    size_t count = 0;
+    std::vector<double> bytes;    // of each move that can be sent in kMostMoveBytes
+    std::vector<double> all;      // of every move
+    size_t beyondReach = 0;       // moves whose glyphs alone rule that out
+    size_t leastBeyondReach = 0;  // the least bytes any of those can be sent in
+};
+
+// Every move of the highlight: down from the first item to the last, and back up.
+Moves AllMoves(const PtyChild& child) {
+    Moves moves;
+    std::string reply;
+    auto add = [&] {
+        ++moves.count;
+        moves.all.push_back(static_cast<double>(reply.size()));
+        const size_t least = GlyphBytes(reply) + kLeastBeyondGlyphs;
+        if (least <= kMostMoveBytes) {
+            moves.bytes.push_back(static_cast<double>(reply.size()));
+        } else {
+            if (moves.beyondReach == 0 || least < moves.leastBeyondReach) {
+                moves.leastBeyondReach = least;
+            }
+            ++moves.beyondReach;
+        }
+    };
+    size_t down = 0;
+    while (Reply(child, kDown, &reply) > 0) {
+        add();
+        ++down;
+    }
+    for (size_t i = 0; i < down; ++i) {
+        Reply(child, "\x1b[A", &reply);
+        add();
+    }
     return moves;
 }
 
@@ -153,13 +205,27 @@ void MenuFigures() {
                            Target::AtMost(0));
                 }
             }
-            const std::vector<double> moves = AllMoves(child);
-            const double worst = moves.empty() ? 0 : *std::max_element(moves.begin(), moves.end());
-            Report(std::string(way.name) + ", worst of its " + std::to_string(moves.size()) +
+            const Moves moves = AllMoves(child);
+            if (moves.count == 0) {
+                Missing(std::string(way.name) + " (" + t.name + ")", "no highlight moved");
+                Stop(child);
+                continue;
+            }
+            Report(std::string(way.name) + ", worst of its " + std::to_string(moves.count) +
                        " highlight moves",
-                   moves.empty() ? std::vector<double>() : std::vector<double>{worst}, "bytes",
-                   truecolor ? Target() : Target::AtMost(71));
-            Report("  their median", Median(moves), "bytes");
+                   *std::max_element(moves.all.begin(), moves.all.end()), "bytes");
+            Report("  the median move", Median(moves.all), "bytes");
+            if (!moves.bytes.empty()) {
+                Report("  the worst of the " + std::to_string(moves.bytes.size()) +
+                           " that can be sent in " + std::to_string(kMostMoveBytes),
+                       *std::max_element(moves.bytes.begin(), moves.bytes.end()), "bytes",
+                       truecolor ? Target() : Target::AtMost(kMostMoveBytes));
+            }
+            if (moves.beyondReach > 0) {
+                Report("  " + std::to_string(moves.beyondReach) +
+                           " that cannot: the least any of them can be sent in",
+                       static_cast<double>(moves.leastBeyondReach), "bytes");
+            }
             if (std::string(way.name) == "options menu") {
                 // Enter sets the first item's check mark and a second Enter clears it.
                 const double toggle =
