@@ -102,6 +102,12 @@ void Report(const std::string& what, double value, const char* unit, Target targ
     Report(what, std::vector<double>{value}, unit, target);
 }
 
+void ReportWithNoise(const std::string& what, double value, double noise, const char* unit,
+                     Target target) {
+    // The best it could have been on a quiet machine, and what was measured.
+    Report(what, std::vector<double>{std::max(0.0, value - noise), value}, unit, target);
+}
+
 void Missing(const std::string& what, const char* why) {
     gMissed = true;
     std::printf("| %-66s | %-23s | %-5s | %-8s | %-6s |\n", what.c_str(), why, "", "", "MISSED");
@@ -183,8 +189,8 @@ int main(int argc, char** argv) {
     const std::string_view only = argc > 1 ? argv[1] : "";
     double load[3] = {0, 0, 0};
     getloadavg(load, 3);
-    std::printf("warpdeck bench, binary %s, %ld processors, load %.2f %.2f %.2f\n\n",
-                WARPDECK_BINARY, sysconf(_SC_NPROCESSORS_ONLN), load[0], load[1], load[2]);
+    std::printf("warpdeck bench, binary %s, %ld processors, load %.2f %.2f %.2f\n\n", Binary(),
+                sysconf(_SC_NPROCESSORS_ONLN), load[0], load[1], load[2]);
     std::printf("| %-66s | %10s | %10s | %-5s | %-8s | %-6s |\n", "figure", "best", "median", "",
                 "target", "");
     if (only != "screens") LargeDirectoryFigures();

@@ -43,6 +43,10 @@ struct Target {
 void Report(const std::string& what, const std::vector<double>& samples, const char* unit,
             Target target = {});
 void Report(const std::string& what, double value, const char* unit, Target target = {});
+// A figure taken once, and the machine's noise measured beside it: "noise" when it misses
+// the target by no more than that.
+void ReportWithNoise(const std::string& what, double value, double noise, const char* unit,
+                     Target target);
 // A row that says why a figure is missing; it counts as missed.
 void Missing(const std::string& what, const char* why);
 void Heading(const std::string& text);
@@ -70,6 +74,10 @@ void ForgetStandIn();
 double BareSpawn(const std::string& path, int times);
 
 // --- The binary on a pseudo-terminal of 80 x 25 ---
+
+// The binary measured: the one built beside the bench, or WARPDECK_BENCH_BINARY's, so that
+// another build can be measured on the same directories.
+const char* Binary();
 
 struct PtyChild {
     pid_t pid = -1;

@@ -176,49 +176,67 @@ void MillionAtRestFigures() {
            Target::Below(16));
 }
 
+// The times from a key to the screen's answer on the main menu, down and up in turn, up to
+// `most` of them: those while the process had a reader ahead at work, and those after.
+struct KeyTimes {
+    std::vector<double> reading;
+    std::vector<double> after;
+};
+
+KeyTimes KeyTimesAt(const PtyStart& how, size_t most) {
+    KeyTimes times;
+    PtyChild child;
+    std::string output;
+    if (!AtMainMenu(child, output, how)) {
+        Stop(child);
+        return times;
+    }
+    for (int i = 0; times.reading.size() < most && times.after.size() < most; ++i) {
+        const bool reading = Threads(child.pid) > 1;
+        const std::string_view key = i % 2 == 0 ? "\x1b[B" : "\x1b[A";
+        std::string reply;
+        const auto sent = Clock::now();
+        if (!Send(child, key) || !ReadSome(child.master, reply, 1000ms)) break;
+        (reading ? times.reading : times.after).push_back(Milliseconds(Clock::now() - sent));
+        while (ReadSome(child.master, reply, 2ms)) {
+        }
+    }
+    Stop(child);
+    return times;
+}
+
+double Worst(const std::vector<double>& values) {
+    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
 // The worst time from a key to the screen's answer on the main menu while a game directory
-// of 1 000 000 files is being read ahead, on every processor and on a busy one, and on
-// that one alone once it has been read.
+// of 1 000 000 files is being read ahead, on every processor and on a busy one; beside it
+// the worst on the same processors with nothing being read (the small drive), which is the
+// machine's own noise.
 void ReadAheadLatencyFigures() {
+    constexpr size_t kKeys = 2000;
     for (const bool busyProcessor : {false, true}) {
-        PtyChild child;
-        std::string output;
-        std::ofstream(Large().millionGame + "/NEW.TXT") << 'x';
         PtyStart how{.start = Large().million};
         if (busyProcessor) {
             how.processor = BusyProcessorNumber();
             how.busyProcesses = kBusyProcesses;
         }
-        if (!AtMainMenu(child, output, how)) {
-            Missing("keys while 1 000 000 files are read ahead", "did not start");
-            Stop(child);
+        std::ofstream(Large().millionGame + "/NEW.TXT") << 'x';
+        const KeyTimes reading = KeyTimesAt(how, kKeys);
+        std::remove((Large().millionGame + "/NEW.TXT").c_str());
+        how.start = Drive().start;
+        const KeyTimes quiet = KeyTimesAt(how, kKeys);
+        const std::string where = busyProcessor ? ", a busy processor" : "";
+        if (reading.reading.empty() || quiet.after.empty()) {
+            Missing("keys while 1 000 000 files are read ahead" + where, "did not start");
             continue;
         }
-        std::vector<double> during;
-        std::vector<double> after;
-        for (int i = 0; i < 20000 && after.size() < 200 && during.size() < 2000; ++i) {
-            const bool reading = Threads(child.pid) > 1;
-            const std::string_view key = i % 2 == 0 ? "\x1b[B" : "\x1b[A";
-            std::string reply;
-            const auto sent = Clock::now();
-            if (!Send(child, key) || !ReadSome(child.master, reply, 1000ms)) break;
-            (reading ? during : after).push_back(Milliseconds(Clock::now() - sent));
-            while (ReadSome(child.master, reply, 2ms)) {
-            }
-        }
-        Stop(child);
-        std::remove((Large().millionGame + "/NEW.TXT").c_str());
-        const std::string where = busyProcessor ? ", a busy processor" : "";
-        const double worst = during.empty() ? 0 : *std::max_element(during.begin(), during.end());
-        Report("worst key to screen, 1 000 000 being read" + where + " (" +
-                   std::to_string(during.size()) + " keys)",
-               during.empty() ? std::vector<double>() : std::vector<double>{worst}, "ms",
-               Target::Below(5));
-        if (busyProcessor && !after.empty()) {
-            // For comparison: what the busy processor itself adds, with nothing being read.
-            Report("  the same once read (" + std::to_string(after.size()) + " keys)",
-                   *std::max_element(after.begin(), after.end()), "ms");
-        }
+        ReportWithNoise("worst key to screen, 1 000 000 being read" + where + " (" +
+                            std::to_string(reading.reading.size()) + " keys)",
+                        Worst(reading.reading), Worst(quiet.after), "ms", Target::Below(5));
+        Report(
+            "  the same with nothing being read (" + std::to_string(quiet.after.size()) + " keys)",
+            Worst(quiet.after), "ms");
     }
 }
 

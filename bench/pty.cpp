@@ -20,6 +20,11 @@
 
 namespace bench {
 
+const char* Binary() {
+    const char* other = std::getenv("WARPDECK_BENCH_BINARY");
+    return other != nullptr && *other != '\0' ? other : WARPDECK_BINARY;
+}
+
 PtyChild StartOnPty(const PtyStart& how) {
     PtyChild child;
     child.master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -59,7 +64,7 @@ PtyChild StartOnPty(const PtyStart& how) {
             }
         }
         if (chdir(how.start.c_str()) != 0) _exit(127);
-        execl(WARPDECK_BINARY, WARPDECK_BINARY, static_cast<char*>(nullptr));
+        execl(Binary(), Binary(), static_cast<char*>(nullptr));
         _exit(127);
     }
     return child;

@@ -101,7 +101,13 @@ void GatherLeast(const Seen& seen, const AliasForms* forms, const ListingFilter&
                  PageGatherer& page) {
     const std::string* least = nullptr;
     AliasForms own;
-    if (forms == nullptr) {
+    if (!seen.fits && forms == nullptr) {
+        // A long name read without its forms worked out (a reading of the listing's own
+        // beside a reader ahead's).
+        if (!page.MayWant(AliasStemOf(seen.host).base.front())) return;
+        own = AliasFormsOf(seen.host);
+        forms = &own;
+    } else if (forms == nullptr) {
         if (page.WantsNoneFrom(seen.key) && (seen.upper || !AliasMayComeFirst(seen.key))) return;
         const bool nameWanted = wanted(seen.key, seen.host);
         if (nameWanted) least = &seen.key;

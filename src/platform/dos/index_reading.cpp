@@ -124,7 +124,11 @@ void IndexReading::ClaimForms(const AliasForms& forms, bool now) {
 }
 
 void IndexReading::Entry(const Seen& seen, const IndexVisit& visit) {
-    const bool visiting = firstPass_ && visit.reading;
+    bool visiting = firstPass_ && visit.reading;
+    if (firstPass_ && skipVisits_ > 0) {
+        --skipVisits_;
+        visiting = false;
+    }
     if (!seen.fits) {
         const AliasForms forms = AliasFormsOf(seen.host);
         if (visiting) visit.reading(seen, &forms);

@@ -37,6 +37,12 @@ class IndexReading {
     // How many entries the first reading through handed to no visit: the first ones of
     // the directory, as a reading gives them, which a reader ahead passed alone.
     size_t EntriesNotVisited() const;
+    // How many entries the first reading through has read so far (all of them once it is
+    // over).
+    size_t EntriesRead() const { return passed_; }
+    // The next `entries` of the first reading through are handed to no visit: the caller
+    // has seen them already, in a reading of its own.
+    void SkipVisits(size_t entries) { skipVisits_ = entries; }
     const struct stat& Stat() const { return st_; }
     int Directory() const { return dir_.get(); }
 
@@ -63,6 +69,7 @@ class IndexReading {
     bool firstPass_ = true;
     size_t passed_ = 0;              // entries the first reading through has read
     size_t visitedFrom_ = SIZE_MAX;  // how many it had read when a visit came
+    size_t skipVisits_ = 0;          // entries still to be handed to no visit
     bool secondRound_ = false;       // the names given twice known from the first round
     int error_ = 0;
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -89,24 +90,72 @@ void AddToCache(std::shared_ptr<const NameIndex> index) {
     all.push_back({++cache.uses, std::move(index)});
 }
 
+namespace {
+
+// The entries after the first `skip` handed to `visit` with the index known.
+bool VisitKnown(int dirfd, const NameIndex& index, const IndexVisit& visit, size_t skip,
+                int& error) {
+    if (!visit.known) return true;
+    size_t seen = 0;
+    return ForEachEntry(
+        dirfd,
+        [&](const Seen& entry) {
+            if (seen++ >= skip) visit.known(entry, index);
+        },
+        error);
+}
+
+// The index from a reading of this thread's own (the first `skip` entries of it handed to
+// no visit), or the cached one a reader ahead has just left.
+std::shared_ptr<const NameIndex> ReadOwn(int dirfd, const struct stat& st, const IndexVisit& visit,
+                                         size_t skip, int& error) {
+    if (std::shared_ptr<const NameIndex> cached = CachedIndexOf(st)) {
+        return VisitKnown(dirfd, *cached, visit, skip, error) ? cached : nullptr;
+    }
+    const bool settled = UntilSettled(st) < 0;
+    DropStale(st);
+    IndexReading reading(dirfd, st);
+    reading.SkipVisits(skip);
+    while (reading.Step(visit)) {
+    }
+    std::shared_ptr<const NameIndex> index = reading.Index(error);
+    if (index && settled) AddToCache(index);
+    return index;
+}
+
+}  // namespace
+
 std::shared_ptr<const NameIndex> ReadIndex(int dirfd, const struct stat& st,
                                            const IndexVisit& visit, int& error) {
-    std::unique_ptr<IndexReading> reading = TakeOverReadingAhead(st);
-    if (!reading) {
-        // A reader ahead may have finished just now.
-        if (std::shared_ptr<const NameIndex> cached = CachedIndexOf(st)) {
-            if (visit.known &&
-                !ForEachEntry(
-                    dirfd, [&](const Seen& seen) { visit.known(seen, *cached); }, error)) {
-                return nullptr;
-            }
-            return cached;
+    ReadingAheadClaim claim(st);
+    if (!claim.Found()) return ReadOwn(dirfd, st, visit, 0, error);
+    std::unique_ptr<IndexReading> reading;
+    bool taken = claim.TryTake(reading);
+    // While the reader ahead ends its step (it runs only when nothing else wants the
+    // processor), the entries it has passed are read here, as far as it has gone: they
+    // would be read again after it anyway.
+    std::optional<EntryReader> own;
+    size_t gathered = 0;
+    auto gather = [&](const Seen& seen) { visit.reading(seen, nullptr); };
+    if (!taken && visit.reading) {
+        own.emplace(dirfd);
+        size_t count = 0;
+        while (!(taken = claim.TryTake(reading)) && gathered < claim.EntriesRead() &&
+               own->Next(gather, &count)) {
+            gathered += count;
         }
-        const bool settled = UntilSettled(st) < 0;
-        DropStale(st);
-        std::shared_ptr<const NameIndex> index = BuildIndex(dirfd, st, visit, error);
-        if (index && settled) AddToCache(index);
-        return index;
+    }
+    if (!taken) claim.Take(reading);
+    if (!reading) return ReadOwn(dirfd, st, visit, gathered, error);
+    if (own) {
+        size_t count = 0;
+        while (gathered < reading->EntriesRead() && own->Next(gather, &count)) gathered += count;
+        if (own->error() != 0) {
+            error = own->error();
+            return nullptr;
+        }
+        own.reset();
+        reading->SkipVisits(gathered - std::min(gathered, reading->EntriesRead()));
     }
     // A reader ahead begins only once the directory has settled; what it read is kept if
     // the directory has not changed since.
@@ -116,7 +165,9 @@ std::shared_ptr<const NameIndex> ReadIndex(int dirfd, const struct stat& st,
     if (!index) return nullptr;
     struct stat now {};
     if (fstat(dirfd, &now) == 0 && SameTime(now.st_mtim, st.st_mtim)) AddToCache(index);
-    const size_t passed = reading->EntriesNotVisited();
+    // Without a reading of its own meanwhile, the entries the reader ahead had passed are
+    // read again, with the index known.
+    const size_t passed = gathered > 0 ? 0 : reading->EntriesNotVisited();
     reading.reset();
     if (passed > 0 && visit.known &&
         !ForEachEntry(

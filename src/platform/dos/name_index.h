@@ -83,8 +83,9 @@ std::string ShownAlias(const NameIndex& index, std::string_view hostName, const 
 std::string ShownAlias(const NameIndex& index, std::string_view hostName);
 
 // What a reading hands on of each entry: while the index is being read, with the entry's
-// alias forms when it is sure to need an alias (else null); and, for the entries a reader
-// ahead had passed before the reading was taken over, afterwards with the index known.
+// alias forms when it is sure to need an alias and they have been worked out (else null);
+// and, for the entries a reader ahead had passed before the reading was taken over,
+// afterwards with the index known.
 struct IndexVisit {
     std::function<void(const Seen& seen, const AliasForms* forms)> reading;
     std::function<void(const Seen& seen, const NameIndex& index)> known;

@@ -39,14 +39,19 @@ thread_local bool tReadingAhead = false;  // on a reader ahead's own thread
 // A reading a reader ahead is at. The reader holds `lock` for each step; a screen that
 // takes the reading over sets `wanted`, which ends a long step (a sort) early, and takes
 // the lock between two steps.
+}  // namespace
+
 struct SharedReading {
     dev_t device = 0;
     ino_t inode = 0;
     timespec modified{};
     std::mutex lock;
     std::atomic<bool> wanted{false};
+    std::atomic<size_t> entriesRead{0};     // by the first reading through, after each step
     std::unique_ptr<IndexReading> reading;  // null once taken over or finished
 };
+
+namespace {
 
 // The host directories a reader ahead is at, and their readings. Never destroyed, so that
 // a reader still at work when the program ends finds it there.
@@ -86,7 +91,10 @@ Outcome ReadShared(int dirfd, const struct stat& st) {
     for (;;) {
         const std::lock_guard<std::mutex> guard(shared->lock);
         if (!shared->reading || shared->wanted.load() || gStopReadingAhead.load()) break;
-        if (shared->reading->Step(IndexVisit(), &shared->wanted)) continue;
+        if (shared->reading->Step(IndexVisit(), &shared->wanted)) {
+            shared->entriesRead.store(shared->reading->EntriesRead(), std::memory_order_relaxed);
+            continue;
+        }
         int error = 0;
         const std::shared_ptr<NameIndex> index = shared->reading->Index(error);
         shared->reading.reset();
@@ -139,22 +147,35 @@ bool ReadingAheadCancelled() {
     return tReadingAhead && gStopReadingAhead.load(std::memory_order_relaxed);
 }
 
-std::unique_ptr<IndexReading> TakeOverReadingAhead(const struct stat& st) {
-    std::shared_ptr<SharedReading> shared;
-    {
-        ReadersAhead& readers = TheReadersAhead();
-        const std::lock_guard<std::mutex> guard(readers.lock);
-        for (const std::shared_ptr<SharedReading>& r : readers.readings) {
-            if (r->device == st.st_dev && r->inode == st.st_ino &&
-                SameTime(r->modified, st.st_mtim)) {
-                shared = r;
-            }
+ReadingAheadClaim::ReadingAheadClaim(const struct stat& st) {
+    ReadersAhead& readers = TheReadersAhead();
+    const std::lock_guard<std::mutex> guard(readers.lock);
+    for (const std::shared_ptr<SharedReading>& r : readers.readings) {
+        if (r->device == st.st_dev && r->inode == st.st_ino && SameTime(r->modified, st.st_mtim)) {
+            shared_ = r;
         }
     }
-    if (!shared) return nullptr;
-    shared->wanted.store(true);
-    const std::lock_guard<std::mutex> guard(shared->lock);
-    return std::move(shared->reading);
+    if (shared_) shared_->wanted.store(true);
+}
+
+ReadingAheadClaim::~ReadingAheadClaim() = default;
+
+bool ReadingAheadClaim::TryTake(std::unique_ptr<IndexReading>& reading) {
+    if (!shared_) return true;
+    std::unique_lock<std::mutex> guard(shared_->lock, std::try_to_lock);
+    if (!guard.owns_lock()) return false;
+    reading = std::move(shared_->reading);
+    return true;
+}
+
+size_t ReadingAheadClaim::EntriesRead() const {
+    return shared_ ? shared_->entriesRead.load(std::memory_order_relaxed) : 0;
+}
+
+void ReadingAheadClaim::Take(std::unique_ptr<IndexReading>& reading) {
+    if (!shared_) return;
+    const std::lock_guard<std::mutex> guard(shared_->lock);
+    reading = std::move(shared_->reading);
 }
 
 void ReadAheadHostDirectory(const std::string& hostDirectory) {

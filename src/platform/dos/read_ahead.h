@@ -10,9 +10,31 @@
 
 namespace platform {
 
-// The reading of the directory as `st` describes it that a reader ahead is at, taken over
-// between two of its steps: the reader ahead ends, and the caller finishes the reading.
-// Null when no reader ahead is at it (or it has just finished, and cached what it read).
-std::unique_ptr<IndexReading> TakeOverReadingAhead(const struct stat& st);
+struct SharedReading;
+
+// The reading of the directory as `st` describes it that a reader ahead is at, claimed by
+// a screen: the reader ahead ends between two of its steps (a sort sees the claim and ends
+// early), and the screen finishes the reading.
+class ReadingAheadClaim {
+  public:
+    explicit ReadingAheadClaim(const struct stat& st);
+    ~ReadingAheadClaim();
+    ReadingAheadClaim(const ReadingAheadClaim&) = delete;
+    ReadingAheadClaim& operator=(const ReadingAheadClaim&) = delete;
+
+    // Whether a reader ahead was at the directory.
+    bool Found() const { return shared_ != nullptr; }
+    // The reading, when the reader ahead is between two steps (true); null in `reading`
+    // when it finished meanwhile (what it read is cached) or gave up. False, and nothing
+    // taken, while it is in a step.
+    bool TryTake(std::unique_ptr<IndexReading>& reading);
+    // The same, waiting for the step to end.
+    void Take(std::unique_ptr<IndexReading>& reading);
+    // How many entries its first reading through had read at its last step's end.
+    size_t EntriesRead() const;
+
+  private:
+    std::shared_ptr<SharedReading> shared_;
+};
 
 }  // namespace platform

@@ -156,10 +156,13 @@ TEST_F(DirectoryReadings, NamesAlikeButForCaseHoldTheirNameInEveryOrder) {
 
 // A listing while a reader ahead is at the directory, from before it starts to after it
 // has finished: the same first page, for one reading's worth of entries on the screen's
-// own thread, whether it takes the reader's reading over or not.
+// own thread, whether it takes the reader's reading over or not (and at most one batch
+// more, read while the reader ahead ended its step).
 TEST_F(DirectoryReadings, AListingDuringTheReadAheadReadsOnceAndListsTheSame) {
     const std::string game = tree.MakeDir("GAME");
     constexpr int kFiles = 20000;
+    // A reading takes 8 KiB of entries a step, 24 bytes a short name at least.
+    constexpr size_t kMostEntriesInABatch = 8192 / 24;
     for (int i = 0; i < kFiles; ++i) {
         const std::string name = (i % 3 == 0   ? "F" + std::to_string(i) + ".TXT"
                                   : i % 3 == 1 ? "f" + std::to_string(i) + ".wad"
@@ -178,7 +181,8 @@ TEST_F(DirectoryReadings, AListingDuringTheReadAheadReadsOnceAndListsTheSame) {
         platform::ReadAheadHostDirectory(game);
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
         const FirstBatch first = ListFirstBatch("C:\\GAME\\*.*", 64);
-        EXPECT_EQ(first.cost.entries, kFiles + 4u);
+        EXPECT_GE(first.cost.entries, kFiles + 4u);
+        EXPECT_LE(first.cost.entries, kFiles + 4u + kMostEntriesInABatch);
         EXPECT_EQ(first.names, std::vector<std::string>(whole.begin(), whole.begin() + 64));
     }
 }
