@@ -106,9 +106,10 @@ bool VisitKnown(int dirfd, const NameIndex& index, const IndexVisit& visit, size
 }
 
 // The index from a reading of this thread's own (the first `skip` entries of it handed to
-// no visit), or the cached one a reader ahead has just left.
+// no visit), or the cached one a reader ahead has just left. A reader ahead's reading that
+// `claim` holds is let go, with its memory, as soon as the reader ahead has left it.
 std::shared_ptr<const NameIndex> ReadOwn(int dirfd, const struct stat& st, const IndexVisit& visit,
-                                         size_t skip, int& error) {
+                                         size_t skip, ReadingAheadClaim* claim, int& error) {
     if (std::shared_ptr<const NameIndex> cached = CachedIndexOf(st)) {
         return VisitKnown(dirfd, *cached, visit, skip, error) ? cached : nullptr;
     }
@@ -117,6 +118,8 @@ std::shared_ptr<const NameIndex> ReadOwn(int dirfd, const struct stat& st, const
     IndexReading reading(dirfd, st);
     reading.SkipVisits(skip);
     while (reading.Step(visit)) {
+        std::unique_ptr<IndexReading> left;
+        if (claim != nullptr && claim->TryTake(left)) claim = nullptr;
     }
     std::shared_ptr<const NameIndex> index = reading.Index(error);
     if (index && settled) AddToCache(index);
@@ -128,9 +131,18 @@ std::shared_ptr<const NameIndex> ReadOwn(int dirfd, const struct stat& st, const
 std::shared_ptr<const NameIndex> ReadIndex(int dirfd, const struct stat& st,
                                            const IndexVisit& visit, int& error) {
     ReadingAheadClaim claim(st);
-    if (!claim.Found()) return ReadOwn(dirfd, st, visit, 0, error);
+    if (!claim.Found()) return ReadOwn(dirfd, st, visit, 0, nullptr, error);
     std::unique_ptr<IndexReading> reading;
     bool taken = claim.TryTake(reading);
+    // A reader ahead that has read little and is in a step is not waited for: on a busy
+    // machine it may not run again for a while. The directory is read here instead, and
+    // the reader ahead ends at its next step.
+    constexpr size_t kDirectoryBytesPerEntry = 32;
+    constexpr size_t kLittleOfIt = 16;
+    if (!taken && claim.EntriesRead() <
+                      static_cast<size_t>(st.st_size) / kDirectoryBytesPerEntry / kLittleOfIt) {
+        return ReadOwn(dirfd, st, visit, 0, &claim, error);
+    }
     // While the reader ahead ends its step (it runs only when nothing else wants the
     // processor), the entries it has passed are read here, as far as it has gone: they
     // would be read again after it anyway.
@@ -145,8 +157,24 @@ std::shared_ptr<const NameIndex> ReadIndex(int dirfd, const struct stat& st,
             gathered += count;
         }
     }
-    if (!taken) claim.Take(reading);
-    if (!reading) return ReadOwn(dirfd, st, visit, gathered, error);
+    if (!taken) {
+        // Caught up with it. The reader ahead may not run again for a while: a directory
+        // whose reading is small is read here after a moment, the entries read so far
+        // handed to no visit again; a large one is waited for, so that no two readings of
+        // it are held at once.
+        constexpr size_t kSmallReadingBytes = size_t{4} << 20;
+        constexpr size_t kReadingBytesPerEntry = 8;
+        constexpr auto kMoment = std::chrono::milliseconds(5);
+        const bool small =
+            static_cast<size_t>(st.st_size) / kDirectoryBytesPerEntry * kReadingBytesPerEntry <=
+            kSmallReadingBytes;
+        if (!small) {
+            claim.Take(reading);
+        } else if (!claim.TryTake(reading, kMoment)) {
+            return ReadOwn(dirfd, st, visit, gathered, &claim, error);
+        }
+    }
+    if (!reading) return ReadOwn(dirfd, st, visit, gathered, nullptr, error);
     if (own) {
         size_t count = 0;
         while (gathered < reading->EntriesRead() && own->Next(gather, &count)) gathered += count;

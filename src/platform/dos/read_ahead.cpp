@@ -45,7 +45,7 @@ struct SharedReading {
     dev_t device = 0;
     ino_t inode = 0;
     timespec modified{};
-    std::mutex lock;
+    std::timed_mutex lock;
     std::atomic<bool> wanted{false};
     std::atomic<size_t> entriesRead{0};     // by the first reading through, after each step
     std::unique_ptr<IndexReading> reading;  // null once taken over or finished
@@ -89,7 +89,7 @@ Outcome ReadShared(int dirfd, const struct stat& st) {
     }
     Outcome outcome = Outcome::Ended;
     for (;;) {
-        const std::lock_guard<std::mutex> guard(shared->lock);
+        const std::lock_guard<std::timed_mutex> guard(shared->lock);
         if (!shared->reading || shared->wanted.load() || gStopReadingAhead.load()) break;
         if (shared->reading->Step(IndexVisit(), &shared->wanted)) {
             shared->entriesRead.store(shared->reading->EntriesRead(), std::memory_order_relaxed);
@@ -160,10 +160,11 @@ ReadingAheadClaim::ReadingAheadClaim(const struct stat& st) {
 
 ReadingAheadClaim::~ReadingAheadClaim() = default;
 
-bool ReadingAheadClaim::TryTake(std::unique_ptr<IndexReading>& reading) {
+bool ReadingAheadClaim::TryTake(std::unique_ptr<IndexReading>& reading,
+                                std::chrono::milliseconds wait) {
     if (!shared_) return true;
-    std::unique_lock<std::mutex> guard(shared_->lock, std::try_to_lock);
-    if (!guard.owns_lock()) return false;
+    std::unique_lock<std::timed_mutex> guard(shared_->lock, std::defer_lock);
+    if (wait.count() > 0 ? !guard.try_lock_for(wait) : !guard.try_lock()) return false;
     reading = std::move(shared_->reading);
     return true;
 }
@@ -174,7 +175,7 @@ size_t ReadingAheadClaim::EntriesRead() const {
 
 void ReadingAheadClaim::Take(std::unique_ptr<IndexReading>& reading) {
     if (!shared_) return;
-    const std::lock_guard<std::mutex> guard(shared_->lock);
+    const std::lock_guard<std::timed_mutex> guard(shared_->lock);
     reading = std::move(shared_->reading);
 }
 

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <memory>
 
 #include "platform/dos/index_reading.h"
@@ -26,8 +27,9 @@ class ReadingAheadClaim {
     bool Found() const { return shared_ != nullptr; }
     // The reading, when the reader ahead is between two steps (true); null in `reading`
     // when it finished meanwhile (what it read is cached) or gave up. False, and nothing
-    // taken, while it is in a step.
-    bool TryTake(std::unique_ptr<IndexReading>& reading);
+    // taken, while it is in a step (waited for up to `wait`).
+    bool TryTake(std::unique_ptr<IndexReading>& reading,
+                 std::chrono::milliseconds wait = std::chrono::milliseconds(0));
     // The same, waiting for the step to end.
     void Take(std::unique_ptr<IndexReading>& reading);
     // How many entries its first reading through had read at its last step's end.

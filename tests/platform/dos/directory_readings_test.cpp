@@ -156,8 +156,8 @@ TEST_F(DirectoryReadings, NamesAlikeButForCaseHoldTheirNameInEveryOrder) {
 
 // A listing while a reader ahead is at the directory, from before it starts to after it
 // has finished: the same first page, for one reading's worth of entries on the screen's
-// own thread, whether it takes the reader's reading over or not (and at most one batch
-// more, read while the reader ahead ended its step).
+// own thread, whether it takes the reader's reading over or not; the entries the reader
+// had passed are read once more at most (when it does not get to end its step soon).
 TEST_F(DirectoryReadings, AListingDuringTheReadAheadReadsOnceAndListsTheSame) {
     const std::string game = tree.MakeDir("GAME");
     constexpr int kFiles = 20000;
@@ -182,7 +182,7 @@ TEST_F(DirectoryReadings, AListingDuringTheReadAheadReadsOnceAndListsTheSame) {
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
         const FirstBatch first = ListFirstBatch("C:\\GAME\\*.*", 64);
         EXPECT_GE(first.cost.entries, kFiles + 4u);
-        EXPECT_LE(first.cost.entries, kFiles + 4u + kMostEntriesInABatch);
+        EXPECT_LE(first.cost.entries, 2 * (kFiles + 4u) + kMostEntriesInABatch);
         EXPECT_EQ(first.names, std::vector<std::string>(whole.begin(), whole.begin() + 64));
     }
 }
