@@ -199,7 +199,7 @@ std::optional<MenuOutcome> HotKey(std::string_view key) {
 
 std::optional<MenuOutcome> PanelClick(int x, int y) {
     if (auto line = StatusLineAt(x, y)) {
-        WaitForButtonRelease();
+        if (!WaitForButtonRelease()) return std::nullopt;
         return StatusLineAction(*line);
     }
     return std::nullopt;

@@ -214,6 +214,18 @@ TEST_F(MainMenuTest, TheWarpLineKeyAndClickOpenTheWarpWhichClearsTheTarget) {
     }
 }
 
+// A terminal whose own menu takes a press never reports its release: the press on a status
+// line does nothing, and keys and the next click work.
+TEST_F(MainMenuTest, AStatusLinePressWhoseReleaseNeverComesLocksNothing) {
+    const auto warpTo12 = [] { LaunchSettings.warpLevel = "12"; };
+    Show(GameKind::DoomII, warpTo12, Script().Press(288, 72, harness::kRight).Down());
+    EXPECT_EQ(LaunchSettings.warpLevel, "12");
+    EXPECT_EQ(harness::Fg(11, 4), 15) << harness::Dump();
+    Show(GameKind::DoomII, warpTo12,
+         Script().Press(288, 72, harness::kRight).Down().Click(288, 72));
+    EXPECT_EQ(LaunchSettings.warpLevel, "01");
+}
+
 TEST_F(MainMenuTest, TheWarpItemOpensEachGamesListWithThePointerHidden) {
     for (GameKind kind : kGameKinds) {
         Show(

@@ -481,6 +481,7 @@ void UseTerminalHost() {
     gTerminal.renderer = Renderer(ColourModeFor(env("COLORTERM"), env("TERM")),
                                   GlyphModeFor(env("LC_ALL"), env("LC_CTYPE"), env("LANG")),
                                   EraseModeFor(env("TERM")));
+    gTerminal.decoder = KeyDecoder(EscapeGlueFor(env("TERM"), env("STY"), env("TMUX")));
     if (pipe2(gSignalPipe, O_NONBLOCK | O_CLOEXEC) != 0) {
         WriteAll(STDERR_FILENO, "warpdeck: cannot set up signal handling\n");
         std::exit(1);
