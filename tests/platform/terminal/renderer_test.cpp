@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -162,8 +165,82 @@ TEST(RendererColours, TrueColourIsTheVgaPalette) {
               "\x1b[38;2;170;85;0;48;2;170;170;170m");
 }
 
+// xterm's entry as the terminal shows it: a cube of six levels, then 24 greys.
+struct Rgb {
+    double r, g, b;
+};
+Rgb Xterm256(int index) {
+    const int levels[6] = {0, 95, 135, 175, 215, 255};
+    if (index >= 232) {
+        const double grey = 8 + 10 * (index - 232);
+        return {grey, grey, grey};
+    }
+    return {static_cast<double>(levels[(index - 16) / 36]),
+            static_cast<double>(levels[(index - 16) / 6 % 6]),
+            static_cast<double>(levels[(index - 16) % 6])};
+}
+
+// The contrast ratio of two colours as WCAG defines it, from 1 to 21.
+double Contrast(const Rgb& a, const Rgb& b) {
+    const auto luminance = [](const Rgb& c) {
+        const auto linear = [](double v) {
+            v /= 255;
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The entries a colour sequence of the 256 colours names: foreground, background.
+std::pair<int, int> Entries(const std::string& sequence) {
+    int fg = -1;
+    int bg = -1;
+    std::sscanf(sequence.c_str(), "\x1b[38;5;%d;48;5;%dm", &fg, &bg);
+    return {fg, bg};
+}
+
+// In 256 colours each VGA colour is an entry of its own past the terminal's 16, within a
+// few steps of the VGA one; so the status panel's hot letters, bright white on grey, read
+// (a contrast of 2.38 : 1, where ANSI white on the 16 colours' grey gives 1.26 : 1).
+TEST(RendererColours, TwoHundredFiftySixColoursAreTheNearestToTheVgaPalette) {
+    const double vga[16][3] = {{0, 0, 0},     {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
+                               {170, 0, 0},   {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
+                               {85, 85, 85},  {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
+                               {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
+    std::set<int> entries;
+    for (int colour = 0; colour < 16; ++colour) {
+        const auto [fg, bg] = Entries(
+            platform::ColourSequence(platform::MakeAttr(colour, colour & 7), ColourMode::Xterm256));
+        EXPECT_GE(fg, 16) << colour;
+        EXPECT_EQ(bg, Entries(platform::ColourSequence(platform::MakeAttr(0, colour & 7),
+                                                       ColourMode::Xterm256))
+                          .second);
+        const Rgb shown = Xterm256(fg);
+        EXPECT_LE(std::abs(shown.r - vga[colour][0]) + std::abs(shown.g - vga[colour][1]) +
+                      std::abs(shown.b - vga[colour][2]),
+                  30)
+            << colour;
+        entries.insert(fg);
+    }
+    EXPECT_EQ(entries.size(), 16u);
+    const auto [white, grey] =
+        Entries(platform::ColourSequence(platform::MakeAttr(15, 7), ColourMode::Xterm256));
+    const double hotLetters = Contrast(Xterm256(white), Xterm256(grey));
+    EXPECT_GE(hotLetters, 2.0);
+    EXPECT_NEAR(hotLetters, 2.38, 0.01);
+    EXPECT_EQ(platform::ColourSequence(0x8F, ColourMode::Xterm256), "\x1b[38;5;231;48;5;16;5m");
+}
+
 TEST(RendererColours, ModesFromTheEnvironment) {
     EXPECT_EQ(platform::ColourModeFor("truecolor", "xterm-256color"), ColourMode::TrueColour);
+    EXPECT_EQ(platform::ColourModeFor("", "xterm-256color"), ColourMode::Xterm256);
+    EXPECT_EQ(platform::ColourModeFor("", "screen.xterm-256color"), ColourMode::Xterm256);
+    EXPECT_EQ(platform::ColourModeFor("rxvt-xpm", "rxvt-unicode-256color"), ColourMode::Xterm256);
+    EXPECT_EQ(platform::ColourModeFor("rxvt-xpm", "rxvt-unicode"), ColourMode::Ansi16)
+        << "an 88-colour rxvt-unicode has no entry past 87";
     EXPECT_EQ(platform::ColourModeFor("24bit", "xterm"), ColourMode::TrueColour);
     EXPECT_EQ(platform::ColourModeFor("", "xterm"), ColourMode::Ansi16);
     EXPECT_EQ(platform::ColourModeFor("yes", "xterm"), ColourMode::Ansi16);
@@ -250,7 +327,7 @@ TEST_F(RendererTest, MenuHighlightMovingOneRowIsCheap) {
                            "  Choose PWAD files.         "};
     for (int i = 0; i < 3; ++i) PutText(screen, 10 + i, 26, items[i], i == 0 ? 0x1F : 0x70);
     std::string drawn[3];
-    const ColourMode modes[] = {ColourMode::Ansi16, ColourMode::TrueColour,
+    const ColourMode modes[] = {ColourMode::Ansi16, ColourMode::Xterm256, ColourMode::TrueColour,
                                 ColourMode::LinuxConsole};
     for (int m = 0; m < 3; ++m) {
         Renderer menu{modes[m], GlyphMode::Utf8};
@@ -422,6 +499,7 @@ struct TerminalCase {
 const TerminalCase kTerminals[] = {
     {"Xterm16Colours", ColourMode::Ansi16, GlyphMode::Utf8, EraseMode::InColour, model::kXterm},
     {"XtermTruecolor", ColourMode::TrueColour, GlyphMode::Utf8, EraseMode::InColour, model::kXterm},
+    {"Xterm256Colours", ColourMode::Xterm256, GlyphMode::Utf8, EraseMode::InColour, model::kXterm},
     {"LinuxConsole", ColourMode::LinuxConsole, GlyphMode::Utf8, EraseMode::InColour,
      model::kLinuxConsole},
     {"GnuScreen", ColourMode::Ansi16, GlyphMode::Utf8, EraseMode::ToDefault, model::kGnuScreen},
@@ -511,8 +589,8 @@ INSTANTIATE_TEST_SUITE_P(, RendererOnTerminal, ::testing::ValuesIn(kTerminals),
                          });
 
 // The renderer's bytes through a tmux pane: a frame of blocks, a menu drawn on it, its
-// highlight moved, the erase cases, and a repaint, in 16 colours, truecolor and as for the
-// Linux console; after each, tmux's cells are what the screen says. (capture-pane leaves
+// highlight moved, the erase cases, and a repaint, in 16 colours, 256 colours, truecolor and
+// as for the Linux console; after each, tmux's cells are what the screen says. (capture-pane leaves
 // out the blanks an erase left at a row's end, so each row here ends in a block.)
 TEST(RendererInTmux, ShowsTheScreenInEachColourMode) {
     if (!e2e::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
@@ -536,7 +614,7 @@ TEST(RendererInTmux, ShowsTheScreenInEachColourMode) {
         Put(s, 12, 80, 178, 0x07);
         frames.push_back(s);
     }
-    const ColourMode modes[] = {ColourMode::Ansi16, ColourMode::TrueColour,
+    const ColourMode modes[] = {ColourMode::Ansi16, ColourMode::Xterm256, ColourMode::TrueColour,
                                 ColourMode::LinuxConsole};
     for (ColourMode mode : modes) {
         harness::TempTree tree;
