@@ -95,6 +95,16 @@ GlyphMode GlyphModeFor(std::string_view lcAll, std::string_view lcCtype, std::st
     return ContainsUtf8(locale) ? GlyphMode::Utf8 : GlyphMode::Ascii;
 }
 
+std::string WindowSizeRequest(int rows, int columns) {
+    if (rows <= 0 || columns <= 0 || (rows >= kScreenRows && columns >= kScreenColumns)) return {};
+    std::string request = "\033[8;";
+    AppendNumber(request, std::max(rows, kScreenRows));
+    request += ';';
+    AppendNumber(request, std::max(columns, kScreenColumns));
+    request += 't';
+    return request;
+}
+
 Renderer::Renderer(ColourMode colours, GlyphMode glyphs, EraseMode erase)
     : colours_(colours), glyphs_(glyphs), erase_(erase) {
     for (int ch = 0; ch < 256; ++ch) {

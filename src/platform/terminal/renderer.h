@@ -28,6 +28,11 @@ enum class EraseMode {
 EraseMode EraseModeFor(std::string_view term);
 GlyphMode GlyphModeFor(std::string_view lcAll, std::string_view lcCtype, std::string_view lang);
 
+// The window-size request of xterm and the terminals that follow it (CSI 8 ; rows ;
+// columns t) that makes a window of `rows` by `columns` at least as large as the screen,
+// and no smaller in either; nothing when it is (or its size is unknown, 0).
+std::string WindowSizeRequest(int rows, int columns);
+
 // The mouse pointer as the renderer draws it: the cell's attribute XOR 0x77.
 struct PointerCell {
     bool visible = false;

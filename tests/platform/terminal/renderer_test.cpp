@@ -391,6 +391,28 @@ TEST_F(RendererTest, SmallWindowShowsANoticeUntilLargeEnough) {
     EXPECT_NE(whole.find("\\r\\n\\e[Cx"), std::string::npos) << whole;
 }
 
+// A smaller window is asked to grow to the screen in what it lacks, keeping what it has
+// beyond; one large enough, or of no known size, is asked nothing.
+TEST(RendererWindow, TheSizeRequestGrowsAndNeverShrinks) {
+    const struct {
+        int rows, columns;
+        const char* request;
+    } cases[] = {
+        {24, 80, "\x1b[8;25;80t"},
+        {24, 132, "\x1b[8;25;132t"},
+        {50, 79, "\x1b[8;50;80t"},
+        {10, 20, "\x1b[8;25;80t"},
+        {25, 80, ""},
+        {60, 200, ""},
+        {0, 0, ""},
+        {0, 40, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::WindowSizeRequest(c.rows, c.columns), c.request)
+            << c.rows << " x " << c.columns;
+    }
+}
+
 TEST_F(RendererTest, RepaintOnRequestAndLeaving) {
     SentOnce();
     renderer.Invalidate();
