@@ -35,11 +35,9 @@ bool TerminalEmulatorAvailable(const TerminalEmulator& terminal) {
            (!terminal.insideScreen || access("/usr/bin/screen", X_OK) == 0);
 }
 
-TerminalWindow::TerminalWindow(const XDisplay& display, const TerminalEmulator& terminal,
-                               const std::string& command,
-                               const std::vector<std::string>& environment, int columns, int rows,
-                               const std::vector<std::string>& extra)
-    : environment_{"PATH=" + kPath, "DISPLAY=" + display.name()}, columns_(columns), rows_(rows) {
+std::vector<std::string> TerminalCommand(const TerminalEmulator& terminal,
+                                         const std::string& command, int columns, int rows,
+                                         const std::vector<std::string>& extra) {
     std::vector<std::string> argv{std::string("/usr/bin/") + terminal.program};
     for (const std::string& option : terminal.options) {
         argv.push_back(Replaced(Replaced(option, "{COLUMNS}", std::to_string(columns)), "{ROWS}",
@@ -52,6 +50,12 @@ TerminalWindow::TerminalWindow(const XDisplay& display, const TerminalEmulator& 
         argv.insert(argv.end(), {"/usr/bin/screen", "-q", "-c", "/dev/null"});
     }
     argv.insert(argv.end(), {"/bin/sh", "-c", command});
+    return argv;
+}
+
+TerminalWindow::TerminalWindow(const XDisplay& display, const std::vector<std::string>& argv,
+                               const std::vector<std::string>& environment, int columns, int rows)
+    : environment_{"PATH=" + kPath, "DISPLAY=" + display.name()}, columns_(columns), rows_(rows) {
     std::vector<std::string> env = environment_;
     env.insert(env.end(), environment.begin(), environment.end());
 

@@ -31,13 +31,19 @@ inline void PrintTo(const TerminalEmulator& terminal, std::ostream* out) {
 // Installed here, with GNU screen for those that run inside it.
 bool TerminalEmulatorAvailable(const TerminalEmulator& terminal);
 
+// The command line that starts `terminal` at `columns` x `rows` running `command` (a shell
+// line), with `extra` options before the command.
+std::vector<std::string> TerminalCommand(const TerminalEmulator& terminal,
+                                         const std::string& command, int columns = 80,
+                                         int rows = 25, const std::vector<std::string>& extra = {});
+
 class TerminalWindow {
   public:
-    // Starts `terminal` on `display` at `columns` x `rows`, running `command` (a shell
-    // line) with `environment` ("NAME=value") added to PATH and DISPLAY.
-    TerminalWindow(const XDisplay& display, const TerminalEmulator& terminal,
-                   const std::string& command, const std::vector<std::string>& environment,
-                   int columns = 80, int rows = 25, const std::vector<std::string>& extra = {});
+    // Runs `argv` (a terminal emulator, or what starts one in its place) on `display` with
+    // `environment` ("NAME=value") added to PATH and DISPLAY, and finds its window; its
+    // cells are taken to be `columns` x `rows`.
+    TerminalWindow(const XDisplay& display, const std::vector<std::string>& argv,
+                   const std::vector<std::string>& environment, int columns = 80, int rows = 25);
     ~TerminalWindow();
     TerminalWindow(const TerminalWindow&) = delete;
     TerminalWindow& operator=(const TerminalWindow&) = delete;
