@@ -411,7 +411,9 @@ void UseTerminalHost() {
     EnterRawMode();
     gTerminal.active = true;
     UpdateSize();
-    AskForTheScreensSize();
+    // Konsole takes the request for its screen and not its window: the screen grows out of
+    // sight, its top rows scrolled away. There the notice asks the user instead.
+    if (env("KONSOLE_VERSION").empty()) AskForTheScreensSize();
     SetBackend(Backend{WaitForTerminalInput, FlushFrame, ReleaseTerminal, ReclaimTerminal, End,
                        ForegroundTerminal, TerminalDescriptor});
 }
