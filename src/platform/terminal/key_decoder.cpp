@@ -192,9 +192,8 @@ void EmitMouse(int buttonCode, int column, int row, MouseEnd end, std::vector<De
         // A move, whatever button it names: rxvt-unicode names the last one released.
         report.kind = MouseReport::Kind::Move;
     } else if (end == MouseEnd::SgrRelease || (end == MouseEnd::Old && button == 3)) {
-        // The old report's release does not say which button; nor do terminals that lose
-        // a release (their own menu took the press) say which is still held: a release
-        // leaves none.
+        // A release leaves no button held: the old report does not say which one it was,
+        // and a terminal whose own menu took a press never reports that one's release.
         report.kind = MouseReport::Kind::Release;
         report.buttons = kAllButtons;
     } else if (button == 3) {
