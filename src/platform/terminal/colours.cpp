@@ -77,10 +77,18 @@ void AppendNumber(std::string& out, int n) {
     out.append(digits, end);
 }
 
-ColourMode ColourModeFor(std::string_view colorterm, std::string_view term) {
+ColourMode ColourModeFor(std::string_view colorterm, std::string_view term, bool gnuScreen) {
     if (OfFamily(term, "linux")) return ColourMode::LinuxConsole;
-    if (colorterm == "truecolor" || colorterm == "24bit") return ColourMode::TrueColour;
+    if (!gnuScreen && (colorterm == "truecolor" || colorterm == "24bit")) {
+        return ColourMode::TrueColour;
+    }
     return term.ends_with("-256color") ? ColourMode::Xterm256 : ColourMode::Ansi16;
+}
+
+bool InGnuScreen(std::string_view term, std::string_view sty, std::string_view tmux) {
+    const bool screenTerm =
+        term == "screen" || term.starts_with("screen.") || term.starts_with("screen-");
+    return !sty.empty() || (screenTerm && tmux.empty());
 }
 
 int Xterm256Of(int dosColour) {

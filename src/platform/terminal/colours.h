@@ -20,7 +20,13 @@ enum class ColourMode {
 // From the environment as the terminal sees it: COLORTERM saying truecolor or 24bit for
 // 24-bit colour, TERM ending in -256color for 256 colours, the Linux console's own 16
 // (which are the VGA palette; its 24-bit ones are only approximations) before either.
-ColourMode ColourModeFor(std::string_view colorterm, std::string_view term);
+// GNU screen (`gnuScreen`) drops 24-bit colours, whatever COLORTERM the terminal it runs in
+// left behind.
+ColourMode ColourModeFor(std::string_view colorterm, std::string_view term, bool gnuScreen = false);
+
+// GNU screen's own windows: STY, or TERM of its family outside tmux (which may say
+// "screen" too, and sets TMUX).
+bool InGnuScreen(std::string_view term, std::string_view sty, std::string_view tmux);
 
 // The entry of xterm's 256 colours sent for a DOS colour (0-15) in Xterm256.
 int Xterm256Of(int dosColour);

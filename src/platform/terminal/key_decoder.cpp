@@ -216,12 +216,6 @@ void EmitMouse(int buttonCode, int column, int row, MouseEnd end, std::vector<De
 
 }  // namespace
 
-EscapeGlue EscapeGlueFor(std::string_view term, std::string_view sty, std::string_view tmux) {
-    const bool screenTerm =
-        term == "screen" || term.starts_with("screen.") || term.starts_with("screen-");
-    return !sty.empty() || (screenTerm && tmux.empty()) ? EscapeGlue::Held : EscapeGlue::Alt;
-}
-
 DecodedInput DecodedInput::DosKey(std::string key) {
     DecodedInput event;
     event.key = std::move(key);

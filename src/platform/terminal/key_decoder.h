@@ -39,10 +39,6 @@ enum class EscapeGlue {
     Held,
 };
 
-// GNU screen holds a lone ESC (its own window, STY, or TERM of its family outside tmux,
-// which may also say "screen"); elsewhere ESC and a character is Alt+key.
-EscapeGlue EscapeGlueFor(std::string_view term, std::string_view sty, std::string_view tmux);
-
 class KeyDecoder {
   public:
     // How long an ESC waits for the rest of a sequence before it counts as the ESC key.

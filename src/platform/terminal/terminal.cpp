@@ -383,10 +383,12 @@ void UseTerminalHost() {
         const char* value = std::getenv(name);
         return std::string_view(value ? value : "");
     };
-    gTerminal.renderer = Renderer(ColourModeFor(env("COLORTERM"), env("TERM")),
+    // GNU screen drops 24-bit colours and holds a lone ESC until the next key.
+    const bool gnuScreen = InGnuScreen(env("TERM"), env("STY"), env("TMUX"));
+    gTerminal.renderer = Renderer(ColourModeFor(env("COLORTERM"), env("TERM"), gnuScreen),
                                   GlyphModeFor(env("LC_ALL"), env("LC_CTYPE"), env("LANG")),
                                   EraseModeFor(env("TERM")));
-    gTerminal.decoder = KeyDecoder(EscapeGlueFor(env("TERM"), env("STY"), env("TMUX")));
+    gTerminal.decoder = KeyDecoder(gnuScreen ? EscapeGlue::Held : EscapeGlue::Alt);
     if (!OpenSignalPipe()) {
         WriteAll(STDERR_FILENO, "warpdeck: cannot set up signal handling\n");
         std::exit(1);

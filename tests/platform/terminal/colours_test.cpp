@@ -106,7 +106,33 @@ TEST(Colours, TwoHundredFiftySixColoursAreTheNearestToTheVgaPalette) {
     EXPECT_EQ(platform::ColourSequence(0x8F, ColourMode::Xterm256), "\x1b[38;5;231;48;5;16;5m");
 }
 
+// GNU screen by its STY, or by TERM outside tmux (which may say "screen" too).
+TEST(Colours, GnuScreenIsKnownByStyOrTermOutsideTmux) {
+    const struct {
+        const char* term;
+        const char* sty;
+        const char* tmux;
+        bool screen;
+    } cases[] = {
+        {"screen", "", "", true},
+        {"screen.xterm-256color", "", "", true},
+        {"screen-256color", "", "", true},
+        {"xterm-256color", "4242.pts-0.host", "", true},  // screen's `term` setting
+        {"screen-256color", "", "/tmp/tmux-0/default,42,0", false},
+        {"tmux-256color", "", "/tmp/tmux-0/default,42,0", false},
+        {"xterm-256color", "", "", false},
+        {"screenful", "", "", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::InGnuScreen(c.term, c.sty, c.tmux), c.screen) << c.term << " " << c.sty;
+    }
+}
+
 TEST(Colours, ModesFromTheEnvironment) {
+    // GNU screen drops 24-bit colours: the COLORTERM of the terminal it runs in is not its.
+    EXPECT_EQ(platform::ColourModeFor("truecolor", "screen.xterm-256color", true),
+              ColourMode::Xterm256);
+    EXPECT_EQ(platform::ColourModeFor("truecolor", "screen", true), ColourMode::Ansi16);
     EXPECT_EQ(platform::ColourModeFor("truecolor", "xterm-256color"), ColourMode::TrueColour);
     EXPECT_EQ(platform::ColourModeFor("", "xterm-256color"), ColourMode::Xterm256);
     EXPECT_EQ(platform::ColourModeFor("", "screen.xterm-256color"), ColourMode::Xterm256);

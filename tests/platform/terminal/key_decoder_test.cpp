@@ -257,28 +257,6 @@ TEST(KeyDecoderTest, AnEscGluedToAMouseReportShowsTheTerminalHoldsEsc) {
     EXPECT_EQ(Describe(decoder.Feed("\x1bx")), Describe({Key(kEsc), Key("x")}));
 }
 
-TEST(KeyDecoderTest, GnuScreenHoldsEscape) {
-    const struct {
-        const char* term;
-        const char* sty;
-        const char* tmux;
-        EscapeGlue glue;
-    } cases[] = {
-        {"screen", "", "", EscapeGlue::Held},
-        {"screen.xterm-256color", "", "", EscapeGlue::Held},
-        {"screen-256color", "", "", EscapeGlue::Held},
-        {"xterm-256color", "4242.pts-0.host", "", EscapeGlue::Held},  // its `term` setting
-        {"screen-256color", "", "/tmp/tmux-0/default,42,0", EscapeGlue::Alt},
-        {"tmux-256color", "", "/tmp/tmux-0/default,42,0", EscapeGlue::Alt},
-        {"xterm-256color", "", "", EscapeGlue::Alt},
-        {"rxvt-unicode-256color", "", "", EscapeGlue::Alt},
-        {"screenful", "", "", EscapeGlue::Alt},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(platform::EscapeGlueFor(c.term, c.sty, c.tmux), c.glue) << c.term << " " << c.sty;
-    }
-}
-
 TEST(KeyDecoderTest, EscapeSettlesAfterThirtyMilliseconds) {
     KeyDecoder decoder;
     EXPECT_TRUE(decoder.Feed(kEsc).empty());
