@@ -32,8 +32,8 @@ std::string Lines(const std::vector<std::string>& lines) {
 
 // A configuration naming Doom in C:\GAMES\DOOM, which --setup keeps as configured and to
 // which it adds Doom II from the IWAD it finds.
-const std::string kDoomOnly = Lines({"VERSION 3.7 CONFIGURATION FILE", "NOULTIMATE", "C",
-                                     "GAMES\\DOOM\\", "", "", "", "", "", ""});
+const std::string kDoomOnly = Lines(
+    {"VERSION 3.7 CONFIGURATION FILE", "NOULTIMATE", "C", "GAMES\\DOOM\\", "", "", "", "", "", ""});
 
 TEST(SetupKilled, AtAnyMomentItLeavesTheOldConfigurationOrTheNewOne) {
     harness::TempTree tree;
@@ -53,8 +53,8 @@ TEST(SetupKilled, AtAnyMomentItLeavesTheOldConfigurationOrTheNewOne) {
     };
     const auto setup = [&](std::chrono::milliseconds limit) {
         tree.WriteFile("home/.config/warpdeck/WARPDECK.CFG", kDoomOnly);
-        return harness::RunCommand({harness::WarpdeckBinary(), "--setup"}, tree.path(),
-                                   environment, limit);
+        return harness::RunCommand({harness::WarpdeckBinary(), "--setup"}, tree.path(), environment,
+                                   limit);
     };
 
     const auto begun = std::chrono::steady_clock::now();
@@ -63,8 +63,8 @@ TEST(SetupKilled, AtAnyMomentItLeavesTheOldConfigurationOrTheNewOne) {
         std::chrono::steady_clock::now() - begun);
     ASSERT_EQ(whole.status, 0) << whole.output;
     const std::string written = tree.ReadFile("home/.config/warpdeck/WARPDECK.CFG");
-    ASSERT_EQ(written, Lines({"VERSION 3.7 CONFIGURATION FILE", "NOULTIMATE", "C",
-                              "GAMES\\DOOM\\", "W", "DOOM2\\", "", "", "", ""}));
+    ASSERT_EQ(written, Lines({"VERSION 3.7 CONFIGURATION FILE", "NOULTIMATE", "C", "GAMES\\DOOM\\",
+                              "W", "DOOM2\\", "", "", "", ""}));
 
     // Killed at a moment drawn from the whole run, by a fixed seed.
     std::mt19937 random(20240601);
