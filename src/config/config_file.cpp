@@ -160,6 +160,15 @@ ConfigurationFound ReadConfiguration() {
 ScreenId ResetConfiguration() {
     // A load the trap cut short may have left the file open.
     platform::FileClose(kConfigFile);
+    // Opened to write, as the load opens it, so that a home where the answers could not be
+    // saved (a read-only one, a pipe in the file's place) ends here and not after them; a
+    // file made only for that goes again. A link is left to the save.
+    if (!platform::FileIsLink(kConfigFileName)) {
+        const bool existed = platform::NameExists(kConfigFileName);
+        platform::FileOpen(kConfigFile, kConfigFileName, platform::FileMode::ReadWrite);
+        platform::FileClose(kConfigFile);
+        if (!existed) platform::FileDelete(kConfigFileName);
+    }
     // The file stays as it is until the dialog's answers are written in its place, so a
     // dialog left by Ctrl+C or a signal loses nothing; what it holds is offered.
     ReadWithoutChange(PreviousConfiguration);

@@ -202,17 +202,23 @@ TEST_F(BadFiles, WhatIsNoFileEndsInTheTrapAndStaysAsItWas) {
          },
          "C:\\GAMES\\DOOM\\PARMS.BAT", batch},
     };
+    // Any key loads the configuration. C asks for a new one, which could not be saved in
+    // place of a pipe, so that ends at once too; a link is left for the save to replace.
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::filesystem::remove_all(startDir);
-        std::filesystem::remove(tree.Host(batch));
-        tree.MakeDir("c/WARPDECK");
-        c.make();
-        const harness::RunOutcome outcome = Run(Script().Key("x"));
-        Expect(outcome, Outcome::Trap, c.named + " (");
-        EXPECT_NE(outcome.message.find("): not a regular file"), std::string::npos)
-            << outcome.message;
-        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(tree.Host(c.kept))));
+        for (const char* key : {"x", "c"}) {
+            if (*key == 'c' && std::string_view(c.name) != "WARPDECK.CFG a pipe") continue;
+            SCOPED_TRACE(std::string(c.name) + ", " + key + " at the title");
+            std::filesystem::remove_all(startDir);
+            std::filesystem::remove(tree.Host(batch));
+            tree.MakeDir("c/WARPDECK");
+            c.make();
+            const harness::RunOutcome outcome = Run(Script().Key(key));
+            Expect(outcome, Outcome::Trap, c.named + " (");
+            EXPECT_NE(outcome.message.find("): not a regular file"), std::string::npos)
+                << outcome.message;
+            EXPECT_TRUE(
+                std::filesystem::exists(std::filesystem::symlink_status(tree.Host(c.kept))));
+        }
     }
 }
 
