@@ -93,8 +93,8 @@ std::string ReadAnswerKey() {
     return platform::UpperCase(ReadKey());
 }
 
-// A line that would leave the screen is moved in, and one longer than the screen shows
-// its end, where the directory is told apart.
+// A line longer than the room up to `lastColumn` shows its end, where the directory is
+// told apart.
 void PrintWithin(int row, int column, std::string line, int lastColumn) {
     const int width = lastColumn - column + 1;
     if (static_cast<int>(line.size()) > width)
@@ -102,6 +102,7 @@ void PrintWithin(int row, int column, std::string line, int lastColumn) {
     PrintAt(row, column, line);
 }
 
+// On the summary row, a line that would leave the screen is moved in.
 void PrintSummaryRow(int column, const std::string& line) {
     const int width = platform::kScreenColumns;
     if (column + static_cast<int>(line.size()) - 1 > width)
