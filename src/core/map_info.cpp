@@ -155,7 +155,11 @@ std::optional<NamedMap> MapOfHead(std::string_view word) {
         map.warp = *number;
         return map;
     }
-    if (word.empty() || word.size() > kLumpNameBytes) return std::nullopt;
+    // A number out of range names no map, nor a lump.
+    if (word.empty() || word.size() > kLumpNameBytes ||
+        word.find_first_not_of("0123456789") == std::string_view::npos) {
+        return std::nullopt;
+    }
     for (char c : word) map.lump += AsciiUpper(c);
     if (map.lump.size() == 5 && map.lump.compare(0, 3, "MAP") == 0) {
         map.warp = MapNumber(map.lump.substr(3)).value_or(0);

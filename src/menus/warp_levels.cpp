@@ -22,10 +22,13 @@ constexpr int kLegendColumn = 60;
 // The last column a name reaches: the screen's last one stays blank, as a margin.
 constexpr int kLastColumn = 79;
 
-// A game of episodes: the first column holds E1 and E2, the right column E3 and E4; a
-// fifth episode stands under the entry's prompt, which holds rows 6 to 13 from column 60.
+// A game of episodes: the first column holds E1 and E2, the right column E3 and E4. Five
+// episodes stand in three columns, closer together, so that each name fits whole: the
+// fifth under the entry's prompt, which holds rows 6 to 13 from column 60.
 constexpr int kFirstEpisodeRow = 5;
-constexpr int kFifthEpisodeColumn = 60;
+constexpr int kFiveEpisodesRightColumn = 28;
+constexpr int kPromptColumn = 60;
+constexpr int kFifthEpisodeColumn = 56;
 
 // A numbered game: 1 to 21 on rows 3 to 23, 22 to 32 on rows 3 to 13 of the right column.
 // More numbers than that fill the columns in turn, the right one around the prompt's row,
@@ -52,11 +55,14 @@ std::span<const std::string_view> HeadingOf(WarpStyle style) {
     return kNumberHeading;  // not reached: every style is a case above
 }
 
-Place EpisodePlace(const GameTraits& game, const PlayedLevel& level) {
-    const int right = game.levels.rightColumn;
+Place EpisodePlace(const GameTraits& game, const PlayedLevels& levels, const PlayedLevel& level) {
+    const bool five = levels.episodes >= 5;
+    const int right = five ? kFiveEpisodesRightColumn : game.levels.rightColumn;
+    // The column after the right one, or the entry's prompt.
+    const int next = five ? kFifthEpisodeColumn : kPromptColumn;
     const int row = kFirstEpisodeRow + (level.episode % 2 == 0 ? 9 : 0) + level.number - 1;
     if (level.episode <= 2) return {row, 1, right - 2};
-    if (level.episode <= 4) return {row, right, kFifthEpisodeColumn - 1 - right};
+    if (level.episode <= 4) return {row, right, next - 1 - right};
     return {kFirstEpisodeRow + 9 + level.number - 1, kFifthEpisodeColumn,
             kLastColumn - kFifthEpisodeColumn + 1};
 }
@@ -119,7 +125,8 @@ void PrintLevelList(const GameTraits& game, const PlayedLevels& levels) {
     for (std::string_view line : HeadingOf(game.warp)) PrintAt(row++, 1, line);
     if (levels.anyFromPwad) PrintAt(1, kLegendColumn, kPwadLegend);
     if (game.warp == WarpStyle::EpisodeMap) {
-        for (const PlayedLevel& level : levels.levels) PrintEntry(EpisodePlace(game, level), level);
+        for (const PlayedLevel& level : levels.levels)
+            PrintEntry(EpisodePlace(game, levels, level), level);
         return;
     }
     const std::vector<Place> places = NumberPlaces(game, levels);
