@@ -213,7 +213,8 @@ std::vector<NamedMap> MapinfoLevelNames(std::string_view text) {
     Scanner scanner(text);
     size_t depth = 0;
     // The map whose lines or block come now: Hexen's "warptrans 5" belongs to it.
-    std::optional<size_t> current;
+    constexpr size_t kNone = static_cast<size_t>(-1);
+    size_t current = kNone;
     for (;;) {
         const Token token = scanner.Next();
         switch (token.kind) {
@@ -223,11 +224,11 @@ std::vector<NamedMap> MapinfoLevelNames(std::string_view text) {
                 return depth == 0 ? maps : std::vector<NamedMap>{};
             case Kind::Open:
                 // A block of another section (a cluster's, an episode's).
-                if (depth++ == 0) current.reset();
+                if (depth++ == 0) current = kNone;
                 continue;
             case Kind::Close:
                 if (depth == 0) return {};
-                if (--depth == 0) current.reset();
+                if (--depth == 0) current = kNone;
                 continue;
             case Kind::Word:
                 break;
@@ -246,7 +247,7 @@ std::vector<NamedMap> MapinfoLevelNames(std::string_view text) {
                 scanner.Next();
                 if (scanner.Next().kind != Kind::Text) return {};
             }
-            current.reset();
+            current = kNone;
             if (map) {
                 maps.push_back(std::move(*map));
                 current = maps.size() - 1;
@@ -258,16 +259,16 @@ std::vector<NamedMap> MapinfoLevelNames(std::string_view text) {
             continue;
         }
         if (depth == 0 && IsSectionHead(token.text)) {
-            current.reset();
+            current = kNone;
             continue;
         }
-        if (current && depth <= 1 &&
+        if (current != kNone && depth <= 1 &&
             (SameWord(token.text, "warptrans") || SameWord(token.text, "levelnum"))) {
             if (scanner.Peek().kind == Kind::Equals) scanner.Next();
             const Token number = scanner.Peek();
             if (number.kind != Kind::Word) continue;
             scanner.Next();
-            if (const std::optional<int> warp = MapNumber(number.text)) maps[*current].warp = *warp;
+            if (const std::optional<int> warp = MapNumber(number.text)) maps[current].warp = *warp;
         }
     }
 }

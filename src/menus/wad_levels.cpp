@@ -40,14 +40,16 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// ExMy or MAPxx: the marker lump that begins a map.
-bool IsMapLump(const std::string& name) {
-    if (name.size() == 4) {
-        return name[0] == 'E' && name[1] >= '1' && name[1] <= '9' && name[2] == 'M' &&
-               name[3] >= '1' && name[3] <= '9';
+// The slot of ExMy or MAPxx, the marker lump that begins a map; none for another lump.
+std::optional<size_t> MapSlot(std::string_view name) {
+    if (name.size() == 4 && name[0] == 'E' && name[1] >= '1' && name[1] <= '9' && name[2] == 'M' &&
+        name[3] >= '1' && name[3] <= '9') {
+        return static_cast<size_t>((name[1] - '1') * 9 + (name[3] - '1'));
     }
-    return name.size() == 5 && name.compare(0, 3, "MAP") == 0 && IsDigit(name[3]) &&
-           IsDigit(name[4]) && name != "MAP00";
+    if (name.size() == 5 && name.substr(0, 3) == "MAP" && IsDigit(name[3]) && IsDigit(name[4])) {
+        return static_cast<size_t>(81 + (name[3] - '0') * 10 + (name[4] - '0'));
+    }
+    return std::nullopt;
 }
 
 std::shared_ptr<const WadLevels> Read(const std::string& dosPath, const GameTraits& game) {
@@ -57,8 +59,8 @@ std::shared_ptr<const WadLevels> Read(const std::string& dosPath, const GameTrai
     std::optional<platform::WadLump> dehacked, umapinfo, mapinfo;
     const bool read = wad->ForEachLump([&](const platform::WadLump& lump) {
         const std::string name = Upper(lump.name);
-        if (IsMapLump(name)) {
-            levels->maps.push_back(name);
+        if (const std::optional<size_t> slot = MapSlot(name)) {
+            levels->maps.set(*slot);
         } else if (name == "DEHACKED") {
             dehacked = lump;
         } else if (name == "UMAPINFO") {
@@ -69,8 +71,6 @@ std::shared_ptr<const WadLevels> Read(const std::string& dosPath, const GameTrai
         return true;
     });
     if (!read) return nullptr;
-    std::sort(levels->maps.begin(), levels->maps.end());
-    levels->maps.erase(std::unique(levels->maps.begin(), levels->maps.end()), levels->maps.end());
 
     const LevelSources& sources = game.levelSources;
     std::string text;
@@ -88,7 +88,8 @@ std::shared_ptr<const WadLevels> Read(const std::string& dosPath, const GameTrai
 }  // namespace
 
 bool WadLevels::Holds(std::string_view lump) const {
-    return std::binary_search(maps.begin(), maps.end(), lump);
+    const std::optional<size_t> slot = MapSlot(lump);
+    return slot && maps.test(*slot);
 }
 
 std::shared_ptr<const WadLevels> LevelsOfWad(const std::string& dosPath, const GameTraits& game) {

@@ -2,6 +2,8 @@
 // each version of the file and kept for the choices that follow.
 #pragma once
 
+#include <bitset>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,8 +12,13 @@
 #include "core/game_traits.h"
 #include "core/level_lumps.h"
 
+// A place for each map's marker lump: E1M1 to E9M9, then MAP00 to MAP99.
+inline constexpr size_t kMapSlots = 81 + 100;
+
 struct WadLevels {
-    std::vector<std::string> maps;  // the map lumps it holds (E1M1, MAP07), sorted
+    // The map lumps it holds, so that however many lumps a directory has, what is kept of
+    // them has one size.
+    std::bitset<kMapSlots> maps;
     // The names of its last lump of each kind that the game reads; none of a lump that is
     // missing, broken or larger than kMostLevelLumpBytes.
     std::vector<NamedMap> umapinfo;
