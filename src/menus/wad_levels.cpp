@@ -21,7 +21,7 @@ struct KeptWad {
     std::shared_ptr<const WadLevels> levels;
 };
 
-std::vector<KeptWad>& Kept() {
+std::vector<KeptWad>& KeptWads() {
     static std::vector<KeptWad> kept;
     return kept;
 }
@@ -52,6 +52,24 @@ std::optional<size_t> MapSlot(std::string_view name) {
     return std::nullopt;
 }
 
+// What is kept of a lump's names: the last entry of each map, a name no longer than a
+// screen's row could show of it, so that however large the lump, what is kept stays small.
+std::vector<NamedMap> Kept(std::vector<NamedMap> names) {
+    constexpr size_t kMostNameBytes = 4 * 80;  // 80 characters of UTF-8
+    std::vector<std::optional<NamedMap>> bySlot(kMapSlots);
+    for (NamedMap& map : names) {
+        if (const std::optional<size_t> slot = MapSlot(map.lump)) {
+            if (map.name.size() > kMostNameBytes) map.name.resize(kMostNameBytes);
+            bySlot[*slot] = std::move(map);
+        }
+    }
+    std::vector<NamedMap> kept;
+    for (std::optional<NamedMap>& map : bySlot) {
+        if (map) kept.push_back(std::move(*map));
+    }
+    return kept;
+}
+
 std::shared_ptr<const WadLevels> Read(const std::string& dosPath, const GameTraits& game) {
     const std::optional<platform::Wad> wad = platform::Wad::OpenDos(dosPath);
     if (!wad) return nullptr;
@@ -78,10 +96,10 @@ std::shared_ptr<const WadLevels> Read(const std::string& dosPath, const GameTrai
         return lump && wad->ReadLump(*lump, kMostLevelLumpBytes, text) == platform::LumpRead::Read;
     };
     if (!sources.bexPrefix.empty() && readText(dehacked)) {
-        levels->bex = BexLevelNames(text, sources.bexPrefix);
+        levels->bex = Kept(BexLevelNames(text, sources.bexPrefix));
     }
-    if (sources.umapinfo && readText(umapinfo)) levels->umapinfo = UmapinfoLevelNames(text);
-    if (readText(mapinfo)) levels->mapinfo = MapinfoLevelNames(text);
+    if (sources.umapinfo && readText(umapinfo)) levels->umapinfo = Kept(UmapinfoLevelNames(text));
+    if (readText(mapinfo)) levels->mapinfo = Kept(MapinfoLevelNames(text));
     return levels;
 }
 
@@ -96,7 +114,7 @@ std::shared_ptr<const WadLevels> LevelsOfWad(const std::string& dosPath, const G
     const std::optional<platform::FileVersion> version = platform::FileVersionOf(dosPath);
     if (!version) return nullptr;
     const std::string path = platform::AbsoluteDosPath(dosPath);
-    std::vector<KeptWad>& kept = Kept();
+    std::vector<KeptWad>& kept = KeptWads();
     const auto same = std::find_if(kept.begin(), kept.end(), [&](const KeptWad& wad) {
         return wad.kind == game.kind && wad.dosPath == path && wad.version == *version;
     });

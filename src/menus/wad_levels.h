@@ -19,8 +19,9 @@ struct WadLevels {
     // The map lumps it holds, so that however many lumps a directory has, what is kept of
     // them has one size.
     std::bitset<kMapSlots> maps;
-    // The names of its last lump of each kind that the game reads; none of a lump that is
-    // missing, broken or larger than kMostLevelLumpBytes.
+    // The names of its last lump of each kind that the game reads, the last entry of each
+    // map in map order; none of a lump that is missing, broken or larger than
+    // kMostLevelLumpBytes.
     std::vector<NamedMap> umapinfo;
     std::vector<NamedMap> mapinfo;
     std::vector<NamedMap> bex;
