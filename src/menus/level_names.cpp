@@ -66,7 +66,7 @@ std::string ScreenText(std::string_view name) {
 }
 
 // The name a WAD gives a map: UMAPINFO's over MAPINFO's over DEHACKED's, as the engines
-// that read more than one let the first win; the last entry of a lump for the map.
+// that read a map's own entry let it win over the strings; a lump's last entry for it.
 std::optional<std::string> NameIn(const WadLevels& wad, const std::string& lump) {
     for (const std::vector<NamedMap>* names : {&wad.umapinfo, &wad.mapinfo, &wad.bex}) {
         for (auto it = names->rbegin(); it != names->rend(); ++it) {
@@ -76,9 +76,11 @@ std::optional<std::string> NameIn(const WadLevels& wad, const std::string& lump)
     return std::nullopt;
 }
 
-// The level on `lump`, named by the WADs in their order; `known` is the game's own name
-// for it (empty when it has none), which also keeps its spelling where a WAD gives the
-// same name in another case (Hexen's MAPINFO names its levels in capitals).
+// The level on `lump`, named by the WADs in their order, or by `decided` alone: the name
+// of the MAPINFO that numbers the levels (Hexen's). `known` is the game's own name for it
+// (empty when it has none), which also keeps its spelling where a WAD gives the same name
+// in another case (Hexen's MAPINFO names its levels in capitals). Marked when a PWAD
+// holds the map or names it.
 PlayedLevel Level(const std::vector<Played>& wads, const std::string& lump, std::string_view known,
                   const std::optional<std::string>& decided) {
     std::string name(known);
