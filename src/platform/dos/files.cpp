@@ -338,6 +338,22 @@ std::optional<std::pair<int64_t, int64_t>> FileStamp(std::string_view dosPath) {
     }
 }
 
+std::optional<FileVersion> FileVersionOf(std::string_view dosPath) {
+    try {
+        const std::string host = ResolveDosPath(dosPath, "find");
+        struct stat st {};
+        if (stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+        auto nanoseconds = [](const timespec& t) {
+            return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+        };
+        return FileVersion{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                           static_cast<int64_t>(st.st_size), nanoseconds(st.st_mtim),
+                           nanoseconds(st.st_ctim)};
+    } catch (const DosError&) {
+        return std::nullopt;
+    }
+}
+
 int64_t FileSize(std::string_view dosPath) {
     const auto stamp = FileStamp(dosPath);
     return stamp ? stamp->first : -1;

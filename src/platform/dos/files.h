@@ -91,6 +91,19 @@ int64_t FileSize(std::string_view dosPath);
 // A file's size and the time of its last change in nanoseconds, to tell whether it was
 // written; none when it is missing, no regular file, or cannot be reached.
 std::optional<std::pair<int64_t, int64_t>> FileStamp(std::string_view dosPath);
+// What tells one version of a file from another, through a link: the file itself (device
+// and inode), its size and the times of its last change and status change in nanoseconds.
+// A file replaced, rewritten or linked anew shows a version of its own.
+struct FileVersion {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t modified = 0;
+    int64_t changed = 0;
+    bool operator==(const FileVersion&) const = default;
+};
+// None when the name is missing, is no regular file, or cannot be reached.
+std::optional<FileVersion> FileVersionOf(std::string_view dosPath);
 
 struct DirectoryEntry {
     std::string name;      // the DOS name: 8.3 upper-cased, or the alias of a longer host name
