@@ -215,7 +215,7 @@ TEST_F(ChocolateE2e, ADemoSavedInLowerCaseIsPlayedBack) {
     ASSERT_TRUE(session->WaitForText("Playing LCDEMO.LMP")) << session->Capture();
     Run();
     EXPECT_EQ(received, (Args{engineBinary, "-iwad", "DOOM2.WAD", "-savedir", ".", "-DEVPARM",
-                              "-WARP", "01", "-PLAYDEMO", "lcdemo", "-SKILL", "3"}));
+                              "-PLAYDEMO", "lcdemo", "-SKILL", "3"}));
     AtExitScreen();
     EXPECT_FALSE(e2e::ProcessRunning(engine));
     EXPECT_TRUE(Contains(EngineLog(), "Playing demo lcdemo.lmp.")) << EngineLog();
