@@ -233,8 +233,8 @@ class HereticHexenFilesE2e : public HereticHexenE2e,
                              public ::testing::WithParamInterface<EngineCase> {};
 
 // A PWAD chosen on the menus goes into a parameter file written there, with the warp;
-// read back, the engine is handed the file, opens it, loads the PWAD and starts on the
-// level.
+// read back, the engine is handed the file's words, each option once, loads the PWAD and
+// starts on the level.
 TEST_P(HereticHexenFilesE2e, APwadInAParameterFileIsLoaded) {
     const EngineCase& c = GetParam();
     Prepare(c.engine, c.game);
@@ -250,9 +250,14 @@ TEST_P(HereticHexenFilesE2e, APwadInAParameterFileIsLoaded) {
     SaveAndReadParameterFile("setup");
     RecordDemo("pardemo");
     Run();
+    // The file's -DEVPARM, warp and PWAD; its class and skill give way to the menus'.
     Args expected = WrapperFront(engineBinary, c.engine, Iwad(), SaveFolder());
-    expected.pop_back();  // -DEVPARM is in the parameter file
-    expected.push_back("@SETUP.PAR");
+    if (c.game == PortGame::Heretic) {
+        expected.insert(expected.end(), {"-WARP", "1", "2"});
+    } else {
+        expected.insert(expected.end(), {"-WARP", "03"});
+    }
+    expected.insert(expected.end(), {"-FILE", "MYWAD.WAD"});
     if (c.game == PortGame::Hexen) expected.insert(expected.end(), {"-CLASS", "0"});
     expected.insert(expected.end(), {"-RECORD", "PARDEMO", "-SKILL", "3"});
     EXPECT_EQ(received, expected);
@@ -260,7 +265,6 @@ TEST_P(HereticHexenFilesE2e, APwadInAParameterFileIsLoaded) {
     AtExitScreen();
     EXPECT_TRUE(tree.Exists("c/GAMES/" + gameName + "/SETUP.PAR")) << "created under its DOS name";
     const std::string log = EngineLog();
-    EXPECT_TRUE(Contains(log, "Found response file SETUP.PAR")) << log;
     EXPECT_TRUE(Contains(log, " adding MYWAD.WAD")) << log;
     const std::string demo = ReadHostFile(e2e::FindIgnoringCase(gameDir, "PARDEMO.LMP"));
     EXPECT_EQ(HeaderBytes(demo, 3), (c.game == PortGame::Heretic ? std::vector<int>{2, 1, 2}
