@@ -68,11 +68,8 @@ void BuildCommandLine(bool writeBatch) {
     // A parameter file stands in for everything above.
     if (s.useParameterFile == 1) text = " @" + s.parameterFile;
     if (!game.classes.empty()) text += " -CLASS " + s.hexenClass;
-    // A slot below 7 is passed on; kNoSaveSlot adds nothing.
-    if (s.saveSlot < 7) {
-        const std::string slot = std::to_string(s.saveSlot);
-        text += " -LOADGAME " + slot.substr(slot.size() - 1);
-    }
+    // The slot as the engine numbers it (Crispy Doom's and Woof's go up to 77).
+    if (s.saveSlot != kNoSaveSlot) text += " -LOADGAME " + std::to_string(s.saveSlot);
     if (!s.demoToRecord.empty()) text += " -RECORD " + s.demoToRecord;
     if (!s.demoToPlay.empty()) text += " -PLAYDEMO " + s.demoToPlay;
     for (const FlagOption& option : kFlagOptions) {

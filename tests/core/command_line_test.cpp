@@ -68,8 +68,9 @@ const CommandCase kCases[] = {
      "-TURBO 255 -SKILL 5"},
     {"SaveSlotZero", GameKind::Doom, [] { LaunchSettings.saveSlot = 0; },
      " -DEVPARM -WARP 1 1 -LOADGAME 0 -SKILL 3"},
-    {"SaveSlotSixIsTheLastLoaded", GameKind::DoomII, [] { LaunchSettings.saveSlot = 6; },
-     " -DEVPARM -WARP 01 -LOADGAME 6 -SKILL 3"},
+    // Crispy Doom and Woof number their last page's slots 70 to 77.
+    {"SaveSlotOfTwoDigits", GameKind::DoomII, [] { LaunchSettings.saveSlot = 77; },
+     " -DEVPARM -WARP 01 -LOADGAME 77 -SKILL 3"},
     {"SaveSlotNineMeansNone", GameKind::DoomII, [] { LaunchSettings.saveSlot = 9; },
      " -DEVPARM -WARP 01 -SKILL 3"},
     {"PlaybackDemoAndOneFlag", GameKind::Doom,

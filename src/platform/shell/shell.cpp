@@ -212,31 +212,20 @@ std::string Extension(const std::string& name) {
     return UpperCase(name.substr(dot));
 }
 
-// The lookup order: a host program of exactly that name, then NAME.COM, NAME.EXE and
-// NAME.BAT. A name with a DOS extension is always that kind of file, so that a game
-// directory where every file looks executable (a FAT stick) still runs its DOS programs.
 std::optional<BatchCall> RunProgram(const std::string& name, std::string_view tail,
                                     const Context& context) {
-    const std::string ext = Extension(name);
-    if (ext == ".BAT") {
-        if (auto host = FindRegularFile(name)) return BatchCall{*host, context};
-    } else if (ext == ".COM" || ext == ".EXE") {
-        if (auto host = FindRegularFile(name)) {
-            RunDos(name, *host, tail, context);
+    const ProgramFile program = FindProgram(name);
+    switch (program.kind) {
+        case ProgramFile::Kind::Batch:
+            return BatchCall{program.host, context};
+        case ProgramFile::Kind::Dos:
+            RunDos(name, program.host, tail, context);
             return std::nullopt;
-        }
-    } else {
-        if (auto host = FindRegularFile(name); host && IsExecutableFile(*host)) {
-            RunHost(name, *host, tail, context);
+        case ProgramFile::Kind::Host:
+            RunHost(name, program.host, tail, context);
             return std::nullopt;
-        }
-        for (const char* dosExt : {".COM", ".EXE"}) {
-            if (auto host = FindRegularFile(name + dosExt)) {
-                RunDos(name, *host, tail, context);
-                return std::nullopt;
-            }
-        }
-        if (auto host = FindRegularFile(name + ".BAT")) return BatchCall{*host, context};
+        case ProgramFile::Kind::None:
+            break;
     }
     PrintLine("Bad command or file name");
     gShell.lastProgram = {ProgramOutcome::Kind::NotFound, 0, {}, {}};
@@ -323,6 +312,27 @@ void RunBatch(BatchCall call) {
 }
 
 }  // namespace
+
+// The lookup order: a host program of exactly that name, then NAME.COM, NAME.EXE and
+// NAME.BAT. A name with a DOS extension is always that kind of file, so that a game
+// directory where every file looks executable (a FAT stick) still runs its DOS programs.
+ProgramFile FindProgram(const std::string& name) {
+    const std::string ext = Extension(name);
+    if (ext == ".BAT") {
+        if (auto host = FindRegularFile(name)) return {ProgramFile::Kind::Batch, *host};
+    } else if (ext == ".COM" || ext == ".EXE") {
+        if (auto host = FindRegularFile(name)) return {ProgramFile::Kind::Dos, *host};
+    } else {
+        if (auto host = FindRegularFile(name); host && IsExecutableFile(*host)) {
+            return {ProgramFile::Kind::Host, *host};
+        }
+        for (const char* dosExt : {".COM", ".EXE"}) {
+            if (auto host = FindRegularFile(name + dosExt)) return {ProgramFile::Kind::Dos, *host};
+        }
+        if (auto host = FindRegularFile(name + ".BAT")) return {ProgramFile::Kind::Batch, *host};
+    }
+    return {};
+}
 
 const ProgramOutcome& LastProgramOutcome() {
     return gShell.lastProgram;
