@@ -297,6 +297,14 @@ bool FileIsLink(std::string_view dosPath) {
     return st && S_ISLNK(st->st_mode);
 }
 
+std::string NameOnDisk(std::string_view dosPath) {
+    try {
+        return HostBaseName(ResolveDosPath(dosPath, "find"));
+    } catch (const DosError&) {
+        return {};
+    }
+}
+
 bool NameExists(std::string_view dosPath) {
     return OwnStatus(dosPath).has_value();
 }

@@ -63,6 +63,9 @@ bool FileExists(std::string_view dosPath);
 // True when the name is a symbolic link, whether or not what it points to exists; false
 // when there is no such name or it cannot be resolved.
 bool FileIsLink(std::string_view dosPath);
+// The name a file has on disk, its last part in UTF-8 ("a\\b.wad" for its alias), for a
+// screen to show or to judge; "" when the name cannot be resolved.
+std::string NameOnDisk(std::string_view dosPath);
 // True when the name stands in its directory in any form: a file, a directory, a link,
 // also one that leads nowhere.
 bool NameExists(std::string_view dosPath);
