@@ -175,6 +175,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < words.size(); ++i) CheckArgument(words[i], arguments[i], here);
     fuzz::Check(platform::HostArguments(tail) == arguments, "the same tail, the same arguments");
 
+    // As the DOS games read it: words of the bytes they do not split at, and the one
+    // response file of the tail a word that begins with '@'.
+    for (const std::string& word : platform::DosResponseFileWords(tail)) {
+        fuzz::Check(!word.empty() && std::none_of(word.begin(), word.end(),
+                                                  [](char c) {
+                                                      const auto byte =
+                                                          static_cast<unsigned char>(c);
+                                                      return byte <= ' ' || byte > 'z';
+                                                  }),
+                    "a DOS word holds no byte the DOS games split at");
+    }
+    if (const auto place = platform::FirstResponseWord(tail)) {
+        fuzz::Check(place->length > 0 && place->offset + place->length <= tail.size() &&
+                        tail[place->offset] == '@',
+                    "the response file's word lies in the tail and begins with '@'");
+    }
+
     // The tail is also the response file's text, as a parameter file holds one.
     fuzz::WriteFile("c/START/SETUP.PAR", std::string(tail));
     CheckResponseFile(tail, here);

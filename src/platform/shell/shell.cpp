@@ -140,7 +140,7 @@ Handler FindCommand(std::string_view upperName) {
 void UseResponseCopy(DosProgram& program) {
     const std::optional<WordPlace> place = FirstResponseWord(program.commandTail);
     if (!place) return;
-    std::vector<std::string> word =
+    const std::vector<std::string> word =
         SplitAtBlanks(std::string_view(program.commandTail).substr(place->offset, place->length));
     if (word.size() != 1) return;
     const std::string dosName = word.front().substr(1);
