@@ -5,10 +5,9 @@
 // savegame list read ahead, just after the directory changed and while it is being read
 // ahead, with the peak memory of each; keys while the directories are read ahead; the
 // launch beside a bare posix_spawn; every menu's highlight moves; wake-ups at the menus
-// and while a quiet game runs; the renderer, the start, idle CPU. Each timed figure is
-// taken several times and judged by its best; the exit status is 1 when any figure
-// misses its target even so. The directories are made in a temporary directory and
-// removed after.
+// and while a quiet game runs; the renderer, the start, idle CPU; the warp list's names. Each timed
+// figure is taken several times and judged by its best; the exit status is 1 when any figure misses
+// its target even so. The directories are made in a temporary directory and removed after.
 #include "bench/bench.h"
 
 #include <spawn.h>
@@ -182,7 +181,8 @@ double BareSpawn(const std::string& path, int times) {
 
 }  // namespace bench
 
-// With "large", only the figures of large directories; with "screens", only the others.
+// With "large", only the figures of large directories; with "screens", only the others;
+// with "names", only those of the warp list's names.
 int main(int argc, char** argv) {
     using namespace bench;
     if (std::filesystem::path(argv[0]).filename() == "DOOM2") return RunAsStandIn();
@@ -193,10 +193,15 @@ int main(int argc, char** argv) {
                 sysconf(_SC_NPROCESSORS_ONLN), load[0], load[1], load[2]);
     std::printf("| %-66s | %10s | %10s | %-5s | %-8s | %-6s |\n", "figure", "best", "median", "",
                 "target", "");
-    if (only != "screens") LargeDirectoryFigures();
-    if (only != "large") {
-        ScreenFigures();
-        MenuFigures();
+    if (only == "names") {
+        LevelNameFigures();
+    } else {
+        if (only != "screens") LargeDirectoryFigures();
+        if (only != "large") {
+            ScreenFigures();
+            MenuFigures();
+            LevelNameFigures();
+        }
     }
     std::filesystem::remove_all(Drive().root);
     getloadavg(load, 3);

@@ -126,7 +126,9 @@ long WakeUps(pid_t pid);
 // --- The rooms' figures ---
 
 void LargeDirectoryFigures();
+void StartUpFigures();
 void ScreenFigures();
 void MenuFigures();
+void LevelNameFigures();
 
 }  // namespace bench

@@ -270,6 +270,7 @@ void LargeDirectoryFigures() {
     const LargeDrive& large = Large();
     Heading("Game directories named as users' disks have them; " +
             std::to_string(large.millionFiles) + " files in the largest");
+    StartUpFigures();
     MomentFigures("100 000 files", large.hundredThousand, large.hundredThousandGame, 60, 8);
     MomentFigures("1 000 000 files", large.million, large.millionGame, 500, 16);
     FourGamesFigures();

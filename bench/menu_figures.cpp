@@ -1,9 +1,10 @@
 // What the terminal gets for the menus: the main menu whole (Ctrl+L), every highlight move
 // of every menu (all its items down and back up), and a check mark toggled, in 16 colours,
-// on the Linux console and in truecolor. In 16 colours and on the Linux console the main
-// menu takes fewer bytes than a curses program sends for it (4 923), and no highlight move
-// more than 71 where its glyphs leave that possible; truecolor is the same drawing, only
-// the colours longer.
+// on the Linux console, in 256 colours and in truecolor. In 16 colours and on the Linux
+// console the main menu takes fewer bytes than a curses program sends for it (4 923), and
+// no highlight move more than 71 where its glyphs leave that possible; 256 colours and
+// truecolor are the same drawing, only the colours longer (the main menu in 256 colours
+// still below 4 923).
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -148,6 +149,7 @@ struct Terminal {
     const char* name;
     const char* term;
     const char* colorterm;
+    bool sixteen;  // 16 colours: held to the figures; the others to the same drawing
 };
 
 // At the menu the way leads to, or false.
@@ -176,13 +178,14 @@ bool AtMenu(PtyChild& child, const MenuWay& way, const Terminal& t) {
 
 void MenuFigures() {
     FourGamesHome();
-    const Terminal terminals[] = {{"16 colours", "xterm", ""},
-                                  {"Linux console", "linux", ""},
-                                  {"truecolor", "xterm", "truecolor"}};
+    const Terminal terminals[] = {{"16 colours", "xterm", "", true},
+                                  {"Linux console", "linux", "", true},
+                                  {"256 colours", "xterm-256color", "", false},
+                                  {"truecolor", "xterm", "truecolor", false}};
     std::string sixteenFull;
     for (const Terminal& t : terminals) {
         Heading(std::string("Menus, ") + t.name);
-        const bool truecolor = t.colorterm[0] != '\0';
+        const bool truecolor = !t.sixteen;  // or 256 colours: the same drawing
         for (const MenuWay& way : Menus()) {
             PtyChild child;
             if (!AtMenu(child, way, t)) {
@@ -194,9 +197,11 @@ void MenuFigures() {
                 std::string full;
                 Reply(child, "\x0c", &full);
                 if (&t == &terminals[0]) sixteenFull = full;
+                // In 256 colours, too, fewer bytes than a curses program's in 16.
+                const bool xterm256 = !t.sixteen && t.colorterm[0] == '\0';
                 Report(std::string("main menu, full frame (") + t.name + ")",
                        static_cast<double>(full.size()), "bytes",
-                       truecolor ? Target() : Target::Below(4923));
+                       truecolor && !xterm256 ? Target() : Target::Below(4923));
                 if (truecolor) {
                     // The drawing of 16 colours, only with longer colour sequences.
                     const bool same =

@@ -31,6 +31,7 @@ void RendererFigures() {
     const std::string item(29, 'x');
     for (int row = 8; row <= 16; ++row) Put(screen, row, 26, item, row == 8 ? 0x1F : 0x70);
     for (auto [mode, name] : {std::pair{platform::ColourMode::Ansi16, "16 colours"},
+                              std::pair{platform::ColourMode::Xterm256, "256 colours"},
                               std::pair{platform::ColourMode::TrueColour, "truecolor"},
                               std::pair{platform::ColourMode::LinuxConsole, "Linux console"}}) {
         platform::Renderer renderer(mode, platform::GlyphMode::Utf8);
@@ -41,7 +42,8 @@ void RendererFigures() {
         const size_t spans = renderer.Render(s, {}).size();
         Report(std::string("renderer, ") + name + ", full frame", static_cast<double>(full),
                "bytes");
-        const bool sixteen = mode != platform::ColourMode::TrueColour;
+        const bool sixteen =
+            mode == platform::ColourMode::Ansi16 || mode == platform::ColourMode::LinuxConsole;
         Report(std::string("renderer, ") + name + ", highlight moves one row",
                static_cast<double>(spans), "bytes", sixteen ? Target::AtMost(100) : Target());
     }

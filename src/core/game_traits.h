@@ -1,5 +1,6 @@
 // Each game's facts in one row: its names, how its levels are chosen and listed, its
-// options, skill names and classes, where its savegames lie, where the farewell stands
+// options, skill names and classes, where its savegames lie and how each engine numbers
+// them, where the farewell stands
 // after it, its IWADs, its page of the configuration dialog and the command-line rules
 // that differ. Every screen and rule reads its game's row; a new game is a row and its
 // texts in game_traits.cpp.
@@ -10,6 +11,7 @@
 #include <span>
 #include <string_view>
 
+#include "core/engines.h"
 #include "core/screen_id.h"
 
 enum class GameKind { Doom, DoomII, Heretic, Hexen };
@@ -41,20 +43,28 @@ enum class WarpStyle {
     LevelNumber,  // a number from 01 to 32, typed: " -WARP 07"
 };
 
-// One row of a level list: the left entry from column 1, the right one (maybe empty) at
-// the list's right column.
-struct LevelRow {
-    std::string_view left;
-    std::string_view right;
+// The levels of a game's warp list, and the names of the Parts' list for each: E1M1 to
+// E1M9, E2M1 ... for a game of episodes (nine maps each), 1 to 32 for a numbered one.
+struct LevelList {
+    std::span<const std::string_view> names;
+    int rightColumn;  // where the list's right column stands
+    // The episodes offered when nothing more is known; the names may hold more, offered
+    // where the game's edition or its IWAD has them.
+    int episodes;
 };
 
-struct LevelList {
-    std::span<const LevelRow> rows;  // right after the heading
-    int rightColumn;
-    // Ultimate Doom's fourth episode, in the right column from its row; shown only where
-    // it can be chosen.
-    std::span<const std::string_view> fourthEpisode;
-    int fourthEpisodeRow;
+// Where the WADs a game plays name their levels, and what its IWAD's lumps decide.
+struct LevelSources {
+    // The IWAD in the game's directory: the full game's name, then the shareware one's.
+    std::array<std::string_view, 2> iwadFiles;
+    // The keys of DEHACKED's level names: "HUSTR_" for HUSTR_E1M1; empty for none read.
+    std::string_view bexPrefix;
+    bool umapinfo;  // UMAPINFO names levels
+    // Hexen's engines number the levels by the last MAPINFO's warp numbers, not by map:
+    // that lump decides which levels the warp offers. Otherwise MAPINFO only names them.
+    bool mapinfoNumbers;
+    // An IWAD that holds E4M1 has every episode of the names (Heretic's fifth too).
+    bool episodesOfE4M1;
 };
 
 // An options item that flips a flag. Doom's "Play" items put the game's name between
@@ -87,6 +97,26 @@ struct SavegameNames {
     std::string_view prefix;
     std::string_view extension;
     std::string_view marker;
+};
+
+// How an engine's load menu numbers its slots: `pages` pages of `rows` slots, the slot of
+// page p (from 0) and row r being p * step + r, the number -loadgame takes.
+struct SlotLayout {
+    int pages;
+    int rows;
+    int step;
+    constexpr int Count() const { return pages * rows; }
+    // The slot of place k (from 0) counted through the pages.
+    constexpr int Slot(int k) const { return (k / rows) * step + k % rows; }
+};
+
+// A game's savegames as one engine family writes them: the names a slot is looked for
+// under, in order, its slots, and whether it loads one named on its command line.
+struct EngineSavegames {
+    EngineFamily family;
+    std::span<const SavegameNames> names;
+    SlotLayout slots;
+    bool loadsFromCommandLine = true;
 };
 
 // Where the farewell box stands over what the game left on the screen: that screen first
@@ -124,18 +154,20 @@ struct GameTraits {
     std::string_view displayName;  // at most kDisplayNameWidth characters
     WarpStyle warp;
     LevelList levels;
+    LevelSources levelSources;
     OptionsTable options;
     // One list of skill names, or one for each class.
     std::span<const SkillNames> skills;
     // The character classes, passed as " -CLASS n"; none for a game without them.
     std::span<const std::string_view> classes;
-    // The names a savegame slot is looked for under, the DOS game's own first.
-    std::span<const SavegameNames> savegames;
+    // Its savegames as each engine family writes them; the last, Other's, for a family
+    // without a row of its own.
+    std::span<const EngineSavegames> savegames;
     ExitLayout exit;  // after the game ran
     IwadFacts iwads;
     DialogPage dialog;
     // Ultimate Doom: the game with a fourth episode, asked for by the dialog and found by
-    // setup in the IWAD.
+    // setup in the IWAD; WARPDECK.CFG's ULTIMATE line offers it.
     bool ultimateEdition;
     // Handed PWADs or extra parameters, the game stops at a notice about the modified game
     // that waits for Enter.
@@ -144,3 +176,5 @@ struct GameTraits {
 
 // The row of a game.
 const GameTraits& Traits(GameKind kind);
+// The game's savegames as `family` writes them.
+const EngineSavegames& SavegamesOf(const GameTraits& game, EngineFamily family);

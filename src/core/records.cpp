@@ -36,6 +36,7 @@ void ChooseActiveGame(GameKind kind) {
     ActiveGame.namePad = std::string(kDisplayNameWidth - game.displayName.size(), ' ');
     ActiveGame.drive = GameConfig.drive[k];
     ActiveGame.directory = GameConfig.directory[k];
+    ActiveGame.engine = FindEngine(GameDirectory() + ActiveGame.exeName, game.exeName);
 }
 
 const GameTraits& ActiveTraits() {

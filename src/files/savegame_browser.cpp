@@ -1,10 +1,9 @@
 #include "files/savegame_browser.h"
 
-#include <array>
-#include <optional>
+#include <algorithm>
 #include <string>
 #include <string_view>
-#include <utility>
+#include <vector>
 
 #include "core/records.h"
 #include "files/file_names.h"
@@ -18,11 +17,16 @@
 namespace {
 
 constexpr int kSavegameFile = 2;
-constexpr int kSlots = 6;  // slot digits 0 to 5
 constexpr int kFirstRow = 10;
+// A page holds as many lines as there are digits to pick them by.
+constexpr int kLinesPerPage = 9;
 constexpr char kCarriageReturn = 13;
 // How often the list looks whether a large directory's names are known yet.
 constexpr int kLookAgainMs = 100;
+const std::string kPageUp("\0I", 2);
+const std::string kPageDown("\0Q", 2);
+const std::string kLeft("\0K", 2);
+const std::string kRight("\0M", 2);
 
 // Only the start of a savegame is read, however large the file: the description and the
 // marker after it lie in the first few dozen bytes.
@@ -32,17 +36,27 @@ constexpr size_t kUnmarkedLength = 24;
 // From column 6 to the screen's edge, so a line never runs onto the next one.
 constexpr size_t kShownLength = platform::kScreenColumns - 5;
 
-// The first savegame of slot `digit` that is there, opened as kSavegameFile, under the
-// names of the game's row in their order (a slot is listed once), and how its
-// description ends. Each name is looked up once.
-std::optional<std::string_view> OpenSlot(int digit, platform::Lookup lookup) {
-    for (const SavegameNames& names : ActiveTraits().savegames) {
-        const std::string file = GameDirectory() + std::string(names.folder) +
-                                 std::string(names.prefix) + std::to_string(digit) +
-                                 std::string(names.extension);
-        if (platform::FileOpenFound(kSavegameFile, file, lookup)) return names.marker;
+struct Savegame {
+    int slot;  // the engine's number for it
+    std::string description;
+};
+
+// The file of `slot` under `names`, below the game's directory.
+std::string SlotFile(const SavegameNames& names, int slot) {
+    return std::string(names.folder) + std::string(names.prefix) + std::to_string(slot) +
+           std::string(names.extension);
+}
+
+// The first savegame of `slot` that is there, under the engine's names in their order (a
+// slot is listed once), opened as kSavegameFile. Each name is looked up once.
+const SavegameNames* OpenSlot(const EngineSavegames& saves, int slot, platform::Lookup lookup) {
+    for (const SavegameNames& names : saves.names) {
+        if (platform::FileOpenFound(kSavegameFile, GameDirectory() + SlotFile(names, slot),
+                                    lookup)) {
+            return &names;
+        }
     }
-    return std::nullopt;
+    return nullptr;
 }
 
 // The open savegame's bytes up to the first carriage return, read no further than the
@@ -73,34 +87,57 @@ std::string SavegameDescription(std::string_view firstLine, std::string_view mar
     return description;
 }
 
-// The list on its background, a line for each slot there, and which slot each line is;
-// how many lines there are.
-int DrawList(std::array<int, kSlots>& slotOfLine, platform::Lookup lookup) {
+// Every savegame the engine has, in the order of its slots; an unreadable one is skipped
+// like an absent slot.
+std::vector<Savegame> ListSavegames(const EngineSavegames& saves, platform::Lookup lookup) {
+    std::vector<Savegame> found;
+    for (int k = 0; k < saves.slots.Count(); ++k) {
+        const int slot = saves.slots.Slot(k);
+        const SavegameNames* names = OpenSlot(saves, slot, lookup);
+        if (names == nullptr) continue;
+        try {
+            found.push_back({slot, SavegameDescription(ReadFirstLine(), names->marker)});
+        } catch (const platform::DosError&) {
+        }
+    }
+    return found;
+}
+
+// One page of the list: its lines numbered from 1, and below them, when there are more
+// pages, which one this is and the keys that turn them.
+void DrawPage(const std::vector<Savegame>& saves, int page, int pages) {
     DrawBackground();
     PrintTitle("Load which game?  ");
-    int n = 0;
-    for (int digit = 0; digit < kSlots; ++digit) {
-        const auto marker = OpenSlot(digit, lookup);
-        if (!marker) continue;
-        std::string description;
-        try {
-            description = SavegameDescription(ReadFirstLine(), *marker);
-        } catch (const platform::DosError&) {
-            continue;  // unreadable: skipped like an absent slot
-        }
-        const int row = kFirstRow + n;
+    const int first = page * kLinesPerPage;
+    const int n = std::min(kLinesPerPage, static_cast<int>(saves.size()) - first);
+    for (int k = 0; k < n; ++k) {
+        const int row = kFirstRow + k;
         platform::SetColours(7, 7);
         PrintAt(row, 4, std::string(26, ' '));
         SetItemColours();
-        PrintAt(row, 4, std::to_string(n + 1) + ")" + description);
-        slotOfLine[static_cast<size_t>(n)] = digit;
-        ++n;
+        PrintAt(row, 4,
+                std::to_string(k + 1) + ")" + saves[static_cast<size_t>(first + k)].description);
     }
-    if (n > 0) {
-        PrintShadow(kFirstRow + n, 6, 30);
-        for (int row = kFirstRow + 1; row <= kFirstRow + n; ++row) PrintShadow(row, 30, 31);
-    }
-    return n;
+    PrintShadow(kFirstRow + n, 6, 30);
+    for (int row = kFirstRow + 1; row <= kFirstRow + n; ++row) PrintShadow(row, 30, 31);
+    if (pages == 1) return;
+    const std::string hint = " Page " + std::to_string(page + 1) + " of " + std::to_string(pages) +
+                             ": PgDn and PgUp turn the pages. ";
+    const int row = kFirstRow + n + 2;
+    SetItemColours();
+    PrintAt(row, 4, hint);
+    PrintShadow(row + 1, 6, 5 + static_cast<int>(hint.size()));
+    PrintShadow(row, 4 + static_cast<int>(hint.size()), 5 + static_cast<int>(hint.size()));
+}
+
+// An engine that loads no savegame named on its command line is told so where one would
+// be chosen, with the way it loads one.
+void ShowLoadsFromItsOwnMenu() {
+    DrawBackground();
+    PrintTitle("Load which game?  ");
+    const std::string name = ActiveGame.engine.name;
+    ShowNote({" " + name + " cannot be told which savegame to load when it starts. ",
+              " Run the game, then load one from its own menu: press F3 there. "});
 }
 
 }  // namespace
@@ -112,40 +149,67 @@ ScreenId SavegameBrowser() {
         LaunchSettings.saveSlot = kNoSaveSlot;
         return ScreenId::MainMenu;
     }
+    const EngineSavegames& engine = SavegamesOf(ActiveTraits(), ActiveGame.engine.family);
+    if (!engine.loadsFromCommandLine) {
+        ShowLoadsFromItsOwnMenu();
+        return ScreenId::MainMenu;
+    }
     // While a large directory's names are not known yet, a slot is looked for only under
     // the spellings users' files have, so that the list shows at once; it is drawn again
     // once the names are known (read ahead), should a savegame be spelled otherwise.
-    std::array<int, kSlots> slotOfLine{};
     const size_t before = platform::LookupsStoppedShort();
-    int n = DrawList(slotOfLine, platform::Lookup::Likely);
+    std::vector<Savegame> saves = ListSavegames(engine, platform::Lookup::Likely);
     bool unsure = platform::LookupsStoppedShort() != before;
-    if (unsure && n == 0) {
+    if (unsure && saves.empty()) {
         // "No saved games!" is said only of a full look.
-        n = DrawList(slotOfLine, platform::Lookup::Full);
+        saves = ListSavegames(engine, platform::Lookup::Full);
         unsure = false;
     }
-    if (n == 0) {
+    if (saves.empty()) {
         DrawBackground();
         ShowMessageBox("  No saved games!  ");
         return ScreenId::MainMenu;
     }
+
+    int count = static_cast<int>(saves.size());
+    int pages = (count + kLinesPerPage - 1) / kLinesPerPage;
+    int page = 0;
+    DrawPage(saves, page, pages);
     if (unsure) platform::ReadDirectoryAhead(GameDirectory());
     for (;;) {
         if (unsure && !platform::WaitUpTo(kLookAgainMs)) {
             const std::string directory = GameDirectory();
             if (platform::DirectoryNamesKnown(directory) ||
                 !platform::DirectoryBeingReadAhead(directory)) {
-                n = DrawList(slotOfLine, platform::Lookup::Full);
                 unsure = false;
+                saves = ListSavegames(engine, platform::Lookup::Full);
+                if (saves.empty()) {
+                    // Deleted meanwhile.
+                    DrawBackground();
+                    ShowMessageBox("  No saved games!  ");
+                    return ScreenId::MainMenu;
+                }
+                count = static_cast<int>(saves.size());
+                pages = (count + kLinesPerPage - 1) / kLinesPerPage;
+                page = std::min(page, pages - 1);
+                DrawPage(saves, page, pages);
             }
             continue;
         }
         const std::string key = ReadKey();
+        if (pages > 1 && (key == kPageDown || key == kRight || key == kPageUp || key == kLeft)) {
+            const int turned = key == kPageDown || key == kRight ? page + 1 : page - 1;
+            if (turned >= 0 && turned < pages && turned != page) {
+                page = turned;
+                DrawPage(saves, page, pages);
+            }
+            continue;
+        }
         const char c = key.size() == 1 ? key[0] : '\0';
         if (c >= '1' && c <= '9') {
-            const int line = c - '0';
-            if (line > n) continue;
-            LaunchSettings.saveSlot = slotOfLine[static_cast<size_t>(line - 1)];
+            const int line = page * kLinesPerPage + (c - '0');
+            if (line > std::min(count, (page + 1) * kLinesPerPage)) continue;
+            LaunchSettings.saveSlot = saves[static_cast<size_t>(line - 1)].slot;
             return ScreenId::MainMenu;
         }
         // ESC and every other key leave with nothing chosen.

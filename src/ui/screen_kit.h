@@ -1,9 +1,11 @@
 // What every screen shares: the colour pairs, the background, check marks and shadows,
-// the waits for keys and buttons, the two file-name message boxes, the directory listing.
+// the waits for keys and buttons, the two file-name message boxes and the note box, the
+// directory listing.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/screen_id.h"
 
@@ -32,14 +34,20 @@ void PrintTitle(std::string_view title);
 
 // Waits for a key and drops it; an extended key is taken whole.
 void WaitForKey();
-// Returns once neither the left nor the right button is down.
-void WaitForButtonRelease();
+// Returns true once neither the left nor the right button is down. A terminal may never
+// report the release (its own menu took the click), so the wait also ends, false, when a
+// key is waiting (left for the next read) or when another button is pressed while one is
+// held (that press is left for the next status read).
+bool WaitForButtonRelease();
 // Returns once a key was taken (and dropped) or the left or right button is down.
 void WaitForKeyOrButton();
 
 // A one-line box of 19 characters at row 15, column 32, with its shadow; returns after a
 // key or a button (the caller redraws).
 void ShowMessageBox(std::string_view text);
+// Lines in a box from row 10, column 4, each as wide as the longest, with their shadow;
+// returns after a key or a button (the caller redraws).
+void ShowNote(const std::vector<std::string>& lines);
 void ShowInvalidFilename();
 void ShowCannotFindFile();
 

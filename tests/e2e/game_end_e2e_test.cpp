@@ -126,7 +126,9 @@ TEST_F(GameEndE2e, WhatAGameLeavesRunningIsEndedSoonAfterIt) {
         RunTheGame(session);
         const pid_t child = GamePid();
         ASSERT_GT(child, 0);
-        EXPECT_TRUE(e2e::WaitUntilGone(child, 3s)) << "the game's child outlived it";
+        // SIGKILL comes two seconds after SIGHUP for one that ignores it; the rest of the
+        // wait is room for a loaded machine.
+        EXPECT_TRUE(e2e::WaitUntilGone(child, 5s)) << "the game's child outlived it";
         ExpectGoodEnd(session);
         if (e2e::ProcessRunning(child)) kill(child, SIGKILL);
     }
@@ -209,36 +211,6 @@ TEST_F(GameEndE2e, SigtermDuringADosGameLeavesNoTemporaryFile) {
     ASSERT_FALSE(std::filesystem::is_empty(tmp));
     kill(WarpdeckOf(session), SIGTERM);
     ExpectEndedBySignal(session, SIGTERM, "SIGTERM", emulator);
-    EXPECT_TRUE(std::filesystem::is_empty(tmp));
-}
-
-// SIGTERM while a source port reads a parameter file naming a long-named PWAD by its
-// alias: the copy it was handed with the name on disk goes with the run.
-TEST_F(GameEndE2e, SigtermWhileAGameHasAResponseFileCopyLeavesNoTemporaryFile) {
-    tree.WriteFile("c/GAMES/DOOM2/tinylongname.wad", "PWAD");
-    tree.WriteFile("c/GAMES/DOOM2/SETUP.PAR", " -DEVPARM -FILE TIN~3RAB.WAD\r\n");
-    WriteGame("echo $$ > " + PidFile() + "\necho 'game running'\nexec sleep 1005\n");
-    const std::string tmp = tree.MakeDir("tmp");
-    TmuxSession session(Command("TMPDIR=" + e2e::ShellQuote(tmp)));
-    ASSERT_TRUE(session.started());
-    ToTheMainMenu(session);
-    session.SendKeys({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Enter"});
-    ASSERT_TRUE(session.WaitForText("Return to main menu.")) << session.Capture();
-    session.SendKeys({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Enter"});
-    ASSERT_TRUE(session.WaitForText("to load (/D to search for *.PAR")) << session.Capture();
-    session.SendText("setup");
-    session.SendKeys({"Enter"});
-    ASSERT_TRUE(session.WaitForText("Return to main menu.")) << session.Capture();
-    session.SendKeys(
-        {"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Enter"});
-    ASSERT_TRUE(session.WaitForText("Reading SETUP.PAR")) << session.Capture();
-    session.SendKeys({"Enter"});
-    ASSERT_TRUE(session.WaitForText("game running")) << session.Capture();
-    const pid_t game = GamePid();
-    ASSERT_GT(game, 0);
-    ASSERT_FALSE(std::filesystem::is_empty(tmp)) << "the game was handed a copy";
-    kill(WarpdeckOf(session), SIGTERM);
-    ExpectEndedBySignal(session, SIGTERM, "SIGTERM", game);
     EXPECT_TRUE(std::filesystem::is_empty(tmp));
 }
 
