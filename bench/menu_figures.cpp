@@ -101,11 +101,12 @@ size_t GlyphBytes(std::string_view bytes) {
     return glyphs;
 }
 
-// The least a highlight move can send: the glyphs of its two rows again (their colours
-// change, and a terminal recolours a cell only by writing it) and the erasures of their
-// blanks, a colour change for each row (8 bytes in 16 colours) and a cursor move to each
-// (4 at least).
-constexpr size_t kLeastBeyondGlyphs = 2 * 8 + 2 * 4;
+// The least a highlight move can send, whatever came before it: the glyphs of its two rows
+// again (their colours change, and a terminal recolours a cell only by writing it) and the
+// erasures of their blanks, one colour change (8 bytes in 16 colours; the row drawn first
+// may take the colours left on) and a move to the second row (5: a line feed and the
+// column).
+constexpr size_t kLeastBeyondGlyphs = 8 + 5;
 constexpr size_t kMostMoveBytes = 71;
 
 struct Moves {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 
 #include "platform/console/cp437.h"
 
@@ -10,26 +9,7 @@ namespace platform {
 
 namespace {
 
-// DOS colour numbers run blue-green-red, ANSI ones red-green-blue.
-constexpr int kAnsiOfDos[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-struct Rgb {
-    int r, g, b;
-};
-constexpr Rgb kVgaPalette[16] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-};
-
 constexpr int kPastLastColumn = kScreenColumns + 1;
-
-void AppendNumber(std::string& out, int n) {
-    char digits[12];
-    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    out.append(digits, end);
-}
 
 // A CSI sequence with one count, the count left out when it is 1 (the default).
 void AppendCsiCount(std::string& out, int n, char final) {
@@ -40,33 +20,6 @@ void AppendCsiCount(std::string& out, int n, char final) {
 
 size_t CsiCountSize(int n) {
     return n == 1 ? 3 : n < 10 ? 4 : n < 100 ? 5 : 6;
-}
-
-// "38;2;R;G;B" or "48;2;R;G;B": a palette colour as 24-bit foreground or background.
-void AppendRgb(std::string& out, const char* prefix, int colour) {
-    const Rgb& c = kVgaPalette[colour];
-    out += prefix;
-    AppendNumber(out, c.r);
-    out += ';';
-    AppendNumber(out, c.g);
-    out += ';';
-    AppendNumber(out, c.b);
-}
-
-void AppendForeground(std::string& out, int fg, ColourMode mode) {
-    if (mode == ColourMode::TrueColour) {
-        AppendRgb(out, "38;2;", fg);
-    } else {
-        AppendNumber(out, fg < 8 ? 30 + kAnsiOfDos[fg] : 90 + kAnsiOfDos[fg - 8]);
-    }
-}
-
-void AppendBackground(std::string& out, int bg, ColourMode mode) {
-    if (mode == ColourMode::TrueColour) {
-        AppendRgb(out, "48;2;", bg);
-    } else {
-        AppendNumber(out, 40 + kAnsiOfDos[bg]);
-    }
 }
 
 // The absolute move, with the defaults left out.
@@ -84,7 +37,9 @@ std::string AbsoluteMove(int row, int column) {
 std::string VerticalMove(int rows) {
     std::string move;
     if (rows > 0) AppendCsiCount(move, rows, 'B');
-    if (rows < 0) AppendCsiCount(move, -rows, 'A');
+    // One row up: a reverse index, which scrolls only at the top row, never left upward.
+    if (rows == -1) move = "\033M";
+    if (rows < -1) AppendCsiCount(move, -rows, 'A');
     return move;
 }
 
@@ -99,6 +54,13 @@ std::string HorizontalMove(int from, int to) {
             AppendCsiCount(move, from - to, 'D');
         }
     }
+    return move;
+}
+
+// The column set alone (CHA), the count left out for column 1.
+std::string ColumnMove(int column) {
+    std::string move;
+    AppendCsiCount(move, column, 'G');
     return move;
 }
 
@@ -121,20 +83,7 @@ bool OfFamily(std::string_view term, std::string_view family) {
     return term.starts_with(family) && (term.size() == family.size() || term[family.size()] == '-');
 }
 
-void AppendColours(std::string& out, uint8_t attr, ColourMode mode) {
-    AppendForeground(out, AttrFg(attr), mode);
-    out += ';';
-    AppendBackground(out, AttrBg(attr), mode);
-    if (AttrBlinks(attr)) out += ";5";
-}
-
 }  // namespace
-
-ColourMode ColourModeFor(std::string_view colorterm, std::string_view term) {
-    if (OfFamily(term, "linux")) return ColourMode::LinuxConsole;
-    return colorterm == "truecolor" || colorterm == "24bit" ? ColourMode::TrueColour
-                                                            : ColourMode::Ansi16;
-}
 
 EraseMode EraseModeFor(std::string_view term) {
     // Those known to erase in the current background (terminfo's bce); the rest, GNU
@@ -155,27 +104,14 @@ GlyphMode GlyphModeFor(std::string_view lcAll, std::string_view lcCtype, std::st
     return ContainsUtf8(locale) ? GlyphMode::Utf8 : GlyphMode::Ascii;
 }
 
-std::string ColourSequence(uint8_t attr, ColourMode mode) {
-    std::string out = "\033[";
-    AppendColours(out, attr, mode);
-    out += 'm';
-    return out;
-}
-
-std::string WithoutColours(std::string_view bytes) {
-    std::string out;
-    for (size_t at = 0; at < bytes.size();) {
-        if (bytes.substr(at, 2) == "\033[") {
-            size_t end = at + 2;
-            while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7E)) ++end;
-            if (end < bytes.size() && bytes[end] == 'm') {
-                at = end + 1;
-                continue;
-            }
-        }
-        out += bytes[at++];
-    }
-    return out;
+std::string WindowSizeRequest(int rows, int columns) {
+    if (rows <= 0 || columns <= 0 || (rows >= kScreenRows && columns >= kScreenColumns)) return {};
+    std::string request = "\033[8;";
+    AppendNumber(request, std::max(rows, kScreenRows));
+    request += ';';
+    AppendNumber(request, std::max(columns, kScreenColumns));
+    request += 't';
+    return request;
 }
 
 Renderer::Renderer(ColourMode colours, GlyphMode glyphs, EraseMode erase)
@@ -217,20 +153,26 @@ void Renderer::SetAttr(uint8_t attr, std::string& out) {
         const bool fgChanged = AttrFg(sent) != AttrFg(attr);
         const bool bgChanged = AttrBg(sent) != AttrBg(attr);
         const bool blinkChanged = AttrBlinks(sent) != AttrBlinks(attr);
-        out += "\033[";
+        std::string changes = "\033[";
         // On the Linux console a normal foreground after a bright one needs its intensity off.
         if (fgChanged && colours_ == ColourMode::LinuxConsole && AttrFg(attr) < 8 &&
             AttrFg(sent) >= 8) {
-            out += "22;";
+            changes += "22;";
         }
-        if (fgChanged) AppendForeground(out, AttrFg(attr), colours_);
-        if (fgChanged && bgChanged) out += ';';
-        if (bgChanged) AppendBackground(out, AttrBg(attr), colours_);
+        if (fgChanged) AppendForeground(changes, AttrFg(attr), colours_);
+        if (fgChanged && bgChanged) changes += ';';
+        if (bgChanged) AppendBackground(changes, AttrBg(attr), colours_);
         if (blinkChanged) {
-            if (fgChanged || bgChanged) out += ';';
-            out += AttrBlinks(attr) ? "5" : "25";
+            if (fgChanged || bgChanged) changes += ';';
+            changes += AttrBlinks(attr) ? "5" : "25";
         }
-        out += 'm';
+        changes += 'm';
+        // Or everything off (an empty first parameter is 0) and the colours anew, when that
+        // is shorter (the intensity off and both colours changed).
+        std::string anew = "\033[;";
+        AppendColours(anew, attr, colours_);
+        anew += 'm';
+        out += anew.size() < changes.size() ? anew : changes;
     }
     attrSent_ = attr;
 }
@@ -254,14 +196,16 @@ std::string Renderer::CheapestMove(int fromRow, int fromColumn, int toRow, int t
         if (relative.size() < best.size()) best = std::move(relative);
     }
     // From column 1, LF moves down one row even where the tty adds a CR to it.
-    std::string fromReturn = fromColumn == 1 ? "" : "\r";
-    if (down > 0 && down <= 3) {
-        fromReturn.append(static_cast<size_t>(down), '\n');
-    } else {
-        fromReturn += VerticalMove(down);
-    }
-    fromReturn += HorizontalMove(1, toColumn);
+    const std::string rows =
+        down > 0 && down <= 3 ? std::string(static_cast<size_t>(down), '\n') : VerticalMove(down);
+    std::string fromReturn = (fromColumn == 1 ? "" : "\r") + rows + HorizontalMove(1, toColumn);
     if (fromReturn.size() < best.size()) best = std::move(fromReturn);
+    // Or the column set after the rows, whatever LF did to it (not from past the last
+    // column, where terminals differ).
+    if (fromColumn != kPastLastColumn) {
+        std::string byColumn = rows + ColumnMove(toColumn);
+        if (byColumn.size() < best.size()) best = std::move(byColumn);
+    }
     return best;
 }
 
@@ -425,8 +369,37 @@ std::string Renderer::Render(const ScreenState& screen, const PointerCell& point
     }
     // A clear in the default colours leaves nothing the frame wants.
     const bool known = valid_ || erase_ == EraseMode::InColour;
-    if (!valid_) Clear(frame, out);
-    for (int row = 1; row <= kScreenRows; ++row) {
+    if (!valid_) {
+        Clear(frame, out);
+        DrawRows(frame, known, false, out);
+    } else {
+        // The rows that changed from the top down, or from the bottom up when that costs
+        // less (a highlight moving up leaves the cursor below it).
+        Renderer upward = *this;
+        std::string upwardOut = out;
+        upward.DrawRows(frame, known, true, upwardOut);
+        DrawRows(frame, known, false, out);
+        if (upwardOut.size() < out.size()) {
+            *this = upward;
+            out = std::move(upwardOut);
+        }
+    }
+    valid_ = true;
+
+    if (showCursor) {
+        MoveTo(std::clamp(screen.row, 1, kScreenRows), std::clamp(screen.column, 1, kScreenColumns),
+               out);
+        if (cursorVisible_ != 1) {
+            out += "\033[?25h";
+            cursorVisible_ = 1;
+        }
+    }
+    return out;
+}
+
+void Renderer::DrawRows(const Frame& frame, bool known, bool upward, std::string& out) {
+    for (int step = 1; step <= kScreenRows; ++step) {
+        const int row = upward ? kScreenRows + 1 - step : step;
         for (int column = 1; column <= kScreenColumns;) {
             const auto i = static_cast<size_t>((row - 1) * kScreenColumns + column - 1);
             if (known && Unchanged(frame, i)) {
@@ -457,17 +430,6 @@ std::string Renderer::Render(const ScreenState& screen, const PointerCell& point
             ++column;
         }
     }
-    valid_ = true;
-
-    if (showCursor) {
-        MoveTo(std::clamp(screen.row, 1, kScreenRows), std::clamp(screen.column, 1, kScreenColumns),
-               out);
-        if (cursorVisible_ != 1) {
-            out += "\033[?25h";
-            cursorVisible_ = 1;
-        }
-    }
-    return out;
 }
 
 std::string Renderer::Leave() {

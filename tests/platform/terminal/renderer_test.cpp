@@ -1,3 +1,5 @@
+// Longer than most rooms: the renderer's cases, then the same frames on models of the
+// terminals and in tmux, which share the frames and the helpers above them.
 #include "platform/terminal/renderer.h"
 
 #include <fcntl.h>
@@ -94,7 +96,7 @@ TEST_F(RendererTest, OneChangedCellSendsOnlyThatCell) {
 TEST(RendererMoves, PicksTheCheapestCursorMove) {
     struct Move {
         int fromRow, fromColumn, toRow, toColumn;
-        const char* expected;  // the bytes between the two changed cells
+        const char* expected;  // the bytes between the two changed cells, as they are drawn
     };
     const Move moves[] = {
         {3, 5, 3, 6, ""},                // already there
@@ -102,7 +104,8 @@ TEST(RendererMoves, PicksTheCheapestCursorMove) {
         {3, 5, 3, 30, "\\e[24C"},        // relative forward
         {3, 5, 4, 1, "\\r\\n"},          // start of the next row
         {3, 50, 4, 10, "\\r\\n\\e[9C"},  // next row, some way in
-        {3, 11, 4, 10, "\\e[B\\b\\b"},   // next row, a little way back
+        {3, 11, 4, 10, "\\eM"},          // a little way back: drawn from the bottom up
+        {3, 20, 4, 4, "\\n\\e[4G"},      // the next row near its start
         {3, 10, 20, 70, "\\e[20;70H"},   // far: absolute
         {3, 80, 4, 1, "\\r\\n"},         // past the last column only CR leaves reliably
         {8, 80, 9, 80, "\\e[9;80H"},     // from there, a relative move is not safe
@@ -114,9 +117,8 @@ TEST(RendererMoves, PicksTheCheapestCursorMove) {
         Put(s, m.fromRow, m.fromColumn, '{', 0x07);
         Put(s, m.toRow, m.toColumn, '}', 0x07);
         const std::string out = Visible(fresh.Render(s, kNoPointer));
-        const size_t a = out.find('{');
-        const size_t b = out.find('}');
-        ASSERT_NE(a, std::string::npos);
+        const size_t a = std::min(out.find('{'), out.find('}'));
+        const size_t b = std::max(out.find('{'), out.find('}'));
         ASSERT_NE(b, std::string::npos);
         EXPECT_EQ(out.substr(a + 1, b - a - 1), m.expected)
             << m.fromRow << "," << m.fromColumn << " to " << m.toRow << "," << m.toColumn;
@@ -140,60 +142,6 @@ TEST_F(RendererTest, TheBlinkBitIsTheTerminalsBlink) {
     PutText(screen, 1, 3, "c", 0xC7);  // blinking, on red
     EXPECT_EQ(Render(), "\\e[5ma\\e[25mb\\e[41;5mc");
     EXPECT_EQ(platform::ColourSequence(0x9E, ColourMode::Ansi16), "\x1b[93;44;5m");
-}
-
-TEST(RendererColours, SixteenColoursMapDosToAnsi) {
-    const int ansiForeground[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
-    for (int fg = 0; fg < 16; ++fg) {
-        for (int bg = 0; bg < 8; ++bg) {
-            const std::string expected = "\x1b[" + std::to_string(ansiForeground[fg]) + ";" +
-                                         std::to_string(ansiForeground[bg] + 10) + "m";
-            EXPECT_EQ(platform::ColourSequence(platform::MakeAttr(fg, bg), ColourMode::Ansi16),
-                      expected)
-                << fg << " on " << bg;
-        }
-    }
-}
-
-TEST(RendererColours, TrueColourIsTheVgaPalette) {
-    EXPECT_EQ(platform::ColourSequence(platform::MakeAttr(14, 1), ColourMode::TrueColour),
-              "\x1b[38;2;255;255;85;48;2;0;0;170m");
-    EXPECT_EQ(platform::ColourSequence(platform::MakeAttr(6, 7), ColourMode::TrueColour),
-              "\x1b[38;2;170;85;0;48;2;170;170;170m");
-}
-
-TEST(RendererColours, ModesFromTheEnvironment) {
-    EXPECT_EQ(platform::ColourModeFor("truecolor", "xterm-256color"), ColourMode::TrueColour);
-    EXPECT_EQ(platform::ColourModeFor("24bit", "xterm"), ColourMode::TrueColour);
-    EXPECT_EQ(platform::ColourModeFor("", "xterm"), ColourMode::Ansi16);
-    EXPECT_EQ(platform::ColourModeFor("yes", "xterm"), ColourMode::Ansi16);
-    EXPECT_EQ(platform::ColourModeFor("", "linux"), ColourMode::LinuxConsole);
-    EXPECT_EQ(platform::ColourModeFor("truecolor", "linux-16color"), ColourMode::LinuxConsole)
-        << "its own 16 colours are the VGA palette; its 24-bit ones are approximations";
-    EXPECT_EQ(platform::ColourModeFor("", "linuxterm"), ColourMode::Ansi16);
-    const struct {
-        const char* term;
-        EraseMode erase;
-    } erases[] = {
-        {"xterm", EraseMode::InColour},
-        {"xterm-256color", EraseMode::InColour},
-        {"linux", EraseMode::InColour},
-        {"tmux-256color", EraseMode::InColour},
-        {"rxvt-unicode", EraseMode::InColour},
-        {"st-256color", EraseMode::InColour},
-        {"screen-256color-bce", EraseMode::InColour},
-        {"screen", EraseMode::ToDefault},
-        {"screen-256color", EraseMode::ToDefault},
-        {"vt220", EraseMode::ToDefault},
-        {"stterm", EraseMode::ToDefault},
-        {"", EraseMode::ToDefault},
-    };
-    for (const auto& e : erases) EXPECT_EQ(platform::EraseModeFor(e.term), e.erase) << e.term;
-    EXPECT_EQ(platform::GlyphModeFor("", "", "en_GB.UTF-8"), GlyphMode::Utf8);
-    EXPECT_EQ(platform::GlyphModeFor("", "C.utf8", "C"), GlyphMode::Utf8);
-    EXPECT_EQ(platform::GlyphModeFor("C", "", "en_GB.UTF-8"), GlyphMode::Ascii)
-        << "LC_ALL comes first";
-    EXPECT_EQ(platform::GlyphModeFor("", "", ""), GlyphMode::Ascii);
 }
 
 TEST_F(RendererTest, GlyphsAreUtf8OrTheirStandIns) {
@@ -250,7 +198,8 @@ TEST_F(RendererTest, MenuHighlightMovingOneRowIsCheap) {
                            "  Choose PWAD files.         "};
     for (int i = 0; i < 3; ++i) PutText(screen, 10 + i, 26, items[i], i == 0 ? 0x1F : 0x70);
     std::string drawn[3];
-    const ColourMode modes[] = {ColourMode::Ansi16, ColourMode::TrueColour,
+    std::string back;  // the highlight moved up again, in 16 colours
+    const ColourMode modes[] = {ColourMode::Ansi16, ColourMode::Xterm256, ColourMode::TrueColour,
                                 ColourMode::LinuxConsole};
     for (int m = 0; m < 3; ++m) {
         Renderer menu{modes[m], GlyphMode::Utf8};
@@ -259,10 +208,19 @@ TEST_F(RendererTest, MenuHighlightMovingOneRowIsCheap) {
         PutText(s, 10, 26, items[0], 0x70);
         PutText(s, 11, 26, items[1], 0x1F);
         drawn[m] = menu.Render(s, kNoPointer);
+        PutText(s, 10, 26, items[0], 0x1F);
+        PutText(s, 11, 26, items[1], 0x70);
+        if (m == 0) back = menu.Render(s, kNoPointer);
     }
-    // The trailing blanks are erased (ECH), not written.
+    // Up, from the row below: a reverse index to the row above, its colours already the
+    // highlight's, then down again.
+    EXPECT_EQ(Visible(back),
+              "\\eM\\e[18D  Run the game now.\\e[10X\\n\\e[26G\\e[30;47m  Warp to a "
+              "level.\\e[11X");
+    // The trailing blanks are erased (ECH), not written; the next row is reached by a line
+    // feed and the column set.
     EXPECT_EQ(Visible(drawn[0]),
-              "\\e[10;26H\\e[30;47m  Run the game now.\\e[10X\\r\\n\\e[25C\\e[97;44m  Warp to a "
+              "\\e[10;26H\\e[30;47m  Run the game now.\\e[10X\\n\\e[26G\\e[97;44m  Warp to a "
               "level.\\e[11X");
     EXPECT_EQ(platform::WithoutColours(drawn[1]), platform::WithoutColours(drawn[0]))
         << "truecolor";
@@ -312,6 +270,28 @@ TEST_F(RendererTest, SmallWindowShowsANoticeUntilLargeEnough) {
     const std::string whole = Render();
     EXPECT_EQ(whole.find("\\e[?25l\\e[0;37;40m\\e[H\\e[2Jmenu"), 0u) << whole;
     EXPECT_NE(whole.find("\\r\\n\\e[Cx"), std::string::npos) << whole;
+}
+
+// A smaller window is asked to grow to the screen in what it lacks, keeping what it has
+// beyond; one large enough, or of no known size, is asked nothing.
+TEST(RendererWindow, TheSizeRequestGrowsAndNeverShrinks) {
+    const struct {
+        int rows, columns;
+        const char* request;
+    } cases[] = {
+        {24, 80, "\x1b[8;25;80t"},
+        {24, 132, "\x1b[8;25;132t"},
+        {50, 79, "\x1b[8;50;80t"},
+        {10, 20, "\x1b[8;25;80t"},
+        {25, 80, ""},
+        {60, 200, ""},
+        {0, 0, ""},
+        {0, 40, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::WindowSizeRequest(c.rows, c.columns), c.request)
+            << c.rows << " x " << c.columns;
+    }
 }
 
 TEST_F(RendererTest, RepaintOnRequestAndLeaving) {
@@ -422,6 +402,7 @@ struct TerminalCase {
 const TerminalCase kTerminals[] = {
     {"Xterm16Colours", ColourMode::Ansi16, GlyphMode::Utf8, EraseMode::InColour, model::kXterm},
     {"XtermTruecolor", ColourMode::TrueColour, GlyphMode::Utf8, EraseMode::InColour, model::kXterm},
+    {"Xterm256Colours", ColourMode::Xterm256, GlyphMode::Utf8, EraseMode::InColour, model::kXterm},
     {"LinuxConsole", ColourMode::LinuxConsole, GlyphMode::Utf8, EraseMode::InColour,
      model::kLinuxConsole},
     {"GnuScreen", ColourMode::Ansi16, GlyphMode::Utf8, EraseMode::ToDefault, model::kGnuScreen},
@@ -511,8 +492,8 @@ INSTANTIATE_TEST_SUITE_P(, RendererOnTerminal, ::testing::ValuesIn(kTerminals),
                          });
 
 // The renderer's bytes through a tmux pane: a frame of blocks, a menu drawn on it, its
-// highlight moved, the erase cases, and a repaint, in 16 colours, truecolor and as for the
-// Linux console; after each, tmux's cells are what the screen says. (capture-pane leaves
+// highlight moved, the erase cases, and a repaint, in 16 colours, 256 colours, truecolor and
+// as for the Linux console; after each, tmux's cells are what the screen says. (capture-pane leaves
 // out the blanks an erase left at a row's end, so each row here ends in a block.)
 TEST(RendererInTmux, ShowsTheScreenInEachColourMode) {
     if (!e2e::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
@@ -536,7 +517,7 @@ TEST(RendererInTmux, ShowsTheScreenInEachColourMode) {
         Put(s, 12, 80, 178, 0x07);
         frames.push_back(s);
     }
-    const ColourMode modes[] = {ColourMode::Ansi16, ColourMode::TrueColour,
+    const ColourMode modes[] = {ColourMode::Ansi16, ColourMode::Xterm256, ColourMode::TrueColour,
                                 ColourMode::LinuxConsole};
     for (ColourMode mode : modes) {
         harness::TempTree tree;

@@ -1,6 +1,7 @@
 #include "platform/terminal/terminal_model.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 
 #include "platform/console/cp437.h"
@@ -30,6 +31,27 @@ int VgaColour(int r, int g, int b) {
     return -1;
 }
 
+// The VGA colour that an entry of xterm's 256 colours shows, when one is close (each
+// channel within 12 of it), else -1. The first 16 are the terminal's own to set.
+int VgaColourOf256(int index) {
+    if (index < 16 || index > 255) return -1;
+    constexpr int kLevels[6] = {0, 95, 135, 175, 215, 255};
+    int rgb[3];
+    if (index >= 232) {
+        rgb[0] = rgb[1] = rgb[2] = 8 + 10 * (index - 232);
+    } else {
+        rgb[0] = kLevels[(index - 16) / 36];
+        rgb[1] = kLevels[(index - 16) / 6 % 6];
+        rgb[2] = kLevels[(index - 16) % 6];
+    }
+    for (int i = 0; i < 16; ++i) {
+        bool close = true;
+        for (int c = 0; c < 3; ++c) close = close && std::abs(kVga[i][c] - rgb[c]) <= 12;
+        if (close) return i;
+    }
+    return -1;
+}
+
 size_t Utf8Length(unsigned char lead) {
     return lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
 }
@@ -54,6 +76,15 @@ void Terminal::Feed(std::string_view bytes) {
         const auto c = static_cast<unsigned char>(pending_[at]);
         if (c == 0x1B) {
             if (at + 1 >= pending_.size()) break;
+            if (pending_[at + 1] == 'M') {
+                // Reverse index: up one row; the renderer never asks it of the top row,
+                // where it would scroll.
+                if (wrapPending_) Error("ESC M while a wrap is pending");
+                if (row_ == 1) Error("ESC M at the top row");
+                row_ = std::max(1, row_ - 1);
+                at += 2;
+                continue;
+            }
             if (pending_[at + 1] != '[') {
                 Error("ESC without [");
                 at += 2;
@@ -137,6 +168,9 @@ void Terminal::Csi(std::string_view parameters, char final) {
         case 'D':
             column_ = std::max(1, column_ - count(0));
             break;
+        case 'G':
+            column_ = std::min(count(0), kScreenColumns);
+            break;
         case 'J':
             if (numbers.size() != 1 || numbers[0] != 2) Error("CSI J other than 2");
             for (int row = 1; row <= kScreenRows; ++row) Erase(row, 1, kScreenColumns);
@@ -187,6 +221,12 @@ void Terminal::Sgr(const std::vector<int>& codes) {
             if (colour < 0 || (code == 48 && colour > 7)) Error("24-bit colour off the palette");
             (code == 38 ? colour_ : bg_) = colour;
             i += 4;
+        } else if ((code == 38 || code == 48) && !kind_.intensityStays && i + 2 < codes.size() &&
+                   codes[i + 1] == 5) {
+            const int colour = VgaColourOf256(codes[i + 2]);
+            if (colour < 0 || (code == 48 && colour > 7)) Error("256-colour entry off the palette");
+            (code == 38 ? colour_ : bg_) = colour;
+            i += 2;
         } else {
             Error("SGR " + std::to_string(code));
         }
