@@ -109,11 +109,12 @@ void LevelNameFigure(const std::string& what, const std::string& iwad, double ta
 
 void StartUpFigures() {
     const LargeDrive& large = Large();
-    for (const auto& [size, start] : {std::pair{"100 000 files", large.hundredThousand},
-                                      std::pair{"1 000 000 files", large.million}}) {
+    for (const auto& [size, home] : {std::pair{"100 000 files", large.hundredThousand},
+                                     std::pair{"1 000 000 files", large.million}}) {
+        const std::string& start = home;
         std::vector<double> ms;
         for (int i = 0; i < 5; ++i) {
-            const ChildFigure figure = InChild([&] { return StartHeadlessFrom(start); });
+            const ChildFigure figure = InChild([&start] { return StartHeadlessFrom(start); });
             if (figure.ms >= 0) ms.push_back(figure.ms);
         }
         Report(std::string("start-up, ") + size + " (configuration, stale PARMS.BAT)", ms, "ms",

@@ -169,7 +169,9 @@ bool IndexReading::ResolveDoubles(const std::atomic<bool>* interrupt) {
     }
     std::vector<DoubledKey> doubled;
     std::vector<std::string> aliased;
-    for (auto& [name, hosts] : byName) {
+    for (auto& named : byName) {
+        const std::string& name = named.first;
+        std::vector<std::string>& hosts = named.second;
         if (interrupt != nullptr && interrupt->load(std::memory_order_relaxed)) return false;
         const uint32_t f = Fingerprint(name);
         size_t& left = unaccounted[f];
