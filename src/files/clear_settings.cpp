@@ -21,6 +21,6 @@ void ClearAllSettings(bool quiet) {
     PrintAt(19, 37, "All settings cleared. Press a key...");
     PrintShadow(20, 39, 74);
     WaitForButtonRelease();
-    WaitForKeyOrButton();
+    WaitForKeyOrClick();
     MouseHidePointer();
 }

@@ -111,12 +111,18 @@ void WaitForKeyOrButton() {
     }
 }
 
+void WaitForKeyOrClick() {
+    WaitForKeyOrButton();
+    const MouseReading m = LastMouseReading();
+    if (m.left != 0 || m.right != 0) WaitForButtonRelease();
+}
+
 void ShowMessageBox(std::string_view text) {
     SetItemColours();
     PrintAt(15, 32, text);
     PrintShadow(16, 34, 52);
     WaitForButtonRelease();
-    WaitForKeyOrButton();
+    WaitForKeyOrClick();
 }
 
 void ShowNote(const std::vector<std::string>& lines) {
@@ -135,7 +141,7 @@ void ShowNote(const std::vector<std::string>& lines) {
     }
     PrintShadow(kTop + n, kLeft + 2, right + 1);
     WaitForButtonRelease();
-    WaitForKeyOrButton();
+    WaitForKeyOrClick();
 }
 
 void ShowInvalidFilename() {

@@ -41,6 +41,9 @@ void WaitForKey();
 bool WaitForButtonRelease();
 // Returns once a key was taken (and dropped) or the left or right button is down.
 void WaitForKeyOrButton();
+// What ends a message: a key, or a click taken whole, its release waited for, so that the
+// click that closes a box never acts on the screen behind it.
+void WaitForKeyOrClick();
 
 // A one-line box of 19 characters at row 15, column 32, with its shadow; returns after a
 // key or a button (the caller redraws).

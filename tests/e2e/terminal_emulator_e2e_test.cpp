@@ -281,6 +281,11 @@ TEST_F(XtermWindowE2e, TheDesktopsLauncherOpensAtTheScreensSizeAndKeepsARefusalR
     EXPECT_EQ(WindowSize(), (std::pair{25, 80}));
     EXPECT_TRUE(e2e::WaitUntil([&] { return Shown().find("to configure.") != std::string::npos; }));
     EXPECT_EQ(Shown().find("Please make the window"), std::string::npos);
+    // xterm is told its 256 colours, in which the status panel's hot letters read.
+    const pid_t warpdeck = e2e::FindProcessRunning(
+        window->pid(), std::filesystem::canonical(harness::WarpdeckBinary()).string());
+    ASSERT_NE(warpdeck, 0);
+    EXPECT_EQ(e2e::EnvironmentOf(warpdeck, "TERM"), "xterm-256color");
     Leave();
     EXPECT_TRUE(e2e::WaitUntilGone(window->pid(), 10s)) << "the window stays open";
 

@@ -171,6 +171,14 @@ std::vector<std::string> CommandLineOf(pid_t pid) {
     return args;
 }
 
+std::optional<std::string> EnvironmentOf(pid_t pid, const std::string& name) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
+    for (std::string entry; std::getline(in, entry, '\0');) {
+        if (entry.starts_with(name + "=")) return entry.substr(name.size() + 1);
+    }
+    return std::nullopt;
+}
+
 TmuxSession::TmuxSession(const std::string& shellCommand, int columns, int rows)
     : socket_(UniqueSocket()) {
     // No configuration file, so nobody's tmux settings change the pane.

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,8 @@ pid_t FindProcessRunning(pid_t root, const std::string& executable);
 
 // The arguments of a running process, argv[0] first.
 std::vector<std::string> CommandLineOf(pid_t pid);
+// The value of variable `name` in a running process's environment as it started.
+std::optional<std::string> EnvironmentOf(pid_t pid, const std::string& name);
 
 class TmuxSession {
   public:

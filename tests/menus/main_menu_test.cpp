@@ -314,4 +314,15 @@ TEST_F(MainMenuTest, ClearAllSettingsShowsItsMessageThenAFreshMenu) {
     EXPECT_EQ(harness::Fg(12, 4), 0);
 }
 
+// The click that closes the message is the message's: held while the menu comes back and
+// released over "Exit Warpdeck.", it does not leave.
+TEST_F(MainMenuTest, TheClickThatClosesTheMessageActsOnNothingBehindIt) {
+    const harness::RunOutcome outcome = Show(
+        GameKind::DoomII, [] {},
+        Script().Down().Down().Enter().MouseAtCell(19, 10, harness::kLeft).MouseAtCell(19, 10));
+    EXPECT_FALSE(outcome.ended);
+    EXPECT_TRUE(OnMainMenu());
+    EXPECT_EQ(harness::Fg(10, 4), 15);
+}
+
 }  // namespace

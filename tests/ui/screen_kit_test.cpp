@@ -33,12 +33,18 @@ TEST(ScreenKit, MessageBoxWithShadowTakesAnArrowKeyWhole) {
     EXPECT_EQ(ReadKey(), "z");
 }
 
-TEST(ScreenKit, MessageBoxEndsOnAButtonThatStaysDown) {
-    harness::StartHeadless(Script().Press(100, 100));
+// A click closes the box whole: the box waits for the release of the button that closed
+// it, so that nothing behind the box takes that click for its own.
+TEST(ScreenKit, MessageBoxTakesTheClickThatClosesIt) {
+    harness::StartHeadless(Script().Press(100, 100).Release(100, 100));
     ShowInvalidFilename();
     EXPECT_EQ(harness::Text(15, 32, 19), " Invalid filename. ");
-    // The next release wait absorbs the button still held.
-    EXPECT_THROW(WaitForButtonRelease(), platform::ScriptEnded);
+    EXPECT_TRUE(WaitForButtonRelease());  // nothing is held any more
+    // A button whose release never comes (a terminal's own menu took it) leaves the box on
+    // the next key.
+    harness::StartHeadless(Script().Press(100, 100).Key("x"));
+    ShowCannotFindFile();
+    EXPECT_EQ(harness::Text(15, 32, 19), " Cannot find file. ");
 }
 
 TEST(ScreenKit, ButtonWaitsReturnAtOnceWhenTheyCan) {
