@@ -1,7 +1,6 @@
 #include "files/file_names.h"
 
 #include "core/records.h"
-#include "platform/dos/errors.h"
 #include "platform/dos/files.h"
 #include "platform/dos/names.h"
 
@@ -24,16 +23,9 @@ bool NameCharactersAllowed(std::string_view name) {
 }
 
 bool FileFound(std::string_view name) {
-    const std::string path = GameDirectory() + std::string(name);
-    // The size first: a directory, a missing name or an empty file goes no further, and
-    // nothing that is not a plain file with content (a pipe) is ever opened.
-    if (platform::FileSize(path) <= 0) return false;
+    // One lookup: nothing that is not a plain file with content (a pipe) is ever opened.
     const int number = platform::FreeFileNumber();
-    try {
-        platform::FileOpen(number, path, platform::FileMode::Input);
-    } catch (const platform::DosError&) {
-        return false;
-    }
+    if (!platform::FileOpenFound(number, GameDirectory() + std::string(name))) return false;
     platform::FileClose(number);
     return true;
 }

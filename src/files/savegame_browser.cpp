@@ -7,6 +7,7 @@
 
 #include "core/records.h"
 #include "files/file_names.h"
+#include "platform/console/clock.h"
 #include "platform/console/screen.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/files.h"
@@ -20,6 +21,8 @@ constexpr int kFirstRow = 10;
 // A page holds as many lines as there are digits to pick them by.
 constexpr int kLinesPerPage = 9;
 constexpr char kCarriageReturn = 13;
+// How often the list looks whether a large directory's names are known yet.
+constexpr int kLookAgainMs = 100;
 const std::string kPageUp("\0I", 2);
 const std::string kPageDown("\0Q", 2);
 const std::string kLeft("\0K", 2);
@@ -45,17 +48,20 @@ std::string SlotFile(const SavegameNames& names, int slot) {
 }
 
 // The first savegame of `slot` that is there, under the engine's names in their order (a
-// slot is listed once).
-const SavegameNames* FindSlot(const EngineSavegames& saves, int slot) {
+// slot is listed once), opened as kSavegameFile. Each name is looked up once.
+const SavegameNames* OpenSlot(const EngineSavegames& saves, int slot, platform::Lookup lookup) {
     for (const SavegameNames& names : saves.names) {
-        if (FileFound(SlotFile(names, slot))) return &names;
+        if (platform::FileOpenFound(kSavegameFile, GameDirectory() + SlotFile(names, slot),
+                                    lookup)) {
+            return &names;
+        }
     }
     return nullptr;
 }
 
-// The bytes up to the first carriage return, read no further than the limit.
-std::string ReadFirstLine(const std::string& path) {
-    platform::FileOpen(kSavegameFile, path, platform::FileMode::Input);
+// The open savegame's bytes up to the first carriage return, read no further than the
+// limit; the file is closed after.
+std::string ReadFirstLine() {
     std::string bytes;
     try {
         bytes = platform::FileReadBytes(kSavegameFile, kReadLimit);
@@ -83,16 +89,14 @@ std::string SavegameDescription(std::string_view firstLine, std::string_view mar
 
 // Every savegame the engine has, in the order of its slots; an unreadable one is skipped
 // like an absent slot.
-std::vector<Savegame> ListSavegames(const EngineSavegames& saves) {
+std::vector<Savegame> ListSavegames(const EngineSavegames& saves, platform::Lookup lookup) {
     std::vector<Savegame> found;
     for (int k = 0; k < saves.slots.Count(); ++k) {
         const int slot = saves.slots.Slot(k);
-        const SavegameNames* names = FindSlot(saves, slot);
+        const SavegameNames* names = OpenSlot(saves, slot, lookup);
         if (names == nullptr) continue;
         try {
-            found.push_back(
-                {slot, SavegameDescription(ReadFirstLine(GameDirectory() + SlotFile(*names, slot)),
-                                           names->marker)});
+            found.push_back({slot, SavegameDescription(ReadFirstLine(), names->marker)});
         } catch (const platform::DosError&) {
         }
     }
@@ -150,18 +154,48 @@ ScreenId SavegameBrowser() {
         ShowLoadsFromItsOwnMenu();
         return ScreenId::MainMenu;
     }
-    const std::vector<Savegame> saves = ListSavegames(engine);
+    // While a large directory's names are not known yet, a slot is looked for only under
+    // the spellings users' files have, so that the list shows at once; it is drawn again
+    // once the names are known (read ahead), should a savegame be spelled otherwise.
+    const size_t before = platform::LookupsStoppedShort();
+    std::vector<Savegame> saves = ListSavegames(engine, platform::Lookup::Likely);
+    bool unsure = platform::LookupsStoppedShort() != before;
+    if (unsure && saves.empty()) {
+        // "No saved games!" is said only of a full look.
+        saves = ListSavegames(engine, platform::Lookup::Full);
+        unsure = false;
+    }
     if (saves.empty()) {
         DrawBackground();
         ShowMessageBox("  No saved games!  ");
         return ScreenId::MainMenu;
     }
 
-    const int count = static_cast<int>(saves.size());
-    const int pages = (count + kLinesPerPage - 1) / kLinesPerPage;
+    int count = static_cast<int>(saves.size());
+    int pages = (count + kLinesPerPage - 1) / kLinesPerPage;
     int page = 0;
     DrawPage(saves, page, pages);
+    if (unsure) platform::ReadDirectoryAhead(GameDirectory());
     for (;;) {
+        if (unsure && !platform::WaitUpTo(kLookAgainMs)) {
+            const std::string directory = GameDirectory();
+            if (platform::DirectoryNamesKnown(directory) ||
+                !platform::DirectoryBeingReadAhead(directory)) {
+                unsure = false;
+                saves = ListSavegames(engine, platform::Lookup::Full);
+                if (saves.empty()) {
+                    // Deleted meanwhile.
+                    DrawBackground();
+                    ShowMessageBox("  No saved games!  ");
+                    return ScreenId::MainMenu;
+                }
+                count = static_cast<int>(saves.size());
+                pages = (count + kLinesPerPage - 1) / kLinesPerPage;
+                page = std::min(page, pages - 1);
+                DrawPage(saves, page, pages);
+            }
+            continue;
+        }
         const std::string key = ReadKey();
         if (pages > 1 && (key == kPageDown || key == kRight || key == kPageUp || key == kLeft)) {
             const int turned = key == kPageDown || key == kRight ? page + 1 : page - 1;

@@ -1,16 +1,22 @@
 #include "files/savegame_browser.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "files/all_files.h"
 #include "files/savegame_fixture.h"
+#include "platform/dos/directory.h"
+#include "platform/dos/files.h"
+#include "platform/terminal/script_host.h"
 #include "ui/screen_kit.h"
 
 namespace {
@@ -224,6 +230,41 @@ TEST_F(SavegameBrowserTest, ALargeSavegameCostsNoMoreThanASmallOne) {
     EXPECT_EQ(Text(11, 4, 26), "2)" + std::string(24, 'x'));
     EXPECT_EQ(Text(12, 4, 5), "3)BIG");
     EXPECT_LT(read, 64 * 1024) << "bytes read for three savegames";
+}
+
+// What the list showed when its first wait began; the test holds each wait of the screen
+// back (in real time) until the reader ahead has read the game's directory.
+std::string gFirstLine;
+void HoldUntilTheDirectoryIsRead() {
+    if (gFirstLine.empty()) gFirstLine = Text(10, 4, 26);
+    for (int i = 0; i < 100 && !platform::DirectoryNamesKnown("C:\\GAMES\\DOOM2"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+// In a large directory not read yet, the list shows at once what the spellings users'
+// files have find, without reading the directory itself, and is drawn again with every
+// savegame once the directory has been read ahead: one spelled otherwise is then listed
+// first, as its slot comes first.
+TEST_F(SavegameBrowserTest, ALargeDirectoryNotReadYetListsAtOnceAndAgainOnceRead) {
+    UseGame(GameKind::DoomII);
+    const std::string dir = tree.Host(gameDir);
+    for (int i = 0; i < 20000; ++i) {
+        close(open((dir + "LEVEL" + std::to_string(i) + ".WAD").c_str(),
+                   O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    }
+    WriteGameFile("DoomSav0.dsg", Savegame("SPELLED OTHERWISE", "version 109"));
+    WriteGameFile("doomsav1.dsg", Savegame("LOWER CASE", "version 109"));
+    Script script;
+    for (int i = 0; i < 20; ++i) script.Tick();
+    script.Key("1");
+    gFirstLine.clear();
+    platform::SetScriptObserver(HoldUntilTheDirectoryIsRead);
+    const platform::ReadingCount before = platform::ReadingsSoFar();
+    RunFrom(ScreenId::SavegameBrowser, script);
+    platform::SetScriptObserver(nullptr);
+    EXPECT_EQ(platform::ReadingsSoFar().readings, before.readings);
+    EXPECT_EQ(gFirstLine, "1)LOWER CASE              ");
+    EXPECT_EQ(LaunchSettings.saveSlot, 0) << harness::Dump();
 }
 
 TEST_F(SavegameBrowserTest, NoSavegamesGivesItsBoxThenTheMainMenu) {

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <sstream>
 #include <thread>
 
+#include "harness/run_command.h"
 #include "platform/console/input.h"
 #include "platform/console/mouse_driver.h"
 #include "platform/dos/drives.h"
@@ -161,6 +163,50 @@ ScopedTmpfs::ScopedTmpfs(const std::string& dir, const char* options, unsigned l
 
 ScopedTmpfs::~ScopedTmpfs() {
     if (mounted_) umount2(dir_.c_str(), MNT_DETACH);
+}
+
+namespace {
+
+// A system program by its name, where the system keeps them; empty when it is not there.
+std::string SystemProgram(const std::string& name) {
+    for (const char* dir : {"/usr/sbin/", "/sbin/", "/usr/bin/", "/bin/"}) {
+        if (access((dir + name).c_str(), X_OK) == 0) return dir + name;
+    }
+    return {};
+}
+
+}  // namespace
+
+ScopedExt4::ScopedExt4(const std::string& dir, const std::vector<std::string>& mkfsOptions)
+    : dir_(dir), image_(dir + ".img") {
+    const std::vector<std::string> environment = {"PATH=/usr/sbin:/sbin:/usr/bin:/bin"};
+    const std::string mkfsProgram = SystemProgram("mkfs.ext4");
+    const std::string mountProgram = SystemProgram("mount");
+    if (mkfsProgram.empty() || mountProgram.empty()) {
+        why_ = "no mkfs.ext4 or mount";
+        return;
+    }
+    std::vector<std::string> mkfs = {mkfsProgram, "-q", "-F"};
+    mkfs.insert(mkfs.end(), mkfsOptions.begin(), mkfsOptions.end());
+    mkfs.push_back(image_);
+    mkfs.push_back("8M");
+    const CommandResult made = RunCommand(mkfs, "/", environment);
+    if (made.status != 0) {
+        why_ = "mkfs.ext4: " + made.output;
+        return;
+    }
+    const CommandResult mount =
+        RunCommand({mountProgram, "-o", "loop", image_, dir}, "/", environment);
+    if (mount.status != 0) {
+        why_ = "mount: " + mount.output;
+        return;
+    }
+    mounted_ = true;
+}
+
+ScopedExt4::~ScopedExt4() {
+    if (mounted_) umount2(dir_.c_str(), MNT_DETACH);
+    std::remove(image_.c_str());
 }
 
 std::string MakeStandInGame(const std::string& hostDir, const std::string& name,

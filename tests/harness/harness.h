@@ -105,6 +105,25 @@ class ScopedTmpfs {
     std::string why_;
 };
 
+// An ext4 file system of its own, in an image file beside `dir`, mounted over `dir` for as
+// long as the object lives (tests may run as root), made with `mkfsOptions`: "-I 128" for
+// inodes of 128 bytes, which keep no birth time and stamp in whole seconds.
+class ScopedExt4 {
+  public:
+    ScopedExt4(const std::string& dir, const std::vector<std::string>& mkfsOptions);
+    ~ScopedExt4();
+    ScopedExt4(const ScopedExt4&) = delete;
+    ScopedExt4& operator=(const ScopedExt4&) = delete;
+    bool mounted() const { return mounted_; }
+    const std::string& why() const { return why_; }
+
+  private:
+    std::string dir_;
+    std::string image_;
+    bool mounted_ = false;
+    std::string why_;
+};
+
 // A small shell script standing in for a game: it records its arguments (one per line),
 // its working directory and its standard input ("TTY" when that is a terminal) in
 // `recordDir` as NAME.args, NAME.cwd and NAME.stdin, and prints one line.

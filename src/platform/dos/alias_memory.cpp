@@ -29,12 +29,18 @@ FoundAliases& TheFoundAliases() {
 
 std::optional<Age> AgeOf(int dirfd, const std::string& name) {
     struct statx sx {};
-    if (statx(dirfd, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_CTIME | STATX_INO,
-              &sx) != 0) {
+    if (statx(dirfd, name.c_str(), AT_SYMLINK_NOFOLLOW,
+              STATX_BTIME | STATX_CTIME | STATX_MTIME | STATX_INO, &sx) != 0) {
         return std::nullopt;
     }
-    const statx_timestamp& t = (sx.stx_mask & STATX_BTIME) != 0 ? sx.stx_btime : sx.stx_ctime;
-    return Age{static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec, sx.stx_ino};
+    auto nanoseconds = [](const statx_timestamp& t) {
+        return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+    };
+    if ((sx.stx_mask & STATX_BTIME) != 0) return Age{nanoseconds(sx.stx_btime), sx.stx_ino};
+    // Without a birth time, the earlier of the last change and the last status change: a
+    // chmod, a rename or a new link moves the status change alone, and must not make the
+    // file younger than one that came after it.
+    return Age{std::min(nanoseconds(sx.stx_ctime), nanoseconds(sx.stx_mtime)), sx.stx_ino};
 }
 
 std::optional<FoundAlias> RecallAlias(const struct stat& st, std::string_view alias) {

@@ -14,7 +14,8 @@
 namespace platform {
 
 // How long a file has been in its directory: its birth, where the file system keeps one,
-// else its last status change; the inode number settles a tie.
+// else the earlier of its last change and its last status change; the inode number
+// settles a tie.
 struct Age {
     int64_t born = 0;
     uint64_t inode = 0;

@@ -36,6 +36,12 @@ size_t CaseVariants(std::string_view key, size_t limit) {
     return variants;
 }
 
+// The cases of a name are at most this many (an 8.3 name has eleven letters at most).
+constexpr size_t kMostCases = size_t{1} << kDosNameLength;
+
+// Lookups that stopped at the likely spellings.
+size_t gLookupsStoppedShort = 0;
+
 // Looking up every case of a name costs about a stat each; reading the directory about a
 // tenth of one per entry, and a directory's size grows by some 32 bytes an entry.
 bool CasesCostLessThanReading(size_t variants, const struct stat& st) {
@@ -44,44 +50,72 @@ bool CasesCostLessThanReading(size_t variants, const struct stat& st) {
     return variants * kEntriesPerStat * kBytesPerEntry < static_cast<size_t>(st.st_size);
 }
 
+// The host name of an 8.3 name the index says is there. A name that more than one host
+// name gives has the one a lookup finds named in the index: its spellings are gone
+// through without a stat but the one that confirms it. Any other has one spelling alone,
+// so the first found is the one: the capitalised one first, as users' files have it (the
+// upper and lower cases are looked up before the index is asked).
+std::string FindWithIndex(int dirfd, const NameIndex& index, const std::string& key) {
+    if (const DoubledKey* doubled = index.DoubledOf(key)) {
+        std::string holder = EachSpelling(key, [&](const std::string& host) {
+            return SecondFingerprint(host) == doubled->holder;
+        });
+        if (!holder.empty() && ExistsAt(dirfd, holder)) return holder;
+        return HolderOf(dirfd, key);
+    }
+    if (std::string host = LikelySpelling(key, 2); ExistsAt(dirfd, host)) return host;
+    return FindAnyCase(dirfd, key);
+}
+
 // The entry an alias (upper-cased, of the given shape) stands for: of the entries that
-// need an alias and have it among their forms of that shape, the one that has been there
-// longest.
-std::string FindAlias(int dirfd, const struct stat& st, const std::string& alias, int shape) {
+// have it among their forms of that shape, the one that has been there longest, those
+// that need an alias first. A file shown under its 8.3 name is named by its alias only
+// when no file that needs one has it: so an alias keeps naming its file once the name
+// that file had to give way to has gone, and never leads elsewhere than a listing shows.
+// With `remembered` alone, only the aliases found lately are asked, without a reading.
+std::string FindAlias(int dirfd, const struct stat& st, const std::string& alias, int shape,
+                      bool remembered) {
+    std::shared_ptr<const NameIndex> index = CachedIndexOf(st);
     if (const std::optional<FoundAlias> found = RecallAlias(st, alias)) {
         Seen seen;
         See(found->host, seen);
         const std::optional<Age> age = AgeOf(dirfd, found->host);
-        // An 8.3 name that a lookup of it finds again needs no alias any more.
-        if (age && *age == found->age && (!seen.fits || HolderOf(dirfd, seen.key) != found->host))
-            return found->host;
+        const bool needsAlias =
+            !seen.fits || (index ? !index->Holds(seen) : HolderOf(dirfd, seen.key) != found->host);
+        if (age && *age == found->age && needsAlias) return found->host;
     }
+    if (remembered) return {};
     std::vector<std::string> claimants;
-    auto visit = [&](const Seen& seen, const AliasForms* known) {
+    auto claim = [&](const Seen& seen, const AliasForms* known) {
         const AliasForms forms = known != nullptr ? *known : AliasFormsOf(seen.host);
         if (shape == 0 ? forms[0] == alias : forms[1] == alias || forms[2] == alias)
             claimants.emplace_back(seen.host);
     };
     int error = 0;
-    std::shared_ptr<const NameIndex> index = CachedIndexOf(st);
     if (index) {
         if (!ForEachEntry(
-                dirfd, [&](const Seen& seen) { visit(seen, nullptr); }, error))
+                dirfd, [&](const Seen& seen) { claim(seen, nullptr); }, error))
             return {};
     } else {
-        index = ReadIndex(dirfd, st, visit, error);
+        index = ReadIndex(
+            dirfd, st, {claim, [&](const Seen& seen, const NameIndex&) { claim(seen, nullptr); }},
+            error);
         if (!index) return {};
     }
-    Holders holders;
     std::optional<FoundAlias> best;
+    bool bestNeedsAlias = false;
     for (const std::string& host : claimants) {
         Seen seen;
         See(host, seen);
-        if (!holders.NeedsAlias(dirfd, seen, *index)) continue;
+        const bool needsAlias = index->NeedsAlias(seen);
+        if (bestNeedsAlias && !needsAlias) continue;
         const std::optional<Age> age = AgeOf(dirfd, host);
         if (!age) continue;
-        if (!best || *age < best->age || (*age == best->age && host < best->host))
+        if (!best || needsAlias != bestNeedsAlias || *age < best->age ||
+            (*age == best->age && host < best->host)) {
             best = FoundAlias{st.st_dev, st.st_ino, alias, host, *age, 0};
+            bestNeedsAlias = needsAlias;
+        }
     }
     if (!best) return {};
     RememberAlias(*best);
@@ -90,7 +124,8 @@ std::string FindAlias(int dirfd, const struct stat& st, const std::string& alias
 
 }  // namespace
 
-std::string FindHostName(const std::string& hostDirectory, std::string_view dosName) {
+std::string FindHostName(const std::string& hostDirectory, std::string_view dosName,
+                         Lookup lookup) {
     const std::string asIs = Cp437NameToUtf8(dosName);
     if (ExistsAt(AT_FDCWD, JoinHostPath(hostDirectory, asIs))) return asIs;
     const std::string key = DosUpperCase(dosName);
@@ -103,13 +138,28 @@ std::string FindHostName(const std::string& hostDirectory, std::string_view dosN
     struct stat st {};
     if (dir.get() < 0 || fstat(dir.get(), &st) != 0) return {};
     std::shared_ptr<const NameIndex> index = CachedIndexOf(st);
-    // The name in another case. An 8.3 name is looked for only when it is among those cached;
-    // each of its cases is looked up, or the directory read when that costs less.
     const bool fits = FitsShortName(key);
-    if (!index || !fits || !index->keysKnown || index->keys.Has(Fingerprint(key))) {
-        constexpr size_t kMostCases = size_t{1} << kDosNameLength;
+    if (fits && index) {
+        // An 8.3 name in another case is looked for only when the index has it.
+        if (!index->keysKnown || index->keys.Has(Fingerprint(key))) {
+            if (std::string found = FindWithIndex(dir.get(), *index, key); !found.empty())
+                return found;
+        }
+    } else if (fits && lookup == Lookup::Likely &&
+               CasesCostLessThanReading(CaseVariants(key, kMostCases), st)) {
+        // Without an index of a large directory, only the spellings users' files have; the
+        // caller looks again once the index is there. A small one costs less to read.
+        const std::string capitalised = LikelySpelling(key, 2);
+        if (ExistsAt(dir.get(), capitalised)) return capitalised;
+        ++gLookupsStoppedShort;
+        if (AliasShape(key) < 0) return {};
+        return FindAlias(dir.get(), st, key, AliasShape(key), true);
+    } else {
+        // A long name typed in another case, or an 8.3 name with nothing known: each of
+        // its cases is looked up in byte order, the first found being the one, or the
+        // directory read when that costs less.
         const size_t variants = CaseVariants(key, kMostCases);
-        if (variants <= kMostCases && ((index && fits) || CasesCostLessThanReading(variants, st))) {
+        if (variants <= kMostCases && CasesCostLessThanReading(variants, st)) {
             if (std::string found = FindAnyCase(dir.get(), key); !found.empty()) return found;
         } else {
             std::string best;
@@ -121,15 +171,26 @@ std::string FindHostName(const std::string& hostDirectory, std::string_view dosN
             if (index) {
                 ForEachEntry(dir.get(), visit, error);
             } else {
-                ReadIndex(
-                    dir.get(), st, [&](const Seen& seen, const AliasForms*) { visit(seen); },
-                    error);
+                ReadIndex(dir.get(), st,
+                          {[&](const Seen& seen, const AliasForms*) { visit(seen); },
+                           [&](const Seen& seen, const NameIndex&) { visit(seen); }},
+                          error);
             }
             if (!best.empty()) return best;
         }
     }
     const int shape = AliasShape(key);
-    return shape < 0 ? std::string() : FindAlias(dir.get(), st, key, shape);
+    if (shape < 0) return {};
+    return FindAlias(dir.get(), st, key, shape, false);
+}
+
+size_t LookupsStoppedShort() {
+    return gLookupsStoppedShort;
+}
+
+bool HostDirectoryKnown(const std::string& hostDirectory) {
+    struct stat st {};
+    return stat(hostDirectory.c_str(), &st) == 0 && CachedIndexOf(st) != nullptr;
 }
 
 std::string DosNameOfHostEntry(const std::string& hostDirectory, const std::string& hostName) {

@@ -21,12 +21,25 @@
 
 namespace platform {
 
+// How far a lookup goes when nothing of a large directory is known yet: as far as it
+// takes, or, for a screen that must not wait, only the spellings users' files have (upper
+// and lower case, capitalised) and the aliases found lately, to be looked up again once
+// the directory has been read ahead.
+enum class Lookup { Full, Likely };
+// How many lookups so far stopped at the likely spellings, so that what they did not find
+// may yet be there.
+size_t LookupsStoppedShort();
+// Whether what is known of the directory makes every lookup there complete at once: it
+// has been read (ahead) and has not changed since.
+bool HostDirectoryKnown(const std::string& hostDirectory);
+
 // The entry of `hostDirectory` that a DOS name (one CP437 component) stands for: the
 // name as it is, upper-cased or lower-cased (looked up without reading the directory),
 // else the first in byte order that matches ignoring case, else the entry it is an alias
-// of (of several entries with that alias, the one that has been there longest). Empty
-// when there is none.
-std::string FindHostName(const std::string& hostDirectory, std::string_view dosName);
+// of (of several entries with that alias, the one that has been there longest, those
+// that need an alias first). Empty when there is none.
+std::string FindHostName(const std::string& hostDirectory, std::string_view dosName,
+                         Lookup lookup = Lookup::Full);
 
 // The DOS name an entry of the directory is listed under: "DOOM2.WAD" for doom2.wad,
 // "TIN~3RAB.WAD" for tinylongname.wad (its second form, "T~ICUK7D.WAD", when another name of the
@@ -37,6 +50,8 @@ std::string DosNameOfHostEntry(const std::string& hostDirectory, const std::stri
 // unchanged long enough for what is read to be kept, so that the first screen that looks
 // a name up there finds it. Nothing happens when it is kept already or being read.
 void ReadAheadHostDirectory(const std::string& hostDirectory);
+// Whether a reader ahead is at the directory, so that what it reads will be there soon.
+bool ReadingAhead(const std::string& hostDirectory);
 // Ends every reading ahead at its next step, and starts no other: a game is being launched,
 // after which the run ends. The headless runs of the tests, many in one process, resume it.
 void StopReadingAhead();
@@ -67,6 +82,13 @@ bool ListHostDirectory(const std::string& hostDirectory, const ListingFilter& wa
 // The bytes of the cached index of a directory, or of every cached index when none is
 // named (for tests and the bench).
 size_t CachedIndexBytes(const std::string& hostDirectory = {});
+// How many readings through a directory this thread has begun, and how many entries they
+// have read (for tests and the bench).
+struct ReadingCount {
+    size_t readings = 0;
+    size_t entries = 0;
+};
+ReadingCount ReadingsSoFar();
 // For tests: the bytes of fingerprints a reading may hold before the directory is read in
 // parts (0 for the usual 16 MiB).
 void SetMostReadingBytes(size_t bytes);

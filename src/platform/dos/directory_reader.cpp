@@ -57,6 +57,22 @@ void ReadDirectoryAhead(std::string_view dosDirectory) {
     }
 }
 
+bool DirectoryNamesKnown(std::string_view dosDirectory) {
+    try {
+        return HostDirectoryKnown(ResolveDosDirectory(dosDirectory, "list"));
+    } catch (const DosError&) {
+        return false;
+    }
+}
+
+bool DirectoryBeingReadAhead(std::string_view dosDirectory) {
+    try {
+        return ReadingAhead(ResolveDosDirectory(dosDirectory, "list"));
+    } catch (const DosError&) {
+        return false;
+    }
+}
+
 DirectoryReader::DirectoryReader(std::string_view dosPathWithMask, size_t firstBatch)
     : batchSize_(std::max<size_t>(firstBatch, 1)) {
     const auto [directory, mask] = SplitDirectoryAndMask(dosPathWithMask);

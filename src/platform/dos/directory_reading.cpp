@@ -5,27 +5,73 @@
 
 #include <algorithm>
 #include <optional>
-#include <vector>
 
 #include "platform/console/cp437.h"
 #include "platform/dos/names.h"
 
 namespace platform {
 
+namespace {
+
+// Each thread's own: a reader ahead's readings are not the screen's.
+thread_local ReadingCount tReadings;
+
+}  // namespace
+
 void See(std::string_view host, Seen& seen) {
     seen.host = host;
     seen.key.clear();
-    if (std::all_of(host.begin(), host.end(), [](char c) { return (c & 0x80) == 0; })) {
+    bool ascii = true;
+    bool upper = true;
+    for (char c : host) {
         // ASCII is its own CP437 form: most names need no decoding.
-        for (char c : host) seen.key.push_back(DosUpperChar(c));
-        seen.hasKey = true;
-    } else if (std::optional<std::string> cp437 = HostNameToCp437(host)) {
-        for (char c : *cp437) seen.key.push_back(DosUpperChar(c));
-        seen.hasKey = true;
-    } else {
-        seen.hasKey = false;
+        if ((c & 0x80) != 0) {
+            ascii = false;
+            break;
+        }
+        const bool small = c >= 'a' && c <= 'z';
+        upper = upper && !small;
+        seen.key.push_back(small ? static_cast<char>(c - 'a' + 'A') : c);
     }
+    seen.hasKey = true;
+    if (!ascii) {
+        seen.key.clear();
+        if (std::optional<std::string> cp437 = HostNameToCp437(host)) {
+            for (char c : *cp437) seen.key.push_back(DosUpperChar(c));
+            upper = seen.key == *cp437;
+        } else {
+            seen.hasKey = false;
+            upper = false;
+        }
+    }
+    seen.upper = upper;
     seen.fits = seen.hasKey && FitsShortName(seen.key);
+}
+
+void CountReading(size_t entries, bool started) {
+    tReadings.readings += started ? 1 : 0;
+    tReadings.entries += entries;
+}
+
+ReadingCount ReadingsSoFar() {
+    return tReadings;
+}
+
+bool EntryReader::Fill() {
+    if (dir_.get() < 0) return false;
+    for (;;) {
+        if (ReadingAheadCancelled()) {
+            error_ = ECANCELED;
+            return false;
+        }
+        got_ = getdents64(dir_.get(), buffer_, sizeof buffer_);
+        if (got_ < 0 && errno == EINTR) continue;
+        if (got_ < 0) {
+            error_ = errno;
+            return false;
+        }
+        return got_ > 0;
+    }
 }
 
 bool ExistsAt(int dirfd, const std::string& name) {
@@ -33,28 +79,23 @@ bool ExistsAt(int dirfd, const std::string& name) {
     return fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-std::string FindAnyCase(int dirfd, std::string_view key) {
-    std::vector<size_t> letters;
-    for (size_t i = 0; i < key.size(); ++i)
-        if (DosLowerChar(key[i]) != key[i]) letters.push_back(i);
-    std::string best;
-    std::string variant(key);
-    for (size_t mask = 0; mask < (size_t{1} << letters.size()); ++mask) {
-        for (size_t bit = 0; bit < letters.size(); ++bit) {
-            const char c = key[letters[bit]];
-            variant[letters[bit]] = (mask >> bit & 1) != 0 ? DosLowerChar(c) : c;
-        }
-        const std::string host = Cp437NameToUtf8(variant);
-        if (ExistsAt(dirfd, host) && (best.empty() || host < best)) best = host;
+std::string LikelySpelling(std::string_view key, int which) {
+    std::string spelling(key);
+    if (which > 0) {
+        for (size_t i = which == 1 ? 0 : 1; i < spelling.size(); ++i)
+            spelling[i] = DosLowerChar(spelling[i]);
     }
-    return best;
+    return Cp437NameToUtf8(spelling);
+}
+
+std::string FindAnyCase(int dirfd, std::string_view key) {
+    return EachSpelling(key, [dirfd](const std::string& host) { return ExistsAt(dirfd, host); });
 }
 
 std::string HolderOf(int dirfd, std::string_view key) {
-    const std::string upper = Cp437NameToUtf8(key);
-    if (ExistsAt(dirfd, upper)) return upper;
-    const std::string lower = Cp437NameToUtf8(DosLowerCase(key));
-    if (ExistsAt(dirfd, lower)) return lower;
+    for (int which = 0; which < 2; ++which) {
+        if (std::string host = LikelySpelling(key, which); ExistsAt(dirfd, host)) return host;
+    }
     return FindAnyCase(dirfd, key);
 }
 

@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 
+#include "platform/dos/directory.h"
 #include "platform/dos/host_io.h"
 
 namespace platform {
@@ -23,6 +25,7 @@ struct Seen {
     uint8_t type = 0;
     bool hasKey = false;  // false when the name has no CP437 form
     bool fits = false;    // that form fits 8.3 in characters DOS takes
+    bool upper = false;   // the host name is that form as it is (nothing in lower case)
     std::string key;      // the form upper-cased
 };
 
@@ -33,47 +36,81 @@ void See(std::string_view host, Seen& seen);
 // read-ahead room's StopReadingAhead): its reading ends at its next step.
 bool ReadingAheadCancelled();
 
-// Hands every entry but "." and ".." to `visit`; false with the host error number when the
-// directory cannot be read. Each reading opens the directory anew, at its start, and takes
-// its entries a few kilobytes at a time: the directory is locked for each such step, and a
-// file created or renamed there meanwhile (the launch's PARMS.BAT) waits no longer.
-template <typename Visit>
-bool ForEachEntry(int dirfd, Visit&& visit, int& error) {
-    const Descriptor dir(openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() < 0) {
-        error = errno;
-        return false;
+// Counts every reading through a directory and every entry read, on this thread.
+void CountReading(size_t entries, bool started);
+
+// One reading through a directory, from its start, a batch of entries at a time: the
+// directory is locked for each such step only, and a file created or renamed there
+// meanwhile (the launch's PARMS.BAT) waits no longer.
+class EntryReader {
+  public:
+    explicit EntryReader(int dirfd) : dir_(openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (dir_.get() < 0) error_ = errno;
+        CountReading(0, true);
     }
-    alignas(dirent64) char buffer[8192];
-    Seen seen;
-    for (;;) {
-        if (ReadingAheadCancelled()) {
-            error = ECANCELED;
-            return false;
-        }
-        const ssize_t got = getdents64(dir.get(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            error = errno;
-            return false;
-        }
-        if (got == 0) return true;
-        for (ssize_t at = 0; at < got;) {
-            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+    // Hands the next batch's entries but "." and ".." to `visit`, and how many there were;
+    // false at the directory's end, or on an error (then error() is not 0).
+    template <typename Visit>
+    bool Next(Visit&& visit, size_t* count = nullptr) {
+        if (!Fill()) return false;
+        size_t entries = 0;
+        for (ssize_t at = 0; at < got_;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer_ + at);
             at += entry->d_reclen;
             const char* name = entry->d_name;
             if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
-            See(name, seen);
-            seen.type = entry->d_type;
-            visit(static_cast<const Seen&>(seen));
+            See(name, seen_);
+            seen_.type = entry->d_type;
+            ++entries;
+            visit(static_cast<const Seen&>(seen_));
         }
+        CountReading(entries, false);
+        if (count != nullptr) *count = entries;
+        return true;
     }
+    int error() const { return error_; }
+
+  private:
+    bool Fill();
+
+    Descriptor dir_;
+    int error_ = 0;
+    ssize_t got_ = 0;
+    Seen seen_;
+    alignas(dirent64) char buffer_[8192];
+};
+
+// Hands every entry but "." and ".." to `visit`, or the first `most` of them; false with
+// the host error number when the directory cannot be read.
+template <typename Visit>
+bool ForEachEntry(int dirfd, Visit&& visit, int& error, size_t most = SIZE_MAX) {
+    EntryReader reader(dirfd);
+    size_t handed = 0;
+    auto limited = [&](const Seen& seen) {
+        if (handed < most) visit(seen);
+        ++handed;
+    };
+    while (handed < most && reader.Next(limited)) {
+    }
+    error = reader.error();
+    return error == 0;
 }
 
 // True when the directory holds the name in any form (a link not followed).
 bool ExistsAt(int dirfd, const std::string& name);
 
-// Every case of `key` looked up in the directory; the first in byte order that exists.
+// The spellings of an 8.3 name (upper-cased CP437) as host names, in byte order (upper
+// case before lower, letter by letter), handed to `take` until it takes one (true).
+template <typename Take>
+std::string EachSpelling(std::string_view key, Take&& take);
+
+// The spellings users' files have: as DOS writes the name, in lower case, capitalised.
+inline constexpr int kLikelySpellings = 3;
+std::string LikelySpelling(std::string_view key, int which);
+
+// The spelling of `key` that comes first in byte order among those in the directory (a
+// stat each, the first found ends it): the one a lookup of the name finds when none is
+// in upper or lower case. Empty when there is none.
 std::string FindAnyCase(int dirfd, std::string_view key);
 
 // The spelling of an 8.3 name that a lookup of it finds: as DOS writes it, else in lower
@@ -81,3 +118,5 @@ std::string FindAnyCase(int dirfd, std::string_view key);
 std::string HolderOf(int dirfd, std::string_view key);
 
 }  // namespace platform
+
+#include "platform/dos/directory_spellings.h"

@@ -160,7 +160,8 @@ Located Locate(std::string_view dosPath, std::string_view operation) {
 // exist is named as typed, or upper-cased for a name that is to be created. Returns the host
 // path.
 std::string Resolve(const Located& where, std::string_view dosPath, std::string_view operation,
-                    bool lastMustBeDirectory, NewName newName = NewName::AsTyped) {
+                    bool lastMustBeDirectory, NewName newName = NewName::AsTyped,
+                    Lookup lookup = Lookup::Full) {
     std::string host = JoinComponents(where.base, where.parts, where.knownParts);
     if (where.knownParts > 0 && !IsHostDirectory(host)) {
         throw DosError(std::string(operation), AbsoluteDosPath(dosPath), "path not found",
@@ -168,7 +169,8 @@ std::string Resolve(const Located& where, std::string_view dosPath, std::string_
     }
     for (size_t i = where.knownParts; i < where.parts.size(); ++i) {
         const bool last = i + 1 == where.parts.size();
-        const std::string found = FindHostName(host, where.parts[i]);
+        // The folders on the way are looked up in full: only the last name may stop short.
+        const std::string found = FindHostName(host, where.parts[i], last ? lookup : Lookup::Full);
         const std::string missing = Cp437NameToUtf8(
             newName == NewName::UpperCased ? DosUpperCase(where.parts[i]) : where.parts[i]);
         const std::string next = JoinHostPath(host, found.empty() ? missing : found);
@@ -308,8 +310,9 @@ bool ChangeDirectory(std::string_view dosPath) {
     }
 }
 
-std::string ResolveDosPath(std::string_view dosPath, std::string_view operation, NewName newName) {
-    return Resolve(Locate(dosPath, operation), dosPath, operation, false, newName);
+std::string ResolveDosPath(std::string_view dosPath, std::string_view operation, NewName newName,
+                           Lookup lookup) {
+    return Resolve(Locate(dosPath, operation), dosPath, operation, false, newName, lookup);
 }
 
 std::string ResolveDosDirectory(std::string_view dosPath, std::string_view operation) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos/directory.h"
+
 namespace platform {
 
 // Maps the drives from WARPDECK_DRIVE_C ... WARPDECK_DRIVE_Z (drive C is "/" and drive W
@@ -44,9 +46,9 @@ enum class NewName { AsTyped, UpperCased };
 // name that does not fit 8.3 (EVITER~1.WAD). A last component that does not exist is
 // named by `newName`, in UTF-8. Raises DosError ("drive not ready", "path not found") when
 // the drive or a directory on the way is missing, with the host path as far as it
-// resolved and the rest as typed.
+// resolved and the rest as typed. `lookup` says how far the last component is looked for.
 std::string ResolveDosPath(std::string_view dosPath, std::string_view operation,
-                           NewName newName = NewName::AsTyped);
+                           NewName newName = NewName::AsTyped, Lookup lookup = Lookup::Full);
 // The same for a path that must name an existing directory (the last component too);
 // raises DosError "path not found" otherwise.
 std::string ResolveDosDirectory(std::string_view dosPath, std::string_view operation);

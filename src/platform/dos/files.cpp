@@ -154,6 +154,34 @@ void FileOpen(int number, std::string_view dosPath, FileMode mode) {
     gFiles[number] = OpenFile{fd, mode, shown, host, {}, 0};
 }
 
+bool FileOpenFound(int number, std::string_view dosPath, Lookup lookup) {
+    const std::string shown = AbsoluteDosPath(dosPath);
+    if (number < kFirstNumber || number > kLastNumber) {
+        throw DosError("open", shown, "bad file number", HostPathForReport(dosPath));
+    }
+    if (gFiles[number].fd >= 0) {
+        throw DosError("open", shown, "file already open", HostPathForReport(dosPath));
+    }
+    std::string host;
+    try {
+        host = ResolveDosPath(dosPath, "open", NewName::AsTyped, lookup);
+    } catch (const DosError&) {
+        return false;
+    }
+    // As FileOpen opens: nothing but a regular file, never waited on.
+    struct stat st {};
+    if (stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return false;
+    const int fd = OpenHostFile(host, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return false;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return false;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    gFiles[number] = OpenFile{fd, FileMode::Input, shown, host, {}, 0};
+    return true;
+}
+
 void FileClose(int number) {
     if (number < kFirstNumber || number > kLastNumber || gFiles[number].fd < 0) return;
     OpenFile file = std::move(gFiles[number]);

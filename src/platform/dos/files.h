@@ -24,6 +24,10 @@ enum class FileMode {
 // file, or a link to one, opens: a directory, a pipe or a device at the name raises, and
 // none is ever waited on.
 void FileOpen(int number, std::string_view dosPath, FileMode mode);
+// Opens an existing regular file that is not empty for reading, looked up once (`lookup`
+// says how far): false, with nothing opened and nothing raised, when there is none at the
+// name (nothing, a directory, a pipe, an empty file, one that cannot be opened).
+bool FileOpenFound(int number, std::string_view dosPath, Lookup lookup = Lookup::Full);
 // Closing a number that is not open is no error.
 void FileClose(int number);
 // The lowest number that is not open (BASIC's FREEFILE); DosError when all are.
@@ -123,6 +127,10 @@ struct DirectoryListing {
 // of it (a game's directory, while the user chooses); a directory that cannot be reached
 // is left alone.
 void ReadDirectoryAhead(std::string_view dosDirectory);
+// Whether a directory's names are known, so that every lookup there is complete at once;
+// and whether they are being read ahead, so that they soon will be.
+bool DirectoryNamesKnown(std::string_view dosDirectory);
+bool DirectoryBeingReadAhead(std::string_view dosDirectory);
 
 // The entries of a directory whose DOS names match a DOS mask ("*.WAD", "DOOMSAV?.DSG"),
 // ignoring case, in the order of their DOS names; names that begin with a dot are hidden.

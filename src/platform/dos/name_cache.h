@@ -18,9 +18,11 @@ std::shared_ptr<const NameIndex> CachedIndexOf(const struct stat& st);
 // after a listing read the directory as it is now).
 void AddToCache(std::shared_ptr<const NameIndex> index);
 
-// The directory's index read now, each entry handed to `visit` on the way, and cached when
-// the directory had settled before the reading (a later change shows in its time stamp).
-// Null with the host error number when the directory cannot be read.
+// The directory's index read now, each entry handed to `visit` once on the way: a reader
+// ahead at it is taken over and its reading finished (the entries it had passed read
+// again after, with the index known), else the directory is read. Cached when the
+// directory had settled before the reading began (a later change shows in its time
+// stamp). Null with the host error number when the directory cannot be read.
 std::shared_ptr<const NameIndex> ReadIndex(int dirfd, const struct stat& st,
                                            const IndexVisit& visit, int& error);
 

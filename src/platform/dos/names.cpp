@@ -135,10 +135,22 @@ std::string DosLowerCase(std::string_view cp437) {
     return out;
 }
 
+namespace {
+
+constexpr std::array<bool, 256> MakeNameCharacters() {
+    std::array<bool, 256> allowed{};
+    for (int i = 0; i < 256; ++i) allowed[static_cast<size_t>(i)] = i > ' ' && i != 0x7F;
+    for (char c : std::string_view("\"*+,./:;<=>?[\\]|")) allowed[static_cast<uint8_t>(c)] = false;
+    return allowed;
+}
+
+// Looked up for every character of every name a reading sees.
+constexpr std::array<bool, 256> kNameCharacters = MakeNameCharacters();
+
+}  // namespace
+
 bool IsDosNameChar(char c) {
-    const auto byte = static_cast<uint8_t>(c);
-    if (byte <= ' ' || byte == 0x7F) return false;
-    return std::string_view("\"*+,./:;<=>?[\\]|").find(c) == std::string_view::npos;
+    return kNameCharacters[static_cast<uint8_t>(c)];
 }
 
 std::optional<std::string> HostNameToCp437(std::string_view hostName) {

@@ -1,11 +1,15 @@
 // The games' directories read ahead: each on a thread of its own at the lowest priority,
-// at most four at once, once the directory has settled, its index cached; all of them
-// stopped when a game is launched.
+// at most four at once, once the directory has settled, its index cached; a screen that
+// needs the index meanwhile takes the reading over; all of them stopped when a game is
+// launched.
+#include "platform/dos/read_ahead.h"
+
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -13,6 +17,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/dos/directory.h"
 #include "platform/dos/directory_reading.h"
@@ -31,11 +36,29 @@ constexpr size_t kMostReadersAhead = 4;
 std::atomic<bool> gStopReadingAhead{false};
 thread_local bool tReadingAhead = false;  // on a reader ahead's own thread
 
-// The host directories a reader ahead is at. Never destroyed, so that a reader still at
-// work when the program ends finds it there.
+// A reading a reader ahead is at. The reader holds `lock` for each step; a screen that
+// takes the reading over sets `wanted`, which ends a long step (a sort) early, and takes
+// the lock between two steps.
+}  // namespace
+
+struct SharedReading {
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};
+    std::timed_mutex lock;
+    std::atomic<bool> wanted{false};
+    std::atomic<size_t> entriesRead{0};     // by the first reading through, after each step
+    std::unique_ptr<IndexReading> reading;  // null once taken over or finished
+};
+
+namespace {
+
+// The host directories a reader ahead is at, and their readings. Never destroyed, so that
+// a reader still at work when the program ends finds it there.
 struct ReadersAhead {
     std::mutex lock;
     std::set<std::string> directories;
+    std::vector<std::shared_ptr<SharedReading>> readings;
 };
 
 ReadersAhead& TheReadersAhead() {
@@ -50,6 +73,47 @@ void LowerOwnPriority() {
     pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
 }
 
+enum class Outcome { Cached, Changed, Ended };
+
+// One reading of the directory as `st` describes it, shared while it lasts.
+Outcome ReadShared(int dirfd, const struct stat& st) {
+    auto shared = std::make_shared<SharedReading>();
+    shared->device = st.st_dev;
+    shared->inode = st.st_ino;
+    shared->modified = st.st_mtim;
+    shared->reading = std::make_unique<IndexReading>(dirfd, st);
+    ReadersAhead& readers = TheReadersAhead();
+    {
+        const std::lock_guard<std::mutex> guard(readers.lock);
+        readers.readings.push_back(shared);
+    }
+    Outcome outcome = Outcome::Ended;
+    for (;;) {
+        const std::lock_guard<std::timed_mutex> guard(shared->lock);
+        if (!shared->reading || shared->wanted.load() || gStopReadingAhead.load()) break;
+        if (shared->reading->Step(IndexVisit(), &shared->wanted)) {
+            shared->entriesRead.store(shared->reading->EntriesRead(), std::memory_order_relaxed);
+            continue;
+        }
+        int error = 0;
+        const std::shared_ptr<NameIndex> index = shared->reading->Index(error);
+        shared->reading.reset();
+        struct stat after {};
+        if (index && fstat(dirfd, &after) == 0 && SameTime(after.st_mtim, st.st_mtim)) {
+            // Cached before the lock goes, so that a screen that came for the reading finds
+            // the index instead.
+            AddToCache(index);
+            outcome = Outcome::Cached;
+        } else if (index) {
+            outcome = Outcome::Changed;
+        }
+        break;
+    }
+    const std::lock_guard<std::mutex> guard(readers.lock);
+    std::erase(readers.readings, shared);
+    return outcome;
+}
+
 // The reader ahead: waits for the directory to settle, reads it, and caches what it read
 // if it did not change meanwhile.
 void ReadAhead(const std::string& hostDirectory) {
@@ -60,23 +124,17 @@ void ReadAhead(const std::string& hostDirectory) {
         const Descriptor dir(OpenHostFile(hostDirectory, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         struct stat st {};
         if (dir.get() < 0 || fstat(dir.get(), &st) != 0 || CachedIndexOf(st)) break;
-        if (const int64_t wait = UntilSettled(dir.get(), st); wait >= 0) {
+        if (const int64_t wait = UntilSettled(st); wait >= 0) {
             std::this_thread::sleep_for(std::chrono::nanoseconds(wait + 1'000'000));
             continue;
         }
-        int error = 0;
-        std::shared_ptr<NameIndex> index;
+        Outcome outcome = Outcome::Ended;
         try {
-            index = BuildIndex(dir.get(), st, error);
+            outcome = ReadShared(dir.get(), st);
         } catch (const std::bad_alloc&) {
             break;  // nothing is cached; lookups there read the directory themselves
         }
-        if (!index) break;
-        struct stat after {};
-        if (fstat(dir.get(), &after) == 0 && SameTime(after.st_mtim, st.st_mtim)) {
-            AddToCache(std::move(index));
-            break;
-        }
+        if (outcome != Outcome::Changed) break;
     }
     ReadersAhead& readers = TheReadersAhead();
     const std::lock_guard<std::mutex> guard(readers.lock);
@@ -87,6 +145,38 @@ void ReadAhead(const std::string& hostDirectory) {
 
 bool ReadingAheadCancelled() {
     return tReadingAhead && gStopReadingAhead.load(std::memory_order_relaxed);
+}
+
+ReadingAheadClaim::ReadingAheadClaim(const struct stat& st) {
+    ReadersAhead& readers = TheReadersAhead();
+    const std::lock_guard<std::mutex> guard(readers.lock);
+    for (const std::shared_ptr<SharedReading>& r : readers.readings) {
+        if (r->device == st.st_dev && r->inode == st.st_ino && SameTime(r->modified, st.st_mtim)) {
+            shared_ = r;
+        }
+    }
+    if (shared_) shared_->wanted.store(true);
+}
+
+ReadingAheadClaim::~ReadingAheadClaim() = default;
+
+bool ReadingAheadClaim::TryTake(std::unique_ptr<IndexReading>& reading,
+                                std::chrono::milliseconds wait) {
+    if (!shared_) return true;
+    std::unique_lock<std::timed_mutex> guard(shared_->lock, std::defer_lock);
+    if (wait.count() > 0 ? !guard.try_lock_for(wait) : !guard.try_lock()) return false;
+    reading = std::move(shared_->reading);
+    return true;
+}
+
+size_t ReadingAheadClaim::EntriesRead() const {
+    return shared_ ? shared_->entriesRead.load(std::memory_order_relaxed) : 0;
+}
+
+void ReadingAheadClaim::Take(std::unique_ptr<IndexReading>& reading) {
+    if (!shared_) return;
+    const std::lock_guard<std::timed_mutex> guard(shared_->lock);
+    reading = std::move(shared_->reading);
 }
 
 void ReadAheadHostDirectory(const std::string& hostDirectory) {
@@ -109,6 +199,12 @@ void ReadAheadHostDirectory(const std::string& hostDirectory) {
     pthread_sigmask(SIG_BLOCK, &all, &previous);
     std::thread(ReadAhead, hostDirectory).detach();
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+bool ReadingAhead(const std::string& hostDirectory) {
+    ReadersAhead& readers = TheReadersAhead();
+    const std::lock_guard<std::mutex> guard(readers.lock);
+    return readers.directories.count(hostDirectory) != 0;
 }
 
 void StopReadingAhead() {

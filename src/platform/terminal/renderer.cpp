@@ -37,7 +37,9 @@ std::string AbsoluteMove(int row, int column) {
 std::string VerticalMove(int rows) {
     std::string move;
     if (rows > 0) AppendCsiCount(move, rows, 'B');
-    if (rows < 0) AppendCsiCount(move, -rows, 'A');
+    // One row up: a reverse index, which scrolls only at the top row, never left upward.
+    if (rows == -1) move = "\033M";
+    if (rows < -1) AppendCsiCount(move, -rows, 'A');
     return move;
 }
 
@@ -52,6 +54,13 @@ std::string HorizontalMove(int from, int to) {
             AppendCsiCount(move, from - to, 'D');
         }
     }
+    return move;
+}
+
+// The column set alone (CHA), the count left out for column 1.
+std::string ColumnMove(int column) {
+    std::string move;
+    AppendCsiCount(move, column, 'G');
     return move;
 }
 
@@ -144,20 +153,26 @@ void Renderer::SetAttr(uint8_t attr, std::string& out) {
         const bool fgChanged = AttrFg(sent) != AttrFg(attr);
         const bool bgChanged = AttrBg(sent) != AttrBg(attr);
         const bool blinkChanged = AttrBlinks(sent) != AttrBlinks(attr);
-        out += "\033[";
+        std::string changes = "\033[";
         // On the Linux console a normal foreground after a bright one needs its intensity off.
         if (fgChanged && colours_ == ColourMode::LinuxConsole && AttrFg(attr) < 8 &&
             AttrFg(sent) >= 8) {
-            out += "22;";
+            changes += "22;";
         }
-        if (fgChanged) AppendForeground(out, AttrFg(attr), colours_);
-        if (fgChanged && bgChanged) out += ';';
-        if (bgChanged) AppendBackground(out, AttrBg(attr), colours_);
+        if (fgChanged) AppendForeground(changes, AttrFg(attr), colours_);
+        if (fgChanged && bgChanged) changes += ';';
+        if (bgChanged) AppendBackground(changes, AttrBg(attr), colours_);
         if (blinkChanged) {
-            if (fgChanged || bgChanged) out += ';';
-            out += AttrBlinks(attr) ? "5" : "25";
+            if (fgChanged || bgChanged) changes += ';';
+            changes += AttrBlinks(attr) ? "5" : "25";
         }
-        out += 'm';
+        changes += 'm';
+        // Or everything off (an empty first parameter is 0) and the colours anew, when that
+        // is shorter (the intensity off and both colours changed).
+        std::string anew = "\033[;";
+        AppendColours(anew, attr, colours_);
+        anew += 'm';
+        out += anew.size() < changes.size() ? anew : changes;
     }
     attrSent_ = attr;
 }
@@ -181,14 +196,16 @@ std::string Renderer::CheapestMove(int fromRow, int fromColumn, int toRow, int t
         if (relative.size() < best.size()) best = std::move(relative);
     }
     // From column 1, LF moves down one row even where the tty adds a CR to it.
-    std::string fromReturn = fromColumn == 1 ? "" : "\r";
-    if (down > 0 && down <= 3) {
-        fromReturn.append(static_cast<size_t>(down), '\n');
-    } else {
-        fromReturn += VerticalMove(down);
-    }
-    fromReturn += HorizontalMove(1, toColumn);
+    const std::string rows =
+        down > 0 && down <= 3 ? std::string(static_cast<size_t>(down), '\n') : VerticalMove(down);
+    std::string fromReturn = (fromColumn == 1 ? "" : "\r") + rows + HorizontalMove(1, toColumn);
     if (fromReturn.size() < best.size()) best = std::move(fromReturn);
+    // Or the column set after the rows, whatever LF did to it (not from past the last
+    // column, where terminals differ).
+    if (fromColumn != kPastLastColumn) {
+        std::string byColumn = rows + ColumnMove(toColumn);
+        if (byColumn.size() < best.size()) best = std::move(byColumn);
+    }
     return best;
 }
 
@@ -352,8 +369,37 @@ std::string Renderer::Render(const ScreenState& screen, const PointerCell& point
     }
     // A clear in the default colours leaves nothing the frame wants.
     const bool known = valid_ || erase_ == EraseMode::InColour;
-    if (!valid_) Clear(frame, out);
-    for (int row = 1; row <= kScreenRows; ++row) {
+    if (!valid_) {
+        Clear(frame, out);
+        DrawRows(frame, known, false, out);
+    } else {
+        // The rows that changed from the top down, or from the bottom up when that costs
+        // less (a highlight moving up leaves the cursor below it).
+        Renderer upward = *this;
+        std::string upwardOut = out;
+        upward.DrawRows(frame, known, true, upwardOut);
+        DrawRows(frame, known, false, out);
+        if (upwardOut.size() < out.size()) {
+            *this = upward;
+            out = std::move(upwardOut);
+        }
+    }
+    valid_ = true;
+
+    if (showCursor) {
+        MoveTo(std::clamp(screen.row, 1, kScreenRows), std::clamp(screen.column, 1, kScreenColumns),
+               out);
+        if (cursorVisible_ != 1) {
+            out += "\033[?25h";
+            cursorVisible_ = 1;
+        }
+    }
+    return out;
+}
+
+void Renderer::DrawRows(const Frame& frame, bool known, bool upward, std::string& out) {
+    for (int step = 1; step <= kScreenRows; ++step) {
+        const int row = upward ? kScreenRows + 1 - step : step;
         for (int column = 1; column <= kScreenColumns;) {
             const auto i = static_cast<size_t>((row - 1) * kScreenColumns + column - 1);
             if (known && Unchanged(frame, i)) {
@@ -384,17 +430,6 @@ std::string Renderer::Render(const ScreenState& screen, const PointerCell& point
             ++column;
         }
     }
-    valid_ = true;
-
-    if (showCursor) {
-        MoveTo(std::clamp(screen.row, 1, kScreenRows), std::clamp(screen.column, 1, kScreenColumns),
-               out);
-        if (cursorVisible_ != 1) {
-            out += "\033[?25h";
-            cursorVisible_ = 1;
-        }
-    }
-    return out;
 }
 
 std::string Renderer::Leave() {

@@ -73,6 +73,8 @@ class Renderer {
     void RenderNotice(std::string& out);
     // Clears in the colours most of the frame's blanks have, which leaves them drawn.
     void Clear(const Frame& frame, std::string& out);
+    // The changed cells of every row, the rows from the top down or from the bottom up.
+    void DrawRows(const Frame& frame, bool known, bool upward, std::string& out);
     // The cheapest way from one cell to another; the cursor's row 0 means unknown.
     std::string CheapestMove(int fromRow, int fromColumn, int toRow, int toColumn) const;
     void MoveTo(int row, int column, std::string& out);

@@ -96,7 +96,7 @@ TEST_F(RendererTest, OneChangedCellSendsOnlyThatCell) {
 TEST(RendererMoves, PicksTheCheapestCursorMove) {
     struct Move {
         int fromRow, fromColumn, toRow, toColumn;
-        const char* expected;  // the bytes between the two changed cells
+        const char* expected;  // the bytes between the two changed cells, as they are drawn
     };
     const Move moves[] = {
         {3, 5, 3, 6, ""},                // already there
@@ -104,7 +104,8 @@ TEST(RendererMoves, PicksTheCheapestCursorMove) {
         {3, 5, 3, 30, "\\e[24C"},        // relative forward
         {3, 5, 4, 1, "\\r\\n"},          // start of the next row
         {3, 50, 4, 10, "\\r\\n\\e[9C"},  // next row, some way in
-        {3, 11, 4, 10, "\\e[B\\b\\b"},   // next row, a little way back
+        {3, 11, 4, 10, "\\eM"},          // a little way back: drawn from the bottom up
+        {3, 20, 4, 4, "\\n\\e[4G"},      // the next row near its start
         {3, 10, 20, 70, "\\e[20;70H"},   // far: absolute
         {3, 80, 4, 1, "\\r\\n"},         // past the last column only CR leaves reliably
         {8, 80, 9, 80, "\\e[9;80H"},     // from there, a relative move is not safe
@@ -116,9 +117,8 @@ TEST(RendererMoves, PicksTheCheapestCursorMove) {
         Put(s, m.fromRow, m.fromColumn, '{', 0x07);
         Put(s, m.toRow, m.toColumn, '}', 0x07);
         const std::string out = Visible(fresh.Render(s, kNoPointer));
-        const size_t a = out.find('{');
-        const size_t b = out.find('}');
-        ASSERT_NE(a, std::string::npos);
+        const size_t a = std::min(out.find('{'), out.find('}'));
+        const size_t b = std::max(out.find('{'), out.find('}'));
         ASSERT_NE(b, std::string::npos);
         EXPECT_EQ(out.substr(a + 1, b - a - 1), m.expected)
             << m.fromRow << "," << m.fromColumn << " to " << m.toRow << "," << m.toColumn;
@@ -198,6 +198,7 @@ TEST_F(RendererTest, MenuHighlightMovingOneRowIsCheap) {
                            "  Choose PWAD files.         "};
     for (int i = 0; i < 3; ++i) PutText(screen, 10 + i, 26, items[i], i == 0 ? 0x1F : 0x70);
     std::string drawn[3];
+    std::string back;  // the highlight moved up again, in 16 colours
     const ColourMode modes[] = {ColourMode::Ansi16, ColourMode::Xterm256, ColourMode::TrueColour,
                                 ColourMode::LinuxConsole};
     for (int m = 0; m < 3; ++m) {
@@ -207,10 +208,19 @@ TEST_F(RendererTest, MenuHighlightMovingOneRowIsCheap) {
         PutText(s, 10, 26, items[0], 0x70);
         PutText(s, 11, 26, items[1], 0x1F);
         drawn[m] = menu.Render(s, kNoPointer);
+        PutText(s, 10, 26, items[0], 0x1F);
+        PutText(s, 11, 26, items[1], 0x70);
+        if (m == 0) back = menu.Render(s, kNoPointer);
     }
-    // The trailing blanks are erased (ECH), not written.
+    // Up, from the row below: a reverse index to the row above, its colours already the
+    // highlight's, then down again.
+    EXPECT_EQ(Visible(back),
+              "\\eM\\e[18D  Run the game now.\\e[10X\\n\\e[26G\\e[30;47m  Warp to a "
+              "level.\\e[11X");
+    // The trailing blanks are erased (ECH), not written; the next row is reached by a line
+    // feed and the column set.
     EXPECT_EQ(Visible(drawn[0]),
-              "\\e[10;26H\\e[30;47m  Run the game now.\\e[10X\\r\\n\\e[25C\\e[97;44m  Warp to a "
+              "\\e[10;26H\\e[30;47m  Run the game now.\\e[10X\\n\\e[26G\\e[97;44m  Warp to a "
               "level.\\e[11X");
     EXPECT_EQ(platform::WithoutColours(drawn[1]), platform::WithoutColours(drawn[0]))
         << "truecolor";

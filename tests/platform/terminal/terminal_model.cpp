@@ -76,6 +76,15 @@ void Terminal::Feed(std::string_view bytes) {
         const auto c = static_cast<unsigned char>(pending_[at]);
         if (c == 0x1B) {
             if (at + 1 >= pending_.size()) break;
+            if (pending_[at + 1] == 'M') {
+                // Reverse index: up one row; the renderer never asks it of the top row,
+                // where it would scroll.
+                if (wrapPending_) Error("ESC M while a wrap is pending");
+                if (row_ == 1) Error("ESC M at the top row");
+                row_ = std::max(1, row_ - 1);
+                at += 2;
+                continue;
+            }
             if (pending_[at + 1] != '[') {
                 Error("ESC without [");
                 at += 2;
@@ -158,6 +167,9 @@ void Terminal::Csi(std::string_view parameters, char final) {
             break;
         case 'D':
             column_ = std::max(1, column_ - count(0));
+            break;
+        case 'G':
+            column_ = std::min(count(0), kScreenColumns);
             break;
         case 'J':
             if (numbers.size() != 1 || numbers[0] != 2) Error("CSI J other than 2");
