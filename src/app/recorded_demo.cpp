@@ -18,7 +18,7 @@ constexpr size_t kDemoReadChunk = 1 << 16;
 constexpr std::string_view kDemoFooter = "PWAD";
 
 std::string RecordedDemoPath() {
-    return GameDirectory() + LaunchSettings.demoToRecord + ".LMP";
+    return GameDirectory() + PlayFolder() + LaunchSettings.demoToRecord + ".LMP";
 }
 
 // True when the demo being recorded was finished. A game that failed while recording

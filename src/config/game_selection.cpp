@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/play_choices.h"
 #include "files/clear_settings.h"
 #include "platform/dos/text.h"
 #include "platform/shell/command_tail.h"
@@ -28,6 +29,7 @@ MenuOutcome ChooseGame(const Menu& menu, int item) {
     ChooseActiveGame(ContextOf<ListedGames>(menu)[static_cast<size_t>(item - 1)]);
     MouseHidePointer();
     ClearAllSettings(true);
+    LoadPlayChoices();
     return GoTo(ScreenId::MainMenu);
 }
 
@@ -53,15 +55,18 @@ ScreenId GameSelection() {
     ResetLaunchSettings();
     // No game until one is chosen below: nothing of the previous one stays.
     ActiveGame = ActiveGameRecord{};
+    PlayWith = PlayWithRecord{};
 
     if (InstalledGameCount() == 1) {
         for (GameKind kind : kGameKinds) {
             if (GameConfig.installed[Index(kind)] == 1) ChooseActiveGame(kind);
         }
+        LoadPlayChoices();
         return ScreenId::MainMenu;
     }
     if (auto named = GameNamedBy(platform::CommandTail())) {
         ChooseActiveGame(*named);
+        LoadPlayChoices();
         return ScreenId::MainMenu;
     }
 

@@ -57,6 +57,9 @@ void BuildCommandLine(bool writeBatch) {
     }
     // A parameter file stands in for everything above.
     if (s.useParameterFile == 1) text = " @" + s.parameterFile;
+    // The IWAD chosen on the screen holds whatever a parameter file says, as the
+    // savegames and demos listed are that IWAD's.
+    text += IwadParameter();
     if (!game.classes.empty()) text += " -CLASS " + s.hexenClass;
     // A slot below 7 is passed on; kNoSaveSlot adds nothing.
     if (s.saveSlot < 7) {

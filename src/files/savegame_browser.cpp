@@ -33,8 +33,10 @@ constexpr size_t kShownLength = platform::kScreenColumns - 5;
 // their order (a slot is listed once), and how its description ends.
 std::optional<std::pair<std::string, std::string_view>> FindSlot(int digit) {
     for (const SavegameNames& names : ActiveTraits().savegames) {
-        const std::string file = std::string(names.folder) + std::string(names.prefix) +
-                                 std::to_string(digit) + std::string(names.extension);
+        // The savegames of the IWAD in force, in its folder.
+        const std::string file = PlayFolder() + std::string(names.folder) +
+                                 std::string(names.prefix) + std::to_string(digit) +
+                                 std::string(names.extension);
         if (FileFound(file)) return std::pair{file, names.marker};
     }
     return std::nullopt;
