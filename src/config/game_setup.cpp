@@ -110,7 +110,10 @@ Verdict Judge(const GameTraits& game, const IwadFile& file, const std::string& p
         verdict.why = check.refusal;
         return verdict;
     }
-    const auto has = [&](size_t k) { return check.lumps[k] == LumpState::Present; };
+    // Maps are markers, empty lumps: being there is what counts.
+    const auto has = [&](size_t k) {
+        return check.lumps[k] == LumpState::Present || check.lumps[k] == LumpState::Empty;
+    };
     const auto edition = [&](EditionLump lump) { return has(editionAt + lump); };
     if (file.role == IwadRole::Expansion) {
         bool maps = false;
@@ -131,11 +134,12 @@ Verdict Judge(const GameTraits& game, const IwadFile& file, const std::string& p
         switch (check.lumps[k]) {
             case LumpState::Present:
                 continue;
+            case LumpState::Empty:
+                if (k == 0) continue;  // the first map's marker
+                verdict.why = "its lump " + asked[k] + " is empty";
+                break;
             case LumpState::Missing:
                 verdict.why = "it lacks " + asked[k] + ", which the engines need";
-                break;
-            case LumpState::Empty:
-                verdict.why = "its lump " + asked[k] + " is empty";
                 break;
             case LumpState::PastEnd:
                 verdict.why =
@@ -422,7 +426,7 @@ std::string SetUpGame(GameKind kind, const std::string& wrapper,
             // Told by the lump for a file of the user's too, which is not checked.
             const std::string_view lump[] = {kFourthEpisode};
             const bool ultimate =
-                platform::CheckWad(first.path, lump).lumps[0] == LumpState::Present;
+                platform::CheckWad(first.path, lump).lumps[0] != LumpState::Missing;
             GameConfig.ultimateDoom = ultimate ? "ULTIMATE" : "NOULTIMATE";
         }
         std::string marker = first.verdict.marker;

@@ -28,13 +28,17 @@ std::string Int32(uint32_t value) {
     return bytes;
 }
 
-// A WAD of these lumps, a byte each, the directory after them.
+// A WAD of these lumps, a byte each but for the maps, which are empty markers as in the
+// games' IWADs; the directory after them.
 std::string Wad(const std::vector<std::string>& lumps, std::string_view magic = "PWAD") {
     const auto count = static_cast<uint32_t>(lumps.size());
     std::string wad = std::string(magic) + Int32(count) + Int32(12 + count);
     wad += std::string(count, 'x');
     for (uint32_t k = 0; k < count; ++k) {
-        wad += Int32(12 + k) + Int32(1) + lumps[k] + std::string(8 - lumps[k].size(), '\0');
+        const std::string& name = lumps[k];
+        const bool map =
+            name.starts_with("MAP") || (name.size() == 4 && name[0] == 'E' && name[2] == 'M');
+        wad += Int32(12 + k) + Int32(map ? 0 : 1) + name + std::string(8 - name.size(), '\0');
     }
     return wad;
 }

@@ -169,11 +169,14 @@ WadCheck CheckWad(const std::string& path, std::span<const std::string_view> nam
     const bool read = wad->ForEachLump([&](const WadLump& lump) {
         for (size_t k = 0; k < names.size(); ++k) {
             if (!SameIgnoringCase(lump.name, names[k])) continue;
-            // The last entry of a name is the one the engines use.
-            if (uint64_t{lump.offset} + lump.size > wad->Size()) {
+            // The last entry of a name is the one the engines use; an empty one (a map's
+            // marker) has no place to check.
+            if (lump.size == 0) {
+                check.lumps[k] = LumpState::Empty;
+            } else if (uint64_t{lump.offset} + lump.size > wad->Size()) {
                 check.lumps[k] = LumpState::PastEnd;
             } else {
-                check.lumps[k] = lump.size == 0 ? LumpState::Empty : LumpState::Present;
+                check.lumps[k] = LumpState::Present;
             }
         }
         return true;

@@ -42,7 +42,7 @@ std::vector<std::string> IwadCandidates(const std::vector<IwadPlace>& places,
 inline constexpr uint32_t kMostIwadLumps = 65536;
 
 // How a lump a game needs stands in a WAD's directory (its last entry of the name, as
-// the engines take it).
+// the engines take it): a map is an empty marker lump, its parts after it.
 enum class LumpState { Missing, Present, Empty, PastEnd };
 
 // What one reading of a WAD's header and directory shows: why no engine could start on it
