@@ -182,6 +182,7 @@ void RendererFigures() {
     const std::string item(29, 'x');
     for (int row = 8; row <= 16; ++row) Put(screen, row, 26, item, row == 8 ? 0x1F : 0x70);
     for (auto [mode, name] : {std::pair{platform::ColourMode::Ansi16, "16 colours"},
+                              std::pair{platform::ColourMode::Xterm256, "256 colours"},
                               std::pair{platform::ColourMode::TrueColour, "truecolor"},
                               std::pair{platform::ColourMode::LinuxConsole, "Linux console"}}) {
         platform::Renderer renderer(mode, platform::GlyphMode::Utf8);
@@ -193,7 +194,8 @@ void RendererFigures() {
         Report((std::string("renderer, ") + name + ", full frame").c_str(),
                static_cast<double>(full), "bytes", "", true);
         const std::string label = std::string("renderer, ") + name + ", highlight moves one row";
-        const bool sixteen = mode != platform::ColourMode::TrueColour;
+        const bool sixteen =
+            mode == platform::ColourMode::Ansi16 || mode == platform::ColourMode::LinuxConsole;
         Report(label.c_str(), static_cast<double>(spans), "bytes", sixteen ? "<= 100" : "",
                !sixteen || spans <= 100);
     }
@@ -381,8 +383,8 @@ void MainMenuFigures() {
 // What the terminal gets for the main menu, whole (Ctrl+L) and for a highlight move, and
 // for a highlight move and a toggle on Doom II's options screen (a toggle redraws only its
 // check mark and the item): in 16 colours and on the Linux console fewer bytes than a curses
-// program sends for the main menu (4 923); in truecolor the same drawing, only the colours
-// longer.
+// program sends for the main menu (4 923); in 256 colours and truecolor the same drawing,
+// only the colours longer, and in 256 colours the whole menu still below that figure.
 struct MenuBytes {
     std::string full;        // the main menu, whole
     std::string move;        // its highlight, one row down
@@ -435,9 +437,11 @@ void MenuByteFigures() {
         const char* name;
         const char* term;
         const char* colorterm;
-    } terminals[] = {{"16 colours", "xterm", ""},
-                     {"truecolor", "xterm", "truecolor"},
-                     {"Linux console", "linux", ""}};
+        bool sixteen;  // 16 colours: held to a curses program's figures
+    } terminals[] = {{"16 colours", "xterm", "", true},
+                     {"256 colours", "xterm-256color", "", false},
+                     {"truecolor", "xterm", "truecolor", false},
+                     {"Linux console", "linux", "", true}};
     for (const auto& t : terminals) {
         MenuBytes bytes;
         if (!MeasureMenuBytes(t.term, t.colorterm, bytes)) {
@@ -449,13 +453,17 @@ void MenuByteFigures() {
             Report((std::string(what) + " (" + t.name + ")").c_str(), static_cast<double>(value),
                    "bytes", target, value > 0 && met);
         };
-        if (t.colorterm[0] != '\0') {
-            // Its targets: the drawing of 16 colours, with longer colour sequences.
+        if (!t.sixteen) {
+            // Its targets: the drawing of 16 colours, with longer colour sequences; in 256
+            // colours the whole menu still below a curses program's in 16.
             const bool sameFull =
                 platform::WithoutColours(bytes.full) == platform::WithoutColours(sixteen.full);
             const bool sameMove =
                 platform::WithoutColours(bytes.move) == platform::WithoutColours(sixteen.move);
-            row("main menu, full frame", bytes.full.size(), "16c+SGR", sameFull);
+            const bool xterm256 = t.colorterm[0] == '\0';
+            row("main menu, full frame", bytes.full.size(),
+                xterm256 ? "16c+SGR, < 4923" : "16c+SGR",
+                sameFull && (!xterm256 || bytes.full.size() < 4923));
             row("main menu, highlight moves", bytes.moves, "16c+SGR", sameMove);
             row("options menu, highlight moves", bytes.optionsMove, "", true);
             row("options menu, a check mark toggles", bytes.toggle, "", true);

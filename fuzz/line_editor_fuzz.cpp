@@ -45,8 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (b == kMouse && i + 3 < size) {
             platform::ScriptEvent event;
             event.kind = platform::ScriptEvent::Kind::Mouse;
-            event.mouse = {data[i + 1] * 4, data[i + 2], (data[i + 3] & 1) != 0,
-                           (data[i + 3] & 2) != 0, (data[i + 3] & 4) != 0};
+            event.mouse = {data[i + 1] * 4, data[i + 2], static_cast<uint8_t>(data[i + 3] & 7)};
             events.push_back(event);
             i += 4;
             continue;

@@ -56,7 +56,9 @@ std::string HelpText() {
            "\n"
            "      --setup    set the games up from the IWADs and source ports installed\n"
            "  -h, --help     show this text\n"
-           "  -V, --version  show the version\n";
+           "  -V, --version  show the version\n"
+           "\n"
+           "The screens and their keys, the mouse, the files and the rest: man warpdeck\n";
 }
 
 std::string VersionText() {

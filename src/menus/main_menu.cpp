@@ -237,7 +237,7 @@ std::optional<MenuOutcome> HotKey(const Menu&, std::string_view key) {
 
 std::optional<MenuOutcome> PanelClick(const Menu&, int x, int y) {
     if (auto line = LineAt(x, y)) {
-        WaitForButtonRelease();
+        if (!WaitForButtonRelease()) return std::nullopt;
         return Take(line->step);
     }
     return std::nullopt;

@@ -58,7 +58,8 @@ std::optional<MenuOutcome> ExamineKey(const Menu& menu, std::string key, int& ro
 }
 
 // A press in the item span acts on the row of the y read when the button was found down,
-// once the button is released. A press that will not act does not wait: polling goes on.
+// once the button is released. A press that will not act does not wait: polling goes on,
+// and so it does when the release never came (a key or another press ended the wait).
 std::optional<MenuOutcome> ItemClick(const Menu& menu, int y, int row) {
     int item = 0;
     for (int k = 1; k <= static_cast<int>(menu.items.size()); ++k) {
@@ -67,8 +68,7 @@ std::optional<MenuOutcome> ItemClick(const Menu& menu, int y, int row) {
     if (item == 0 && menu.offRowClick == OffRowClick::ActOnHighlight && !menu.items.empty()) {
         item = ItemByText(menu, row);
     }
-    if (item == 0) return std::nullopt;
-    WaitForButtonRelease();
+    if (item == 0 || !WaitForButtonRelease()) return std::nullopt;
     return menu.act(menu, item);
 }
 
@@ -102,7 +102,6 @@ ScreenId RunMenuLoop(const Menu& menu) {
             const bool down = m.left != 0 || m.right != 0;
             if (down && m.x > menu.clickXAbove && m.x < menu.clickXBelow) {
                 outcome = ItemClick(menu, m.y, row);
-                if (!outcome) outcome = kStay;
             } else if (down && menu.extraClick != nullptr) {
                 outcome = menu.extraClick(menu, m.x, m.y);
             }

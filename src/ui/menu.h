@@ -43,7 +43,8 @@ struct Menu {
     // Hot keys, tested before the arrows, ESC and Enter; nothing when the key is not one.
     std::optional<MenuOutcome> (*hotKey)(const Menu& menu, std::string_view key) = nullptr;
     // Further click areas, tested when a button is down outside the item span; nothing
-    // when the click falls in none.
+    // when the click falls in none, or when its release never came (WaitForButtonRelease
+    // ended without it), so that polling goes on.
     std::optional<MenuOutcome> (*extraClick)(const Menu& menu, int x, int y) = nullptr;
 
     int LastRow() const { return firstRow + static_cast<int>(items.size()) - 1; }

@@ -11,8 +11,17 @@ struct MouseReading {
 };
 
 void MouseShowPointer();
+// Also drops a reading put back.
 void MouseHidePointer();
+// The driver's status, or the reading put back, once.
 MouseReading MouseStatus();
+// The reading the last status call gave.
+MouseReading LastMouseReading();
+// Makes the next status call give `reading` again: a wait that found a press it does not
+// serve leaves it for the loop that polls next.
+void PutBackMouseReading(const MouseReading& reading);
+// No reading put back or given yet, as at start.
+void ResetMouseReadings();
 void MouseSetLimits(int16_t xMin, int16_t yMin, int16_t xMax, int16_t yMax);
 
 // The driver's y for a screen row.

@@ -73,11 +73,29 @@ void WaitForKey() {
     }
 }
 
+namespace {
+
+unsigned ButtonsDown(const MouseReading& m) {
+    return (m.left != 0 ? 1U : 0U) | (m.right != 0 ? 2U : 0U);
+}
+
+}  // namespace
+
 // One report per status read, so a queued release is seen only after the press before it.
-void WaitForButtonRelease() {
+// A status read and a key check per round, so that a release that never comes locks
+// nothing: a key, or a press of a button that was up, ends the wait.
+bool WaitForButtonRelease() {
+    unsigned held = ButtonsDown(LastMouseReading());
     for (;;) {
         const MouseReading m = MouseStatus();
-        if (m.left == 0 && m.right == 0) return;
+        const unsigned down = ButtonsDown(m);
+        if (down == 0) return true;
+        if (held != 0 && (down & ~held) != 0) {
+            PutBackMouseReading(m);
+            return false;
+        }
+        held = down;
+        if (platform::KeyPressed()) return false;
     }
 }
 

@@ -32,8 +32,11 @@ void PrintTitle(std::string_view title);
 
 // Waits for a key and drops it; an extended key is taken whole.
 void WaitForKey();
-// Returns once neither the left nor the right button is down.
-void WaitForButtonRelease();
+// Returns true once neither the left nor the right button is down. A terminal may never
+// report the release (its own menu took the click), so the wait also ends, false, when a
+// key is waiting (left for the next read) or when another button is pressed while one is
+// held (that press is left for the next status read).
+bool WaitForButtonRelease();
 // Returns once a key was taken (and dropped) or the left or right button is down.
 void WaitForKeyOrButton();
 

@@ -189,7 +189,8 @@ TEST(Options, HelpSaysWhereTheConfigurationLivesAndHowToChooseIt) {
          {std::string("$WARPDECK_HOME"), std::string("the current directory, when it holds"),
           std::string("$XDG_CONFIG_HOME/warpdeck, or ~/.config/warpdeck"),
           tree.path() + " (from WARPDECK_HOME)", std::string("-V, --version"),
-          std::string("warpdeck --setup\n"), std::string("drive W is Warpdeck's data directory")}) {
+          std::string("warpdeck --setup\n"), std::string("drive W is Warpdeck's data directory"),
+          std::string("man warpdeck\n")}) {
         EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
     }
 }

@@ -126,7 +126,9 @@ TEST_F(GameEndE2e, WhatAGameLeavesRunningIsEndedSoonAfterIt) {
         RunTheGame(session);
         const pid_t child = GamePid();
         ASSERT_GT(child, 0);
-        EXPECT_TRUE(e2e::WaitUntilGone(child, 3s)) << "the game's child outlived it";
+        // SIGKILL comes two seconds after SIGHUP for one that ignores it; the rest of the
+        // wait is room for a loaded machine.
+        EXPECT_TRUE(e2e::WaitUntilGone(child, 5s)) << "the game's child outlived it";
         ExpectGoodEnd(session);
         if (e2e::ProcessRunning(child)) kill(child, SIGKILL);
     }

@@ -110,10 +110,13 @@ TEST_F(TerminalE2e, DrawsDecodesKeysAndMouseAndEndsThroughTheExitScreen) {
     EXPECT_EQ(session.Row(3), Repeat("▓", 80));
     EXPECT_EQ(session.Row(23), Repeat("▓", 80));
     // The pointer, moved onto the background, is drawn as its cell with the colours
-    // swapped: grey on black shows as black on grey.
+    // swapped: grey on black shows as black on grey, in 16 colours or, where the pane's TERM
+    // says 256, through xterm's entries of black and the VGA grey.
     session.SendBytes("\x1b[<35;10;5M");
     EXPECT_TRUE(session.WaitFor([&](const std::string&) {
-        return session.Capture(true).find("\x1b[30m\x1b[47m▓") != std::string::npos;
+        const std::string shown = session.Capture(true);
+        return shown.find("\x1b[30m\x1b[47m▓") != std::string::npos ||
+               shown.find("\x1b[38;5;16m\x1b[48;5;248m▓") != std::string::npos;
     })) << session.Capture(true);
 
     // Down, then Enter: the second game.

@@ -18,6 +18,7 @@
 #include "platform/console/mouse_driver.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/files.h"
+#include "ui/mouse.h"
 
 namespace harness {
 
@@ -43,8 +44,7 @@ Script& Script::Line(std::string_view text) {
 Script& Script::MouseAt(int x, int y, unsigned buttons) {
     platform::ScriptEvent event;
     event.kind = platform::ScriptEvent::Kind::Mouse;
-    event.mouse = platform::MouseReport{x, y, (buttons & kLeft) != 0, (buttons & kRight) != 0,
-                                        (buttons & kMiddle) != 0};
+    event.mouse = platform::ScriptedMouse{x, y, static_cast<uint8_t>(buttons)};
     events.push_back(std::move(event));
     return *this;
 }
@@ -78,6 +78,7 @@ void StartHeadless(const Script& script) {
     platform::ResetScreen();
     platform::ResetInput();
     platform::ResetMouseDriver();
+    ResetMouseReadings();
     platform::ResetDrives();
     platform::ResumeReadingAhead();
     platform::UseScriptHost(script.events);

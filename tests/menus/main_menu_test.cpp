@@ -52,7 +52,7 @@ TEST_F(MainMenuTest, ItemOneNamesTheGame) {
 
 // The whole menu and a move of its highlight as the terminal gets them: fewer bytes than a
 // curses program sends for the same screen (4 923 for the whole of it), in 16 colours and on
-// the Linux console; in truecolor the same drawing, only the colours longer.
+// the Linux console; in 256 colours and truecolor the same drawing, only the colours longer.
 TEST_F(MainMenuTest, DrawnInFewerBytesThanACursesProgram) {
     Show(GameKind::DoomII);
     const platform::ScreenState menu = platform::Screen();
@@ -65,6 +65,7 @@ TEST_F(MainMenuTest, DrawnInFewerBytesThanACursesProgram) {
         model::TerminalKind kind;
     } terminals[] = {
         {"16 colours", platform::ColourMode::Ansi16, model::kXterm},
+        {"256 colours", platform::ColourMode::Xterm256, model::kXterm},
         {"truecolor", platform::ColourMode::TrueColour, model::kXterm},
         {"the Linux console", platform::ColourMode::LinuxConsole, model::kLinuxConsole},
     };
@@ -78,9 +79,15 @@ TEST_F(MainMenuTest, DrawnInFewerBytesThanACursesProgram) {
         const std::string move = renderer.Render(moved, {});
         terminal.Feed(move);
         EXPECT_EQ(model::Differences(terminal, moved, {}, platform::GlyphMode::Utf8), "") << t.name;
-        if (t.colours == platform::ColourMode::TrueColour) {
-            EXPECT_EQ(platform::WithoutColours(whole), drawing[0]);
-            EXPECT_EQ(platform::WithoutColours(move), drawing[1]);
+        if (t.colours == platform::ColourMode::TrueColour ||
+            t.colours == platform::ColourMode::Xterm256) {
+            EXPECT_EQ(platform::WithoutColours(whole), drawing[0]) << t.name;
+            EXPECT_EQ(platform::WithoutColours(move), drawing[1]) << t.name;
+            // Its colours take 18 bytes where 16 colours take 8, and still the whole menu
+            // costs less than a curses program's in 16.
+            if (t.colours == platform::ColourMode::Xterm256) {
+                EXPECT_LT(whole.size(), 4923u);
+            }
             continue;
         }
         EXPECT_LT(whole.size(), 4923u) << t.name;
@@ -212,6 +219,18 @@ TEST_F(MainMenuTest, TheWarpLineKeyAndClickOpenTheWarpWhichClearsTheTarget) {
         Show(g.kind, g.choose, Script().Click(g.lastX + 8, 72));
         EXPECT_NE(harness::Ch(10, 37), 178);
     }
+}
+
+// A terminal whose own menu takes a press never reports its release: the press on a status
+// line does nothing, and keys and the next click work.
+TEST_F(MainMenuTest, AStatusLinePressWhoseReleaseNeverComesLocksNothing) {
+    const auto warpTo12 = [] { LaunchSettings.warpLevel = "12"; };
+    Show(GameKind::DoomII, warpTo12, Script().Press(288, 72, harness::kRight).Down());
+    EXPECT_EQ(LaunchSettings.warpLevel, "12");
+    EXPECT_EQ(harness::Fg(11, 4), 15) << harness::Dump();
+    Show(GameKind::DoomII, warpTo12,
+         Script().Press(288, 72, harness::kRight).Down().Click(288, 72));
+    EXPECT_EQ(LaunchSettings.warpLevel, "01");
 }
 
 TEST_F(MainMenuTest, TheWarpItemOpensEachGamesListWithThePointerHidden) {

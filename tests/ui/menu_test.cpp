@@ -109,6 +109,21 @@ TEST(MenuLoop, HoldingTheButtonActsOnce) {
     EXPECT_EQ(gActed, std::vector<int>{1});
 }
 
+// A terminal whose own menu takes a press never reports its release: keys still work (the
+// press does nothing), and so does the next click, on the row it was made on.
+TEST(MenuLoop, AReleaseThatNeverComesLocksNothing) {
+    MenuRun run = RunSmallMenu(Script().Press(60, RowY(5), harness::kRight).Down().Enter());
+    EXPECT_EQ(HighlightedRow(), 6);
+    EXPECT_EQ(gActed, std::vector<int>{2});
+    run = RunSmallMenu(Script()
+                           .Press(60, RowY(5), harness::kRight)
+                           .MouseAt(60, RowY(7), harness::kLeft | harness::kRight)
+                           .Release(60, RowY(7))
+                           .Esc());
+    EXPECT_TRUE(run.ended);
+    EXPECT_EQ(gActed, std::vector<int>{3});
+}
+
 TEST(MenuLoop, AKeyIsAKeyWhereverThePointerIs) {
     RunSmallMenu(Script().MouseAt(30, RowY(7)).Enter());
     EXPECT_EQ(gActed, std::vector<int>{1});

@@ -15,8 +15,6 @@ namespace {
 struct InputQueues {
     std::deque<char> keys;          // DOS key characters, extended keys as 0 + scan
     std::deque<MouseReport> mouse;  // reports not yet applied to the driver
-    bool tailIsMotion = false;      // the last queued report only moved the pointer
-    MouseReport lastQueued;         // the last report queued (its buttons)
     uint64_t arrivals = 0;          // keys and reports queued so far
     int idlePolls = 0;              // polls in a row that found nothing
     uint64_t screenAtLastPoll = 0;  // screen generation seen by the last idle poll
@@ -24,10 +22,6 @@ struct InputQueues {
 };
 
 InputQueues gInput;
-
-bool SameButtons(const MouseReport& a, const MouseReport& b) {
-    return a.left == b.left && a.right == b.right && a.middle == b.middle;
-}
 
 // The queue must not be empty: callers test for waiting input first.
 template <typename T>
@@ -64,16 +58,14 @@ void QueueKey(std::string_view dosKey) {
 }
 
 void QueueMouseReport(const MouseReport& report) {
-    const bool motion = SameButtons(report, gInput.lastQueued);
     // Moves that nobody has read yet are merged, so a screen that reads only keys does
     // not collect them; presses and releases are always kept.
-    if (motion && gInput.tailIsMotion && !gInput.mouse.empty()) {
+    const bool move = report.kind == MouseReport::Kind::Move;
+    if (move && !gInput.mouse.empty() && gInput.mouse.back().kind == MouseReport::Kind::Move) {
         gInput.mouse.back() = report;
     } else {
         gInput.mouse.push_back(report);
     }
-    gInput.tailIsMotion = motion;
-    gInput.lastQueued = report;
     ++gInput.arrivals;
 }
 
@@ -90,9 +82,7 @@ bool MouseReportWaiting() {
 }
 
 MouseReport TakeMouseReport() {
-    const MouseReport report = TakeFirst(gInput.mouse);
-    if (gInput.mouse.empty()) gInput.tailIsMotion = false;
-    return report;
+    return TakeFirst(gInput.mouse);
 }
 
 void IdlePoll() {

@@ -2,18 +2,29 @@
 // test script), and the queues of input that the keyboard and the mouse driver read.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace platform {
 
-// One mouse report as the terminal sends it, in driver pixels (8 per cell), not clamped.
+// The buttons as the status call's BX has them.
+inline constexpr uint8_t kLeftButton = 1;
+inline constexpr uint8_t kRightButton = 2;
+inline constexpr uint8_t kMiddleButton = 4;
+inline constexpr uint8_t kAllButtons = kLeftButton | kRightButton | kMiddleButton;
+
+// One mouse report, in driver pixels (8 per cell), not clamped: the pointer moved there,
+// or buttons were pressed or released there. The buttons held follow presses and releases
+// only: a move never changes them, whatever the terminal said about the buttons with it.
 struct MouseReport {
+    enum class Kind : uint8_t { Move, Press, Release };
+    Kind kind = Kind::Move;
     int x = 0;
     int y = 0;
-    bool left = false;
-    bool right = false;
-    bool middle = false;
+    uint8_t buttons = 0;  // a press or a release: which buttons
+
+    bool operator==(const MouseReport&) const = default;
 };
 
 // What a backend offers. The real one talks to the terminal; the headless one hands out

@@ -10,7 +10,7 @@ namespace platform {
 
 std::string InKey() {
     if (!KeyWaiting()) IdlePoll();
-    NoteKeyboardRead();
+    NoteKeyboardRead(KeyWaiting());
     if (!KeyWaiting()) return {};
     NoteInputSeen();
     std::string key(1, TakeKeyChar());
@@ -20,14 +20,23 @@ std::string InKey() {
 
 char ReadKeyChar() {
     while (!KeyWaiting()) WaitForInput();
-    NoteKeyboardRead();
+    NoteKeyboardRead(true);
     NoteInputSeen();
     return TakeKeyChar();
 }
 
 void WaitUntilKeyWaiting() {
     while (!KeyWaiting()) WaitForInput();
-    NoteKeyboardRead();
+    NoteKeyboardRead(false);
+}
+
+bool KeyPressed() {
+    if (KeyWaiting()) {
+        NoteInputSeen();
+        return true;
+    }
+    IdlePoll();
+    return KeyWaiting();
 }
 
 std::string ReadLine() {

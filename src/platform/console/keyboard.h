@@ -12,6 +12,9 @@ std::string InKey();
 char ReadKeyChar();
 // Waits until a key is waiting and leaves it unread.
 void WaitUntilKeyWaiting();
+// Non-blocking: whether a key is waiting, left unread (a poll, as InKey is, for the idle
+// rule).
+bool KeyPressed();
 // A line typed with echo at the cursor in the current colours. Backspace removes the last
 // character, ESC empties the line, extended keys are ignored, Enter ends it and moves the
 // cursor to column 1 of the next row. The line holds at most as many characters as fit

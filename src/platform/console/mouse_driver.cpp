@@ -28,9 +28,12 @@ void ApplyReport(const MouseReport& report) {
     const int oldY = gMouse.y;
     gMouse.x = report.x;
     gMouse.y = report.y;
-    gMouse.left = report.left;
-    gMouse.right = report.right;
-    gMouse.middle = report.middle;
+    const bool down = report.kind == MouseReport::Kind::Press;
+    if (report.kind != MouseReport::Kind::Move) {
+        if (report.buttons & kLeftButton) gMouse.left = down;
+        if (report.buttons & kRightButton) gMouse.right = down;
+        if (report.buttons & kMiddleButton) gMouse.middle = down;
+    }
     Clamp();
     if (visible && (oldX / 8 != gMouse.x / 8 || oldY / 8 != gMouse.y / 8)) PointerChanged();
 }
@@ -99,9 +102,12 @@ void MouseCall(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
     }
 }
 
-void NoteKeyboardRead() {
+void NoteKeyboardRead(bool keyTaken) {
     if (!gMouse.statusRead) ApplyWaitingReports();
     gMouse.statusRead = false;
+    // A terminal whose own menu took a press never reports its release; a key typed
+    // after it shows that the user has let go.
+    if (keyTaken) gMouse.left = gMouse.right = gMouse.middle = false;
 }
 
 const MouseDriverState& MouseState() {

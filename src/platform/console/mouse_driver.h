@@ -27,8 +27,10 @@ void MouseCall(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx);
 // Called at the end of every keyboard read. A screen that reads the mouse calls the status
 // between two keyboard reads; when it did not since the last keyboard read or hide, the
 // screen reads only keys, and every waiting report is applied at once: the buttons are as
-// they are now, and a click made meanwhile is gone, as under DOS.
-void NoteKeyboardRead();
+// they are now, and a click made meanwhile is gone, as under DOS. A read that took a key
+// (`keyTaken`) leaves no button held: a press whose release the terminal never reported
+// (its own menu took the click) ends there.
+void NoteKeyboardRead(bool keyTaken);
 
 const MouseDriverState& MouseState();
 bool MousePointerVisible();

@@ -29,7 +29,7 @@ namespace platform {
 std::string FindHostName(const std::string& hostDirectory, std::string_view dosName);
 
 // The DOS name an entry of the directory is listed under: "DOOM2.WAD" for doom2.wad,
-// "TINY~K3F.WAD" for tinylongname.wad (the alias's second form when another name of the
+// "TIN~3RAB.WAD" for tinylongname.wad (its second form, "T~ICUK7D.WAD", when another name of the
 // directory gives the same first one). Empty when the directory holds no such entry.
 std::string DosNameOfHostEntry(const std::string& hostDirectory, const std::string& hostName);
 

@@ -1,5 +1,5 @@
 // DOS names beside host names: how the DOS file system folds a name's case (CP437), the
-// 8.3 name a host name is seen under when it has one, and the short aliases (TINY~K3F.WAD)
+// 8.3 name a host name is seen under when it has one, and the short aliases (TIN~3RAB.WAD)
 // it is seen under when it has none. Pure rules; no disk.
 #pragma once
 

@@ -481,6 +481,10 @@ ProgramOutcome Spawn(const std::string& name, const std::string& path,
     request.error = slave.get();
     request.ownGroup = terminal >= 0;
     request.foregroundTerminal = terminal;
+    // The terminal goes back to its own mode while the child holds the foreground and before
+    // it runs: a program that looks at its terminal at once finds the mode it expects, and
+    // no Ctrl+C typed meanwhile raises SIGINT in the group that started us.
+    request.beforeExec = backend.releaseTerminal;
 
     ProgramOutcome outcome;
     SignalsForChild signals;
@@ -505,9 +509,8 @@ ProgramOutcome Spawn(const std::string& name, const std::string& path,
             }
         }
     }
-    // Only now that the child holds the foreground does the terminal go back to its own
-    // mode, so that no Ctrl+C typed meanwhile raises SIGINT in the group that started us.
-    backend.releaseTerminal();
+    // A program that never started has had no terminal handed to it yet.
+    if (rc != 0 && backend.releaseTerminal != nullptr) backend.releaseTerminal();
     slave.Reset();
     input.Reset();
     if (rc == 0) {

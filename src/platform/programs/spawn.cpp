@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 
 #include "platform/dos/host_io.h"
 
@@ -27,6 +28,7 @@ struct ChildPlan {
     int terminal;
     pid_t parent;
     int report;  // the write end of the pipe an exec that failed is told on
+    int gate;    // the read end of the pipe the parent's go-ahead comes on; -1 for none
 };
 
 [[noreturn]] void Fail(int report) {
@@ -56,6 +58,14 @@ struct ChildPlan {
         if (plan.fds[target] >= 0 && dup2(plan.fds[target], target) < 0) Fail(plan.report);
     }
     if (plan.workingDirectory != nullptr && chdir(plan.workingDirectory) != 0) Fail(plan.report);
+    if (plan.gate >= 0) {
+        // One byte says go; an end without it, a parent that gave up.
+        char go = 0;
+        ssize_t n;
+        while ((n = read(plan.gate, &go, 1)) < 0 && errno == EINTR) {
+        }
+        if (n != 1) _exit(127);
+    }
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -83,6 +93,15 @@ int SpawnProgram(const SpawnRequest& request, pid_t& pid) {
     const Descriptor readEnd(AboveStandard(ends[0]));
     Descriptor writeEnd(AboveStandard(ends[1]));
     if (readEnd.get() < 0 || writeEnd.get() < 0) return EMFILE;
+    Descriptor gateRead;
+    Descriptor gateWrite;
+    if (request.beforeExec != nullptr) {
+        int gate[2];
+        if (pipe2(gate, O_CLOEXEC) != 0) return errno;
+        gateRead.Reset(AboveStandard(gate[0]));
+        gateWrite.Reset(AboveStandard(gate[1]));
+        if (gateRead.get() < 0 || gateWrite.get() < 0) return EMFILE;
+    }
     const ChildPlan plan{
         request.argv[0].c_str(),
         argv.data(),
@@ -91,7 +110,8 @@ int SpawnProgram(const SpawnRequest& request, pid_t& pid) {
         request.ownGroup,
         request.ownGroup ? request.foregroundTerminal : -1,
         getpid(),
-        writeEnd.get()};
+        writeEnd.get(),
+        gateRead.get()};
 
     sigset_t all;
     sigset_t previous;
@@ -103,6 +123,18 @@ int SpawnProgram(const SpawnRequest& request, pid_t& pid) {
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     if (child < 0) return forkError;
     writeEnd.Reset();
+    if (request.beforeExec != nullptr) {
+        gateRead.Reset();
+        // Done here as well as in the child, whichever comes first, so that the group and
+        // the foreground are the child's before the parent acts on them.
+        if (request.ownGroup) {
+            setpgid(child, child);
+            if (request.foregroundTerminal >= 0) tcsetpgrp(request.foregroundTerminal, child);
+        }
+        request.beforeExec();
+        WriteAll(gateWrite.get(), std::string_view("\1", 1));
+        gateWrite.Reset();
+    }
 
     // Nothing comes before the exec closes the pipe; an error number when it failed.
     int error = 0;

@@ -19,6 +19,10 @@ struct SpawnRequest {
     int error = -1;
     bool ownGroup = false;        // it leads a process group of its own
     int foregroundTerminal = -1;  // with ownGroup: that group takes this terminal's foreground
+    // Called in the parent once the child leads its group and holds the foreground, while
+    // the child waits before its exec: what the program must find as it starts (the
+    // terminal back in its normal mode) is in place before its first instruction.
+    void (*beforeExec)() = nullptr;
 };
 
 // Starts the program with default signal dispositions and no signal blocked, whatever

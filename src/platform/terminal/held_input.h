@@ -41,8 +41,7 @@ class HeldInput {
   private:
     std::vector<DecodedInput> held_;
     std::string bytes_;
-    // The last one held is a mouse report that changed no button: a move, which the next
-    // move may replace.
+    // The last one held is a move, which the next move may replace.
     bool lastIsMove_ = false;
 };
 

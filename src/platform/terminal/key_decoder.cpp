@@ -178,6 +178,42 @@ std::optional<std::array<int, 3>> ParseMouseNumbers(std::string_view text) {
     return numbers;
 }
 
+// How a mouse report ended: the old report (ESC [ M), or SGR's M for a press or m for a
+// release.
+enum class MouseEnd { Old, SgrPress, SgrRelease };
+
+void EmitMouse(int buttonCode, int column, int row, MouseEnd end, std::vector<DecodedInput>& out) {
+    // The wheel and buttons past the third.
+    if (buttonCode & (64 | 128)) return;
+    constexpr uint8_t kButtonOfCode[3] = {kLeftButton, kMiddleButton, kRightButton};
+    const int button = buttonCode & 3;
+    MouseReport report;
+    if (buttonCode & 32) {
+        // A move, whatever button it names: rxvt-unicode names the last one released.
+        report.kind = MouseReport::Kind::Move;
+    } else if (end == MouseEnd::SgrRelease || (end == MouseEnd::Old && button == 3)) {
+        // A release leaves no button held: the old report does not say which one it was,
+        // and a terminal whose own menu took a press never reports that one's release.
+        report.kind = MouseReport::Kind::Release;
+        report.buttons = kAllButtons;
+    } else if (button == 3) {
+        // A press of no button: only where the pointer is (rxvt-unicode's first move).
+        report.kind = MouseReport::Kind::Move;
+    } else {
+        report.kind = MouseReport::Kind::Press;
+        report.buttons = kButtonOfCode[button];
+    }
+    // A terminal reports cells from 1; anything past any real window is held to a bound
+    // so that the pixel value cannot overflow (the driver's limits clamp it further).
+    constexpr int kLargestCell = 4096;
+    report.x = 8 * (std::clamp(column, 1, kLargestCell) - 1);
+    report.y = 8 * (std::clamp(row, 1, kLargestCell) - 1);
+    DecodedInput event;
+    event.kind = DecodedInput::Kind::Mouse;
+    event.mouse = report;
+    out.push_back(event);
+}
+
 }  // namespace
 
 DecodedInput DecodedInput::DosKey(std::string key) {
@@ -214,8 +250,19 @@ std::vector<DecodedInput> KeyDecoder::Elapsed(int ms) {
 
 std::vector<DecodedInput> KeyDecoder::Timeout() {
     std::vector<DecodedInput> out;
-    // What is kept is always one unfinished sequence: the ESC key, or a broken one.
-    if (pending_ == "\033") out.push_back(DecodedInput::DosKey("\033"));
+    // What is kept is one unfinished sequence, after the ESCs that may have been Alt for
+    // it: each of those, and a lone ESC, is the ESC key.
+    std::string_view rest = pending_;
+    while (!rest.empty() && rest[0] == '\033' && (rest.size() == 1 || rest[1] == '\033')) {
+        out.push_back(DecodedInput::DosKey("\033"));
+        rest.remove_prefix(1);
+    }
+    // Where the terminal held a lone ESC, ESC [ or ESC O with no more after it was Esc and
+    // a key typed later; what stands after the ESC is all printable.
+    if (glue_ == EscapeGlue::Held && rest.size() == 2 && rest[0] == '\033') {
+        out.push_back(DecodedInput::DosKey("\033"));
+        out.push_back(DecodedInput::DosKey(std::string(1, rest[1])));
+    }
     pending_.clear();
     idleMs_ = 0;
     return out;
@@ -256,9 +303,8 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(std::string_view bytes, std::vector<De
         // The old mouse report: ESC [ M and three bytes, each 32 + a number.
         if (bytes.starts_with("\033[M")) {
             if (bytes.size() < 6) return {true, 0};
-            const int code = static_cast<uint8_t>(bytes[3]) - 32;
-            EmitMouse(code, static_cast<uint8_t>(bytes[4]) - 32,
-                      static_cast<uint8_t>(bytes[5]) - 32, (code & 3) == 3, out);
+            EmitMouse(static_cast<uint8_t>(bytes[3]) - 32, static_cast<uint8_t>(bytes[4]) - 32,
+                      static_cast<uint8_t>(bytes[5]) - 32, MouseEnd::Old, out);
             return {false, 6};
         }
         const SequenceEnd end = FindSequenceEnd(bytes);
@@ -268,19 +314,49 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(std::string_view bytes, std::vector<De
             const char final = bytes[end.length - 1];
             const auto numbers = ParseMouseNumbers(bytes.substr(3, end.length - 4));
             if (numbers && (final == 'M' || final == 'm')) {
-                EmitMouse((*numbers)[0], (*numbers)[1], (*numbers)[2], final == 'm', out);
+                EmitMouse((*numbers)[0], (*numbers)[1], (*numbers)[2],
+                          final == 'M' ? MouseEnd::SgrPress : MouseEnd::SgrRelease, out);
             }
         }
         // Any other sequence is dropped whole.
         return {false, end.length};
     }
-    // ESC before another ESC or a control byte is the ESC key; ESC and a printable
-    // character is Alt with that key, which DOS programs never see.
-    if (second < 0x20 || second >= 0x7F) {
+    if (second == 0x1B) return DecodeEscapeBeforeEscape(bytes, out);
+    // ESC before a control byte is the ESC key. ESC and a printable character is Alt with
+    // that key, which DOS programs never see, unless the terminal held a lone ESC until
+    // this key came: then it is Esc, and the key is decoded on its own.
+    if (second < 0x20 || second >= 0x7F || glue_ == EscapeGlue::Held) {
         out.push_back(DecodedInput::DosKey("\033"));
         return {false, 1};
     }
     return {false, 2};
+}
+
+KeyDecoder::Step KeyDecoder::DecodeEscapeBeforeEscape(std::string_view bytes,
+                                                      std::vector<DecodedInput>& out) {
+    const std::string_view rest = bytes.substr(1);
+    if (rest.size() == 1) return {true, 0};
+    const auto third = static_cast<uint8_t>(rest[1]);
+    if (third == '[' || third == 'O') {
+        std::vector<DecodedInput> after;
+        const Step step = DecodeEscape(rest, after);
+        if (step.partial) return step;
+        // A key sent with Alt as ESC and the key's own sequence (rxvt's Alt+Down is
+        // ESC ESC [ B) is that key, as the other modifier forms are. Where the terminal
+        // holds a lone ESC, it is Esc and then the key.
+        const bool key = after.size() == 1 && after[0].kind == DecodedInput::Kind::Key;
+        if (key && glue_ == EscapeGlue::Alt) {
+            out.push_back(after[0]);
+            return {false, 1 + step.length};
+        }
+        // No terminal sends a mouse report with Alt that way: the ESC was held until the
+        // mouse moved, so this terminal holds a lone ESC.
+        if (after.size() == 1 && after[0].kind == DecodedInput::Kind::Mouse) {
+            glue_ = EscapeGlue::Held;
+        }
+    }
+    out.push_back(DecodedInput::DosKey("\033"));
+    return {false, 1};
 }
 
 KeyDecoder::Step KeyDecoder::DecodeUtf8(std::string_view bytes, std::vector<DecodedInput>& out) {
@@ -305,34 +381,6 @@ KeyDecoder::Step KeyDecoder::DecodeUtf8(std::string_view bytes, std::vector<Deco
         }
     }
     return {true, 0};
-}
-
-void KeyDecoder::EmitMouse(int buttonCode, int column, int row, bool release,
-                           std::vector<DecodedInput>& out) {
-    // The wheel and buttons past the third.
-    if (buttonCode & 64) return;
-    const int button = buttonCode & 3;
-    const bool motion = (buttonCode & 32) != 0;
-    bool* const held[3] = {&left_, &middle_, &right_};
-    if (button == 3) {
-        // A motion with no button held, or the old report's release of whichever.
-        left_ = right_ = middle_ = false;
-    } else if (motion) {
-        *held[button] = true;
-    } else {
-        *held[button] = !release;
-    }
-    DecodedInput event;
-    event.kind = DecodedInput::Kind::Mouse;
-    // A terminal reports cells from 1; anything past any real window is held to a bound
-    // so that the pixel value cannot overflow (the driver's limits clamp it further).
-    constexpr int kLargestCell = 4096;
-    event.mouse.x = 8 * (std::clamp(column, 1, kLargestCell) - 1);
-    event.mouse.y = 8 * (std::clamp(row, 1, kLargestCell) - 1);
-    event.mouse.left = left_;
-    event.mouse.right = right_;
-    event.mouse.middle = middle_;
-    out.push_back(event);
 }
 
 }  // namespace platform

@@ -27,17 +27,27 @@ struct DecodedInput {
     static DecodedInput DosKey(std::string key);
     static DecodedInput ExtendedKey(uint8_t scan);
 
-    bool operator==(const DecodedInput& other) const {
-        return kind == other.kind && key == other.key && mouse.x == other.mouse.x &&
-               mouse.y == other.mouse.y && mouse.left == other.mouse.left &&
-               mouse.right == other.mouse.right && mouse.middle == other.mouse.middle;
-    }
+    bool operator==(const DecodedInput& other) const = default;
+};
+
+// What an ESC means when more bytes come with it than a key sequence.
+enum class EscapeGlue {
+    // ESC and a character is Alt with that character, as terminals send Alt+key.
+    Alt,
+    // The terminal holds a lone ESC until the next key and sends them together (GNU screen
+    // while the mouse is reported): ESC and a character is Esc, then the character.
+    Held,
 };
 
 class KeyDecoder {
   public:
     // How long an ESC waits for the rest of a sequence before it counts as the ESC key.
     static constexpr int kEscapeTimeoutMs = 30;
+
+    explicit KeyDecoder(EscapeGlue glue = EscapeGlue::Alt) : glue_(glue) {}
+    // The ESC glue in force: Held once an ESC has come glued to a mouse report, which only
+    // a terminal that held the ESC sends.
+    EscapeGlue Glue() const { return glue_; }
 
     // Decodes what it can; an unfinished sequence at the end is kept for the next bytes.
     std::vector<DecodedInput> Feed(std::string_view bytes);
@@ -59,15 +69,12 @@ class KeyDecoder {
     Step DecodeAt(std::string_view bytes, std::vector<DecodedInput>& out);
     Step DecodeEscape(std::string_view bytes, std::vector<DecodedInput>& out);
     Step DecodeUtf8(std::string_view bytes, std::vector<DecodedInput>& out);
-    void EmitMouse(int buttonCode, int column, int row, bool release,
-                   std::vector<DecodedInput>& out);
+    // ESC, then what starts with the second ESC of `bytes`.
+    Step DecodeEscapeBeforeEscape(std::string_view bytes, std::vector<DecodedInput>& out);
 
+    EscapeGlue glue_;
     std::string pending_;  // the start of a sequence whose rest has not come yet
     int idleMs_ = 0;       // time since the last byte
-    // Buttons held, kept across reports: a report names only the button it is about.
-    bool left_ = false;
-    bool right_ = false;
-    bool middle_ = false;
 };
 
 }  // namespace platform

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 
 #include "platform/console/cp437.h"
 
@@ -10,26 +9,7 @@ namespace platform {
 
 namespace {
 
-// DOS colour numbers run blue-green-red, ANSI ones red-green-blue.
-constexpr int kAnsiOfDos[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-struct Rgb {
-    int r, g, b;
-};
-constexpr Rgb kVgaPalette[16] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-};
-
 constexpr int kPastLastColumn = kScreenColumns + 1;
-
-void AppendNumber(std::string& out, int n) {
-    char digits[12];
-    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    out.append(digits, end);
-}
 
 // A CSI sequence with one count, the count left out when it is 1 (the default).
 void AppendCsiCount(std::string& out, int n, char final) {
@@ -40,33 +20,6 @@ void AppendCsiCount(std::string& out, int n, char final) {
 
 size_t CsiCountSize(int n) {
     return n == 1 ? 3 : n < 10 ? 4 : n < 100 ? 5 : 6;
-}
-
-// "38;2;R;G;B" or "48;2;R;G;B": a palette colour as 24-bit foreground or background.
-void AppendRgb(std::string& out, const char* prefix, int colour) {
-    const Rgb& c = kVgaPalette[colour];
-    out += prefix;
-    AppendNumber(out, c.r);
-    out += ';';
-    AppendNumber(out, c.g);
-    out += ';';
-    AppendNumber(out, c.b);
-}
-
-void AppendForeground(std::string& out, int fg, ColourMode mode) {
-    if (mode == ColourMode::TrueColour) {
-        AppendRgb(out, "38;2;", fg);
-    } else {
-        AppendNumber(out, fg < 8 ? 30 + kAnsiOfDos[fg] : 90 + kAnsiOfDos[fg - 8]);
-    }
-}
-
-void AppendBackground(std::string& out, int bg, ColourMode mode) {
-    if (mode == ColourMode::TrueColour) {
-        AppendRgb(out, "48;2;", bg);
-    } else {
-        AppendNumber(out, 40 + kAnsiOfDos[bg]);
-    }
 }
 
 // The absolute move, with the defaults left out.
@@ -121,20 +74,7 @@ bool OfFamily(std::string_view term, std::string_view family) {
     return term.starts_with(family) && (term.size() == family.size() || term[family.size()] == '-');
 }
 
-void AppendColours(std::string& out, uint8_t attr, ColourMode mode) {
-    AppendForeground(out, AttrFg(attr), mode);
-    out += ';';
-    AppendBackground(out, AttrBg(attr), mode);
-    if (AttrBlinks(attr)) out += ";5";
-}
-
 }  // namespace
-
-ColourMode ColourModeFor(std::string_view colorterm, std::string_view term) {
-    if (OfFamily(term, "linux")) return ColourMode::LinuxConsole;
-    return colorterm == "truecolor" || colorterm == "24bit" ? ColourMode::TrueColour
-                                                            : ColourMode::Ansi16;
-}
 
 EraseMode EraseModeFor(std::string_view term) {
     // Those known to erase in the current background (terminfo's bce); the rest, GNU
@@ -155,27 +95,14 @@ GlyphMode GlyphModeFor(std::string_view lcAll, std::string_view lcCtype, std::st
     return ContainsUtf8(locale) ? GlyphMode::Utf8 : GlyphMode::Ascii;
 }
 
-std::string ColourSequence(uint8_t attr, ColourMode mode) {
-    std::string out = "\033[";
-    AppendColours(out, attr, mode);
-    out += 'm';
-    return out;
-}
-
-std::string WithoutColours(std::string_view bytes) {
-    std::string out;
-    for (size_t at = 0; at < bytes.size();) {
-        if (bytes.substr(at, 2) == "\033[") {
-            size_t end = at + 2;
-            while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7E)) ++end;
-            if (end < bytes.size() && bytes[end] == 'm') {
-                at = end + 1;
-                continue;
-            }
-        }
-        out += bytes[at++];
-    }
-    return out;
+std::string WindowSizeRequest(int rows, int columns) {
+    if (rows <= 0 || columns <= 0 || (rows >= kScreenRows && columns >= kScreenColumns)) return {};
+    std::string request = "\033[8;";
+    AppendNumber(request, std::max(rows, kScreenRows));
+    request += ';';
+    AppendNumber(request, std::max(columns, kScreenColumns));
+    request += 't';
+    return request;
 }
 
 Renderer::Renderer(ColourMode colours, GlyphMode glyphs, EraseMode erase)

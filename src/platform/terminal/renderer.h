@@ -8,15 +8,9 @@
 #include <string_view>
 
 #include "platform/console/screen.h"
+#include "platform/terminal/colours.h"
 
 namespace platform {
-
-enum class ColourMode {
-    Ansi16,        // the 16 ANSI colours, bright foregrounds as 90-97
-    TrueColour,    // the exact VGA palette as 24-bit colour
-    LinuxConsole,  // the 16 colours of the Linux console, where 90-97 also turn on an
-                   // intensity that stays until SGR 22, whatever 30-37 say after them
-};
 
 enum class GlyphMode {
     Utf8,   // the CP437 glyphs as Unicode
@@ -29,12 +23,15 @@ enum class EraseMode {
     ToDefault,  // in its default colours, as GNU screen does: blanks are written out
 };
 
-// From the environment as the terminal sees it: COLORTERM and TERM for the colours (the
-// Linux console's own 16 are the VGA palette, its 24-bit ones only approximations), TERM
-// for erasing, and the first set of LC_ALL, LC_CTYPE and LANG for the glyphs.
-ColourMode ColourModeFor(std::string_view colorterm, std::string_view term);
+// From the environment as the terminal sees it: TERM for erasing, and the first set of
+// LC_ALL, LC_CTYPE and LANG for the glyphs (ColourModeFor gives the colours).
 EraseMode EraseModeFor(std::string_view term);
 GlyphMode GlyphModeFor(std::string_view lcAll, std::string_view lcCtype, std::string_view lang);
+
+// The window-size request of xterm and the terminals that follow it (CSI 8 ; rows ;
+// columns t) that makes a window of `rows` by `columns` at least as large as the screen,
+// and no smaller in either; nothing when it is (or its size is unknown, 0).
+std::string WindowSizeRequest(int rows, int columns);
 
 // The mouse pointer as the renderer draws it: the cell's attribute XOR 0x77.
 struct PointerCell {
@@ -42,12 +39,6 @@ struct PointerCell {
     int row = 1;     // 1 to 25
     int column = 1;  // 1 to 80
 };
-
-// The SGR sequence that sets an attribute's colours and blink, all of it.
-std::string ColourSequence(uint8_t attr, ColourMode mode);
-// The bytes without their SGR sequences: the drawing itself, which is the same in every
-// colour mode.
-std::string WithoutColours(std::string_view bytes);
 
 class Renderer {
   public:

@@ -3,6 +3,7 @@
 // script is used up and the program waits again, the run stops with ScriptEnded.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,15 +11,23 @@
 
 namespace platform {
 
+// Where the mouse is and which buttons are held, in driver pixels.
+struct ScriptedMouse {
+    int x = 0;
+    int y = 0;
+    uint8_t buttons = 0;  // kLeftButton, kRightButton, kMiddleButton
+};
+
 struct ScriptEvent {
     enum class Kind {
         Key,    // `key` holds a DOS key: one character, or a zero and a scan code
-        Mouse,  // `mouse` is a report in driver pixels
+        Mouse,  // `mouse`: the mouse is there now, with these buttons held; handed out as
+                // the reports a terminal sends for it (a release, a press, or a move)
         Tick,   // time passes: a timed wait ends without input
     };
     Kind kind = Kind::Key;
     std::string key;
-    MouseReport mouse;
+    ScriptedMouse mouse;
 };
 
 // Thrown when the program waits for input after the last scripted event.

@@ -1,9 +1,7 @@
-// The real terminal: its mode, the signal handlers, resize and suspend, and the backend.
-// Longer than the other rooms because the handlers must reach the saved mode and flags
-// with async-signal-safe code only, which keeps them in this one file.
+// The real terminal: its mode, the wait for input, resize and suspend, and the backend;
+// the signal handlers are in terminal_signals.
 #include "platform/terminal/terminal.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -15,8 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,11 +23,11 @@
 #include "platform/console/screen.h"
 #include "platform/dos/ending_signals.h"
 #include "platform/dos/host_io.h"
-#include "platform/programs/process.h"
 #include "platform/programs/temporary_files.h"
 #include "platform/terminal/held_input.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/renderer.h"
+#include "platform/terminal/terminal_signals.h"
 
 namespace platform {
 
@@ -41,15 +38,8 @@ using Clock = std::chrono::steady_clock;
 constexpr std::string_view kMouseOn = "\033[?1000h\033[?1002h\033[?1003h\033[?1006h";
 constexpr std::string_view kMouseOff = "\033[?1006l\033[?1003l\033[?1002l\033[?1000l";
 constexpr std::string_view kHideCursor = "\033[?25l";
-// What a signal handler writes, knowing nothing of the frame: CAN ends any sequence a
-// frame was cut off in, then colours reset, mouse off, cursor shown below row 25.
-constexpr char kSignalRestore[] =
-    "\030\033[0m\033[?1006l\033[?1003l\033[?1002l\033[?1000l\033[?25h\033[25H\r\n";
-
 // The most bytes of input taken in one read.
 constexpr size_t kReadChunk = 4096;
-
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL};
 
 struct TerminalState {
     int in = STDIN_FILENO;
@@ -66,16 +56,6 @@ struct TerminalState {
 };
 
 TerminalState gTerminal;
-
-// Shared with the signal handlers, so plain and set before the handlers go in.
-termios gSavedMode{};  // the mode found at start, put back on the way out
-volatile sig_atomic_t gHaveSavedMode = 0;
-volatile sig_atomic_t gReleased = 0;  // a child program has the terminal
-// SIGINT and SIGQUIT are not ours: set whenever the terminal is in its saved mode, where its
-// Ctrl+C and Ctrl+\ raise them for a child, or for nobody once we are on the way out.
-volatile sig_atomic_t gInterruptsNotOurs = 0;
-int gSignalPipe[2] = {-1, -1};  // handlers write the signal number, poll sees it
-struct sigaction gPreviousCrashAction[sizeof kCrashSignals / sizeof kCrashSignals[0]];
 
 // A frame is written with the ending signals held back, so their restore never lands in
 // the middle of a sequence.
@@ -98,13 +78,57 @@ void FlushFrame() {
     WriteFrame(gTerminal.renderer.Render(Screen(), PointerNow()));
 }
 
-void UpdateSize() {
+// The window's size, rows and columns; nothing when the terminal does not say.
+std::optional<winsize> WindowSize() {
     winsize size{};
     if (ioctl(gTerminal.out, TIOCGWINSZ, &size) != 0 &&
         ioctl(gTerminal.in, TIOCGWINSZ, &size) != 0) {
-        return;
+        return std::nullopt;
     }
-    gTerminal.renderer.SetTerminalSize(size.ws_row, size.ws_col);
+    return size;
+}
+
+void UpdateSize() {
+    if (const auto size = WindowSize()) {
+        gTerminal.renderer.SetTerminalSize(size->ws_row, size->ws_col);
+    }
+}
+
+int MillisecondsUntil(Clock::time_point when) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(when - Clock::now()).count();
+    return left < 0 ? 0 : static_cast<int>(left);
+}
+
+// How long a window asked to grow is given to do so before the notice shows.
+constexpr auto kWindowGrowthWait = std::chrono::milliseconds(500);
+
+// A window smaller than the screen at start is asked once to grow to it; the notice that
+// asks the user shows only when it has not grown in a moment. The signals other than
+// SIGWINCH that came meanwhile are passed on to the main loop.
+void AskForTheScreensSize() {
+    const auto size = WindowSize();
+    if (!size) return;
+    const std::string request = WindowSizeRequest(size->ws_row, size->ws_col);
+    if (request.empty()) return;
+    WriteAll(gTerminal.out, request);
+    const Clock::time_point deadline = Clock::now() + kWindowGrowthWait;
+    std::string others;
+    while (gTerminal.renderer.TooSmall()) {
+        pollfd fd{SignalPipe(), POLLIN, 0};
+        const int ready = poll(&fd, 1, MillisecondsUntil(deadline));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) break;
+        unsigned char signals[64];
+        const ssize_t n = read(SignalPipe(), signals, sizeof signals);
+        for (ssize_t i = 0; i < n; ++i) {
+            if (signals[i] == SIGWINCH) {
+                UpdateSize();
+            } else {
+                others += static_cast<char>(signals[i]);
+            }
+        }
+    }
+    for (char sig : others) PassOnSignal(static_cast<unsigned char>(sig));
 }
 
 // Raw mode, and SIGINT and SIGQUIT ours again. One raised by a Ctrl+C or Ctrl+\ typed
@@ -121,7 +145,7 @@ void EnterRawMode() {
     const timespec now{0, 0};
     while (sigtimedwait(&interrupts, nullptr, &now) > 0) {
     }
-    gInterruptsNotOurs = 0;
+    SetInterruptsOurs(true);
     sigprocmask(SIG_SETMASK, &previous, nullptr);
     WriteAll(gTerminal.out, std::string(kMouseOn) + std::string(kHideCursor));
 }
@@ -129,133 +153,14 @@ void EnterRawMode() {
 // The saved mode, in which SIGINT and SIGQUIT are no longer ours: set before the mode, so
 // that no Ctrl+C reaches our handlers in between.
 void EnterSavedMode() {
-    gInterruptsNotOurs = 1;
-    SetMode(gSavedMode);
+    SetInterruptsOurs(false);
+    SetMode(SavedMode());
 }
 
 // The terminal as it was at start, with the last frame left on it.
 void LeaveRawMode() {
     WriteAll(gTerminal.out, gTerminal.renderer.Leave() + std::string(kMouseOff));
     EnterSavedMode();
-}
-
-// --- Signal handlers: async-signal-safe calls only. ---
-
-void RestoreFromSignal() {
-    ssize_t ignored = write(gTerminal.out, kSignalRestore, sizeof kSignalRestore - 1);
-    (void)ignored;
-    if (gHaveSavedMode) tcsetattr(gTerminal.in, TCSANOW, &gSavedMode);
-}
-
-void NotifyMainLoop(int sig) {
-    const int savedErrno = errno;
-    const auto byte = static_cast<unsigned char>(sig);
-    ssize_t ignored = write(gSignalPipe[1], &byte, 1);
-    (void)ignored;
-    errno = savedErrno;
-}
-
-// Appends `text` to the line being built in `line`, as far as it has room.
-void AppendText(char* line, size_t room, const char* text) {
-    size_t at = strnlen(line, room);
-    while (*text != '\0' && at + 1 < room) line[at++] = *text++;
-    line[at] = '\0';
-}
-
-// "warpdeck: ended by SIGTERM; DOOM2 was stopped", once the terminal has been put back.
-void SayWhichSignalEnded(int sig, const char* stopped) {
-    const char* name = "a signal";
-    for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
-        if (kEndingSignals[i] == sig) name = kEndingSignalNames[i];
-    }
-    char line[160] = "warpdeck: ended by ";
-    AppendText(line, sizeof line, name);
-    if (stopped != nullptr) {
-        AppendText(line, sizeof line, "; ");
-        AppendText(line, sizeof line, stopped);
-        AppendText(line, sizeof line, " was stopped");
-    }
-    AppendText(line, sizeof line, "\n");
-    ssize_t ignored = write(STDERR_FILENO, line, strnlen(line, sizeof line));
-    (void)ignored;
-}
-
-void OnTerminate(int sig) {
-    // In the saved mode, the keyboard's Ctrl+C and Ctrl+\ are meant for a child.
-    if (gInterruptsNotOurs && (sig == SIGINT || sig == SIGQUIT)) return;
-    // A running program and everything it started go first, so that nothing is left
-    // running without the terminal it was given; then what the run made for a while.
-    const char* stopped = EndRunningProgram(sig);
-    RemoveTemporaryPaths();
-    RestoreFromSignal();
-    SayWhichSignalEnded(sig, stopped);
-    _exit(128 + sig);
-}
-
-void OnCrash(int sig) {
-    // The running program is left no terminal of ours, as on a hang-up.
-    EndRunningProgram(SIGHUP);
-    RemoveTemporaryPaths();
-    RestoreFromSignal();
-    // Raised again with what was there before (the default action, or a sanitizer's
-    // report); it is delivered when this handler returns.
-    for (size_t i = 0; i < sizeof kCrashSignals / sizeof kCrashSignals[0]; ++i) {
-        if (kCrashSignals[i] == sig) sigaction(sig, &gPreviousCrashAction[i], nullptr);
-    }
-    raise(sig);
-}
-
-void OnContinue(int sig) {
-    GiveForegroundBackToProgram();
-    NotifyMainLoop(sig);
-}
-
-void InstallStopHandler();
-
-void OnStop(int sig) {
-    if (!gReleased) {
-        NotifyMainLoop(sig);
-        return;
-    }
-    // The terminal is the child's: stop at once, as without a handler.
-    const int savedErrno = errno;
-    signal(SIGTSTP, SIG_DFL);
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-    raise(SIGTSTP);
-    sigprocmask(SIG_BLOCK, &stop, nullptr);
-    InstallStopHandler();
-    errno = savedErrno;
-}
-
-// `blocked`: signals held back while the handler runs.
-void Install(int sig, void (*handler)(int), int flags, struct sigaction* previous = nullptr,
-             const sigset_t* blocked = nullptr) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    action.sa_flags = flags;
-    sigemptyset(&action.sa_mask);
-    if (blocked != nullptr) action.sa_mask = *blocked;
-    sigaction(sig, &action, previous);
-}
-
-void InstallStopHandler() {
-    Install(SIGTSTP, OnStop, SA_RESTART);
-}
-
-void InstallSignalHandlers() {
-    // One ending at a time: a second signal waits for the first one's handler, which ends
-    // the run.
-    const sigset_t ending = EndingSignalSet();
-    for (int sig : kEndingSignals) Install(sig, OnTerminate, 0, nullptr, &ending);
-    for (size_t i = 0; i < sizeof kCrashSignals / sizeof kCrashSignals[0]; ++i) {
-        Install(kCrashSignals[i], OnCrash, SA_RESETHAND, &gPreviousCrashAction[i]);
-    }
-    Install(SIGWINCH, NotifyMainLoop, SA_RESTART);
-    Install(SIGCONT, OnContinue, SA_RESTART);
-    InstallStopHandler();
 }
 
 // --- The main loop's side. ---
@@ -281,7 +186,7 @@ void Suspend() {
 void HandleSignals(bool skipContinue) {
     unsigned char signals[64];
     ssize_t n;
-    while ((n = read(gSignalPipe[0], signals, sizeof signals)) > 0) {
+    while ((n = read(SignalPipe(), signals, sizeof signals)) > 0) {
         bool redraw = false;
         bool suspend = false;
         for (ssize_t i = 0; i < n; ++i) {
@@ -376,11 +281,6 @@ bool DeliverHeld() {
     return queued;
 }
 
-int MillisecondsUntil(Clock::time_point when) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(when - Clock::now()).count();
-    return left < 0 ? 0 : static_cast<int>(left);
-}
-
 bool WaitForTerminalInput(int timeoutMs) {
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     const auto escapeTimeout = std::chrono::milliseconds(KeyDecoder::kEscapeTimeoutMs);
@@ -392,7 +292,7 @@ bool WaitForTerminalInput(int timeoutMs) {
             const int escapeMs = MillisecondsUntil(gTerminal.lastByte + escapeTimeout);
             pollMs = pollMs < 0 ? escapeMs : std::min(pollMs, escapeMs);
         }
-        pollfd fds[2] = {{gTerminal.in, POLLIN, 0}, {gSignalPipe[0], POLLIN, 0}};
+        pollfd fds[2] = {{gTerminal.in, POLLIN, 0}, {SignalPipe(), POLLIN, 0}};
         const int ready = poll(fds, 2, pollMs);
         if (ready < 0 && errno != EINTR) End(1, "warpdeck: cannot wait for input");
 
@@ -435,7 +335,7 @@ void ReleaseTerminal() {
     gTerminal.renderer.ForceCursorVisible(true);
     WriteFrame(gTerminal.renderer.Render(Screen(), PointerNow()) + std::string(kMouseOff));
     gTerminal.released = true;
-    gReleased = 1;
+    SetTerminalReleased(true);
     EnterSavedMode();
 }
 
@@ -444,7 +344,7 @@ void ReclaimTerminal() {
     gTerminal.renderer.ForceCursorVisible(false);
     EnterRawMode();
     gTerminal.released = false;
-    gReleased = 0;
+    SetTerminalReleased(false);
     UpdateSize();
     gTerminal.renderer.Invalidate();
 }
@@ -495,18 +395,22 @@ void UseTerminalHost() {
         const char* value = std::getenv(name);
         return std::string_view(value ? value : "");
     };
-    gTerminal.renderer = Renderer(ColourModeFor(env("COLORTERM"), env("TERM")),
+    // GNU screen drops 24-bit colours and holds a lone ESC until the next key.
+    const bool gnuScreen = InGnuScreen(env("TERM"), env("STY"), env("TMUX"));
+    gTerminal.renderer = Renderer(ColourModeFor(env("COLORTERM"), env("TERM"), gnuScreen),
                                   GlyphModeFor(env("LC_ALL"), env("LC_CTYPE"), env("LANG")),
                                   EraseModeFor(env("TERM")));
-    if (pipe2(gSignalPipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+    gTerminal.decoder = KeyDecoder(gnuScreen ? EscapeGlue::Held : EscapeGlue::Alt);
+    if (!OpenSignalPipe()) {
         WriteAll(STDERR_FILENO, "warpdeck: cannot set up signal handling\n");
         std::exit(1);
     }
-    if (tcgetattr(gTerminal.in, &gSavedMode) == 0) {
+    termios saved{};
+    if (tcgetattr(gTerminal.in, &saved) == 0) {
         gTerminal.haveTermios = true;
-        gHaveSavedMode = 1;
+        KeepSavedMode(saved);
         termios& raw = gTerminal.raw;
-        raw = gSavedMode;
+        raw = saved;
         raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
                                               ICRNL | IXON | IXOFF);
         raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
@@ -521,6 +425,9 @@ void UseTerminalHost() {
     EnterRawMode();
     gTerminal.active = true;
     UpdateSize();
+    // Konsole takes the request for its screen and not its window: the screen grows out of
+    // sight, its top rows scrolled away. There the notice asks the user instead.
+    if (env("KONSOLE_VERSION").empty()) AskForTheScreensSize();
     SetBackend(Backend{WaitForTerminalInput, FlushFrame, ReleaseTerminal, ReclaimTerminal, End,
                        ForegroundTerminal, TerminalDescriptor});
 }

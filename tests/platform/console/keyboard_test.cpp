@@ -49,10 +49,10 @@ TEST(Keyboard, KeysTypedAheadKeepTheirOrderAndExtendedKeysComeWhole) {
 TEST(Keyboard, AMouseReportNobodyReadsDoesNotKeepAKeyReadBusy) {
     // The report stays queued for the driver; the read waits for the next key.
     harness::StartHeadless(Script().MouseAt(8, 8).Key("k"));
-    platform::QueueMouseReport({16, 16, false, false, false});
+    platform::QueueMouseReport({platform::MouseReport::Kind::Move, 16, 16, 0});
     EXPECT_EQ(platform::ReadKeyChar(), 'k');
     harness::StartHeadless(Script().Key("w"));
-    platform::QueueMouseReport({16, 16, false, false, false});
+    platform::QueueMouseReport({platform::MouseReport::Kind::Move, 16, 16, 0});
     platform::WaitUntilKeyWaiting();
     EXPECT_EQ(platform::InKey(), "w");
 }

@@ -25,6 +25,11 @@ void Call(int16_t function, int16_t cx = 0, int16_t dx = 0) {
     platform::MouseCall(ax, bx, cx, dx);
 }
 
+using Kind = platform::MouseReport::Kind;
+void Report(Kind kind, uint8_t buttons = 0, int x = 16, int y = 24) {
+    platform::QueueMouseReport({kind, x, y, buttons});
+}
+
 TEST(MouseDriver, ThreeShowsAndAHideLeaveItOneShowFromVisible) {
     for (int start = -3; start <= 0; ++start) {
         harness::StartHeadless({});
@@ -74,16 +79,36 @@ TEST(MouseDriver, StartsAtTheCentreAndClampsToItsLimits) {
 
 TEST(MouseDriver, StatusBitsAndOneChangePerCall) {
     harness::StartHeadless({});
-    // A press and its release that arrive in one read are both seen.
-    platform::QueueMouseReport({16, 24, true, true, false});
-    platform::QueueMouseReport({16, 24, false, false, true});
-    platform::QueueMouseReport({16, 24, false, false, false});
+    // Presses and releases that arrive in one read are each seen; a move changes no
+    // button, whatever the terminal put on it.
+    Report(Kind::Press, platform::kLeftButton | platform::kRightButton);
+    Report(Kind::Release, platform::kLeftButton);
+    Report(Kind::Press, platform::kMiddleButton);
+    Report(Kind::Move, 0, 40, 48);
+    Report(Kind::Release, platform::kAllButtons);
     EXPECT_EQ(Call3().bx, 3);
-    EXPECT_EQ(Call3().bx, 4);  // the middle button is reported in bit 2
+    EXPECT_EQ(Call3().bx, 2);
+    EXPECT_EQ(Call3().bx, 6);  // the middle button is reported in bit 2
+    const Status moved = Call3();
+    EXPECT_EQ(moved.bx, 6);
+    EXPECT_EQ(moved.cx, 40);
     const Status up = Call3();
     EXPECT_EQ(up.bx, 0);
     EXPECT_EQ(up.cx, 16);
     EXPECT_EQ(up.dx, 24);
+}
+
+// A terminal whose own menu took a press never reports its release: a key read after it
+// lets the button go, and a wait for the key alone does not.
+TEST(MouseDriver, AKeyReadLetsGoOfAPressNeverReleased) {
+    harness::StartHeadless({});
+    Report(Kind::Press, platform::kRightButton);
+    EXPECT_EQ(Call3().bx, 2);
+    platform::QueueKey("a");
+    platform::WaitUntilKeyWaiting();
+    EXPECT_EQ(Call3().bx, 2);
+    EXPECT_EQ(platform::InKey(), "a");
+    EXPECT_EQ(Call3().bx, 0);
 }
 
 // A press and its release that arrive together: a screen that reads the status between
@@ -91,8 +116,8 @@ TEST(MouseDriver, StatusBitsAndOneChangePerCall) {
 // them go, and the buttons are as they are now.
 TEST(MouseDriver, WaitingReportsServeOnlyAScreenThatReadsTheStatus) {
     const auto quickClick = [] {
-        platform::QueueMouseReport({16, 24, true, false, false});
-        platform::QueueMouseReport({16, 24, false, false, false});
+        Report(Kind::Press, platform::kLeftButton);
+        Report(Kind::Release, platform::kLeftButton);
     };
     harness::StartHeadless({});
     Call3();

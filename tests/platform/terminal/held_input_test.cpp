@@ -9,10 +9,12 @@ namespace {
 using platform::DecodedInput;
 using platform::HeldInput;
 
-DecodedInput Mouse(int x, int y, bool left = false) {
+using Kind = platform::MouseReport::Kind;
+DecodedInput Mouse(int x, int y, Kind kind = Kind::Move) {
     DecodedInput event;
     event.kind = DecodedInput::Kind::Mouse;
-    event.mouse = platform::MouseReport{x, y, left, false, false};
+    event.mouse = platform::MouseReport{
+        kind, x, y, static_cast<uint8_t>(kind == Kind::Move ? 0 : platform::kLeftButton)};
     return event;
 }
 
@@ -20,18 +22,17 @@ DecodedInput Mouse(int x, int y, bool left = false) {
 TEST(HeldInput, MovesFoldAndEverythingElseKeepsItsPlace) {
     HeldInput held;
     for (int i = 0; i < 100000; ++i) held.Hold(Mouse(i % 640, 8));
-    held.Hold(Mouse(16, 16, true));  // press
-    held.Hold(Mouse(24, 16, true));  // drag
-    held.Hold(Mouse(32, 16, true));
+    held.Hold(Mouse(16, 16, Kind::Press));
+    held.Hold(Mouse(24, 16));  // drag
+    held.Hold(Mouse(32, 16));
     held.Hold(DecodedInput::DosKey("x"));
-    held.Hold(Mouse(40, 24, true));
-    held.Hold(Mouse(48, 24, true));
-    held.Hold(Mouse(56, 24));  // release
-    // The first report held keeps its position, as the mouse driver has not seen it.
+    held.Hold(Mouse(40, 24));
+    held.Hold(Mouse(48, 24));
+    held.Hold(Mouse(56, 24, Kind::Release));
     const std::vector<DecodedInput> expected = {
-        Mouse(0, 8),         Mouse(99999 % 640, 8),     Mouse(16, 16, true),
-        Mouse(32, 16, true), DecodedInput::DosKey("x"), Mouse(48, 24, true),
-        Mouse(56, 24)};
+        Mouse(99999 % 640, 8), Mouse(16, 16, Kind::Press),
+        Mouse(32, 16),         DecodedInput::DosKey("x"),
+        Mouse(48, 24),         Mouse(56, 24, Kind::Release)};
     EXPECT_EQ(held.TakeAll(), expected);
     EXPECT_TRUE(held.Empty());
 }

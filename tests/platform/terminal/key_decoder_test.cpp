@@ -8,8 +8,10 @@
 namespace {
 
 using platform::DecodedInput;
+using platform::EscapeGlue;
 using platform::KeyDecoder;
 using Kind = DecodedInput::Kind;
+using Report = platform::MouseReport::Kind;
 
 const auto Key = &DecodedInput::DosKey;
 const auto Ext = &DecodedInput::ExtendedKey;
@@ -18,12 +20,24 @@ DecodedInput Event(Kind kind) {
     event.kind = kind;
     return event;
 }
-enum Held : unsigned { kNone = 0, kLeft = 1, kRight = 2, kMiddle = 4 };
-DecodedInput Mouse(int x, int y, unsigned held) {
+DecodedInput Mouse(Report kind, int x, int y, uint8_t buttons) {
     DecodedInput event;
     event.kind = Kind::Mouse;
-    event.mouse = {x, y, (held & kLeft) != 0, (held & kRight) != 0, (held & kMiddle) != 0};
+    event.mouse = {kind, x, y, buttons};
     return event;
+}
+constexpr uint8_t kLeft = platform::kLeftButton;
+constexpr uint8_t kRight = platform::kRightButton;
+constexpr uint8_t kMiddle = platform::kMiddleButton;
+DecodedInput Press(int x, int y, uint8_t buttons) {
+    return Mouse(Report::Press, x, y, buttons);
+}
+// Every release leaves no button held.
+DecodedInput Release(int x, int y) {
+    return Mouse(Report::Release, x, y, platform::kAllButtons);
+}
+DecodedInput Move(int x, int y) {
+    return Mouse(Report::Move, x, y, 0);
 }
 
 std::string Describe(const std::vector<DecodedInput>& events) {
@@ -35,9 +49,11 @@ std::string Describe(const std::vector<DecodedInput>& events) {
                 for (char c : e.key) text += " " + std::to_string(static_cast<unsigned char>(c));
                 break;
             case Kind::Mouse:
-                text += "mouse " + std::to_string(e.mouse.x) + "," + std::to_string(e.mouse.y) +
-                        (e.mouse.left ? " L" : "") + (e.mouse.right ? " R" : "") +
-                        (e.mouse.middle ? " M" : "");
+                text += e.mouse.kind == Report::Move    ? "move "
+                        : e.mouse.kind == Report::Press ? "press "
+                                                        : "release ";
+                text += std::to_string(e.mouse.x) + "," + std::to_string(e.mouse.y) + " buttons " +
+                        std::to_string(e.mouse.buttons);
                 break;
             case Kind::Interrupt:
                 text += "interrupt";
@@ -61,8 +77,9 @@ struct Case {
     std::vector<DecodedInput> expected;
 };
 
-std::vector<DecodedInput> Decode(const std::vector<std::string>& reads, bool timeout) {
-    KeyDecoder decoder;
+std::vector<DecodedInput> Decode(const std::vector<std::string>& reads, bool timeout,
+                                 EscapeGlue glue = EscapeGlue::Alt) {
+    KeyDecoder decoder(glue);
     std::vector<DecodedInput> events;
     for (const std::string& bytes : reads) {
         for (DecodedInput& e : decoder.Feed(bytes)) events.push_back(std::move(e));
@@ -122,9 +139,16 @@ const Case kCases[] = {
     // ESC.
     {"lone ESC waits for the timeout", {kEsc}, false, {}},
     {"lone ESC after the timeout", {kEsc}, true, {Key(kEsc)}},
+    {"ESC ESC waits for what may follow", {"\x1b\x1b"}, false, {}},
     {"ESC ESC is one ESC key, then the next", {"\x1b\x1b"}, true, {Key(kEsc), Key(kEsc)}},
-    {"ESC then an arrow", {"\x1b\x1b[A"}, false, {Key(kEsc), Ext(72)}},
+    {"ESC ESC and an unfinished sequence", {"\x1b\x1b[1;"}, true, {Key(kEsc)}},
     {"ESC before Ctrl+C", {"\x1b\x03"}, false, {Key(kEsc), Event(Kind::Interrupt)}},
+    {"ESC before Alt+letter", {"\x1b\x1bxy"}, false, {Key(kEsc), Key("y")}},
+    {"ESC before a sequence that is no key", {"\x1b\x1b[99~z"}, false, {Key(kEsc), Key("z")}},
+    // A key sent with Alt as ESC and its own sequence, as rxvt-unicode sends Alt+arrows.
+    {"Alt+Down of rxvt", {"\x1b\x1b[B"}, false, {Ext(80)}},
+    {"Alt+keys of rxvt in application mode and numbered", {"\x1b\x1bOA\x1b\x1b[5~"}, false,
+     {Ext(72), Ext(73)}},
 
     // Broken and unknown sequences go whole, never as stray characters.
     {"unknown CSI key", {"\x1b[99~x"}, false, {Key("x")}},
@@ -146,26 +170,51 @@ const Case kCases[] = {
     {"character cut short", {"\xc3" "d"}, false, {Key("d")}},
     {"unfinished character at the timeout", {"\xe2\x96"}, true, {}},
 
-    // SGR mouse reports: cells from 1, driver pixels 8 per cell from 0.
-    {"left press", {"\x1b[<0;10;5M"}, false, {Mouse(72, 32, kLeft)}},
+    // SGR mouse reports: cells from 1, driver pixels 8 per cell from 0. Presses and
+    // releases set the buttons; a move only moves the pointer.
+    {"left press", {"\x1b[<0;10;5M"}, false, {Press(72, 32, kLeft)}},
     {"left click in one read", {"\x1b[<0;10;5M\x1b[<0;10;5m"}, false,
-     {Mouse(72, 32, kLeft), Mouse(72, 32, kNone)}},
+     {Press(72, 32, kLeft), Release(72, 32)}},
     {"right and middle", {"\x1b[<2;1;1M\x1b[<1;80;25M"}, false,
-     {Mouse(0, 0, kRight), Mouse(632, 192, kRight | kMiddle)}},
-    {"held buttons kept across reports", {"\x1b[<0;2;2M\x1b[<2;2;2M\x1b[<0;2;2m"}, false,
-     {Mouse(8, 8, kLeft), Mouse(8, 8, kLeft | kRight), Mouse(8, 8, kRight)}},
+     {Press(0, 0, kRight), Press(632, 192, kMiddle)}},
     {"drag and motion", {"\x1b[<0;1;1M\x1b[<32;3;1M\x1b[<0;3;1m\x1b[<35;4;2M"}, false,
-     {Mouse(0, 0, kLeft), Mouse(16, 0, kLeft), Mouse(16, 0, kNone), Mouse(24, 8, kNone)}},
-    {"modifier bits do not matter", {"\x1b[<16;5;5M"}, false, {Mouse(32, 32, kLeft)}},
-    {"wheel ignored", {"\x1b[<64;5;5M\x1b[<65;5;5M"}, false, {}},
-    {"report split across reads", {"\x1b[<0;1", "0;5", "M"}, false, {Mouse(72, 32, kLeft)}},
+     {Press(0, 0, kLeft), Move(16, 0), Release(16, 0), Move(24, 8)}},
+    {"rxvt-unicode's moves name the last button",
+     {"\x1b[<2;1;1M\x1b[<2;1;1m\x1b[<34;2;1M\x1b[<1;2;1M\x1b[<1;2;1m\x1b[<33;3;1M\x1b[<32;4;1M"},
+     false,
+     {Press(0, 0, kRight), Release(0, 0), Move(8, 0), Press(8, 0, kMiddle), Release(8, 0),
+      Move(16, 0), Move(24, 0)}},
+    {"a report of no button is a move (rxvt-unicode before any click)", {"\x1b[<31;7;4M"},
+     false, {Move(48, 24)}},
+    {"a press without its release, then a click (qterminal's own menu took the press)",
+     {"\x1b[<2;11;5M", "\x1b[<0;13;5M\x1b[<0;13;5m"}, false,
+     {Press(80, 32, kRight), Press(96, 32, kLeft), Release(96, 32)}},
+    {"modifier bits do not matter", {"\x1b[<16;5;5M"}, false, {Press(32, 32, kLeft)}},
+    {"wheel and buttons past the third ignored", {"\x1b[<64;5;5M\x1b[<65;5;5M\x1b[<128;5;5M"},
+     false, {}},
+    {"report split across reads", {"\x1b[<0;1", "0;5", "M"}, false, {Press(72, 32, kLeft)}},
     {"cells past any window are held to a bound", {"\x1b[<0;555555555;2000000000M"}, false,
-     {Mouse(8 * 4095, 8 * 4095, kLeft)}},
+     {Press(8 * 4095, 8 * 4095, kLeft)}},
     {"report past the screen is not clamped here", {"\x1b[<35;100;40M"}, false,
-     {Mouse(792, 312, kNone)}},
+     {Move(792, 312)}},
     {"malformed report dropped", {"\x1b[<0;10Mx\x1b[<0;1;2;3My"}, false, {Key("x"), Key("y")}},
-    {"old style report", {"\x1b[M *%\x1b[M#*%"}, false,
-     {Mouse(72, 32, kLeft), Mouse(72, 32, kNone)}},
+    {"old style report", {"\x1b[M *%\x1b[M@+%\x1b[M#+%"}, false,
+     {Press(72, 32, kLeft), Move(80, 32), Release(80, 32)}},
+};
+// clang-format on
+
+// Where the terminal holds a lone ESC until the next key (GNU screen with the mouse on):
+// what comes glued to an ESC is Esc, then that key; no key is lost.
+// clang-format off
+const Case kHeldEscapeCases[] = {
+    {"Esc, then a letter", {"\x1bx"}, false, {Key(kEsc), Key("x")}},
+    {"Esc, then Down", {"\x1b\x1b[B"}, false, {Key(kEsc), Ext(80)}},
+    {"Esc, then Esc", {"\x1b\x1b"}, true, {Key(kEsc), Key(kEsc)}},
+    {"Esc, then [, once no more came", {"\x1b["}, true, {Key(kEsc), Key("[")}},
+    {"Esc, then O, once no more came", {"\x1bO"}, true, {Key(kEsc), Key("O")}},
+    {"a lone ESC still waits for the timeout", {kEsc}, true, {Key(kEsc)}},
+    {"sequences are still keys", {"\x1b[A\x1bOB\x1b[1;5C"}, false, {Ext(72), Ext(80), Ext(77)}},
+    {"Esc, then a mouse report", {"\x1b\x1b[<35;5;5M"}, false, {Key(kEsc), Move(32, 32)}},
 };
 // clang-format on
 
@@ -173,17 +222,39 @@ TEST(KeyDecoderTest, DecodesTerminalInput) {
     for (const Case& c : kCases) {
         EXPECT_EQ(Describe(Decode(c.reads, c.timeout)), Describe(c.expected)) << c.name;
     }
+    for (const Case& c : kHeldEscapeCases) {
+        EXPECT_EQ(Describe(Decode(c.reads, c.timeout, EscapeGlue::Held)), Describe(c.expected))
+            << c.name;
+    }
 }
 
 // However the bytes are split into reads, the same input comes out.
 TEST(KeyDecoderTest, ByteByByteReadsGiveTheSameInput) {
-    for (const Case& c : kCases) {
+    const auto byteByByte = [](const Case& c) {
         std::vector<std::string> bytes;
         for (const std::string& read : c.reads) {
             for (char b : read) bytes.emplace_back(1, b);
         }
-        EXPECT_EQ(Describe(Decode(bytes, c.timeout)), Describe(c.expected)) << c.name;
+        return bytes;
+    };
+    for (const Case& c : kCases) {
+        EXPECT_EQ(Describe(Decode(byteByByte(c), c.timeout)), Describe(c.expected)) << c.name;
     }
+    for (const Case& c : kHeldEscapeCases) {
+        EXPECT_EQ(Describe(Decode(byteByByte(c), c.timeout, EscapeGlue::Held)),
+                  Describe(c.expected))
+            << c.name;
+    }
+}
+
+// An ESC glued to a mouse report comes only from a terminal that held it: from then on
+// ESC and a letter is Esc and the letter.
+TEST(KeyDecoderTest, AnEscGluedToAMouseReportShowsTheTerminalHoldsEsc) {
+    KeyDecoder decoder;
+    EXPECT_EQ(Describe(decoder.Feed("\x1bx")), "");
+    EXPECT_EQ(Describe(decoder.Feed("\x1b\x1b[<35;5;5M")), Describe({Key(kEsc), Move(32, 32)}));
+    EXPECT_EQ(decoder.Glue(), EscapeGlue::Held);
+    EXPECT_EQ(Describe(decoder.Feed("\x1bx")), Describe({Key(kEsc), Key("x")}));
 }
 
 TEST(KeyDecoderTest, EscapeSettlesAfterThirtyMilliseconds) {

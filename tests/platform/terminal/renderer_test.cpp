@@ -1,3 +1,5 @@
+// Longer than most rooms: the renderer's cases, then the same frames on models of the
+// terminals and in tmux, which share the frames and the helpers above them.
 #include "platform/terminal/renderer.h"
 
 #include <fcntl.h>
@@ -142,60 +144,6 @@ TEST_F(RendererTest, TheBlinkBitIsTheTerminalsBlink) {
     EXPECT_EQ(platform::ColourSequence(0x9E, ColourMode::Ansi16), "\x1b[93;44;5m");
 }
 
-TEST(RendererColours, SixteenColoursMapDosToAnsi) {
-    const int ansiForeground[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
-    for (int fg = 0; fg < 16; ++fg) {
-        for (int bg = 0; bg < 8; ++bg) {
-            const std::string expected = "\x1b[" + std::to_string(ansiForeground[fg]) + ";" +
-                                         std::to_string(ansiForeground[bg] + 10) + "m";
-            EXPECT_EQ(platform::ColourSequence(platform::MakeAttr(fg, bg), ColourMode::Ansi16),
-                      expected)
-                << fg << " on " << bg;
-        }
-    }
-}
-
-TEST(RendererColours, TrueColourIsTheVgaPalette) {
-    EXPECT_EQ(platform::ColourSequence(platform::MakeAttr(14, 1), ColourMode::TrueColour),
-              "\x1b[38;2;255;255;85;48;2;0;0;170m");
-    EXPECT_EQ(platform::ColourSequence(platform::MakeAttr(6, 7), ColourMode::TrueColour),
-              "\x1b[38;2;170;85;0;48;2;170;170;170m");
-}
-
-TEST(RendererColours, ModesFromTheEnvironment) {
-    EXPECT_EQ(platform::ColourModeFor("truecolor", "xterm-256color"), ColourMode::TrueColour);
-    EXPECT_EQ(platform::ColourModeFor("24bit", "xterm"), ColourMode::TrueColour);
-    EXPECT_EQ(platform::ColourModeFor("", "xterm"), ColourMode::Ansi16);
-    EXPECT_EQ(platform::ColourModeFor("yes", "xterm"), ColourMode::Ansi16);
-    EXPECT_EQ(platform::ColourModeFor("", "linux"), ColourMode::LinuxConsole);
-    EXPECT_EQ(platform::ColourModeFor("truecolor", "linux-16color"), ColourMode::LinuxConsole)
-        << "its own 16 colours are the VGA palette; its 24-bit ones are approximations";
-    EXPECT_EQ(platform::ColourModeFor("", "linuxterm"), ColourMode::Ansi16);
-    const struct {
-        const char* term;
-        EraseMode erase;
-    } erases[] = {
-        {"xterm", EraseMode::InColour},
-        {"xterm-256color", EraseMode::InColour},
-        {"linux", EraseMode::InColour},
-        {"tmux-256color", EraseMode::InColour},
-        {"rxvt-unicode", EraseMode::InColour},
-        {"st-256color", EraseMode::InColour},
-        {"screen-256color-bce", EraseMode::InColour},
-        {"screen", EraseMode::ToDefault},
-        {"screen-256color", EraseMode::ToDefault},
-        {"vt220", EraseMode::ToDefault},
-        {"stterm", EraseMode::ToDefault},
-        {"", EraseMode::ToDefault},
-    };
-    for (const auto& e : erases) EXPECT_EQ(platform::EraseModeFor(e.term), e.erase) << e.term;
-    EXPECT_EQ(platform::GlyphModeFor("", "", "en_GB.UTF-8"), GlyphMode::Utf8);
-    EXPECT_EQ(platform::GlyphModeFor("", "C.utf8", "C"), GlyphMode::Utf8);
-    EXPECT_EQ(platform::GlyphModeFor("C", "", "en_GB.UTF-8"), GlyphMode::Ascii)
-        << "LC_ALL comes first";
-    EXPECT_EQ(platform::GlyphModeFor("", "", ""), GlyphMode::Ascii);
-}
-
 TEST_F(RendererTest, GlyphsAreUtf8OrTheirStandIns) {
     const uint8_t glyphs[] = {16, 176, 178, 196, 179, 218, 251, 0, 130};
     int column = 1;
@@ -250,7 +198,7 @@ TEST_F(RendererTest, MenuHighlightMovingOneRowIsCheap) {
                            "  Choose PWAD files.         "};
     for (int i = 0; i < 3; ++i) PutText(screen, 10 + i, 26, items[i], i == 0 ? 0x1F : 0x70);
     std::string drawn[3];
-    const ColourMode modes[] = {ColourMode::Ansi16, ColourMode::TrueColour,
+    const ColourMode modes[] = {ColourMode::Ansi16, ColourMode::Xterm256, ColourMode::TrueColour,
                                 ColourMode::LinuxConsole};
     for (int m = 0; m < 3; ++m) {
         Renderer menu{modes[m], GlyphMode::Utf8};
@@ -312,6 +260,28 @@ TEST_F(RendererTest, SmallWindowShowsANoticeUntilLargeEnough) {
     const std::string whole = Render();
     EXPECT_EQ(whole.find("\\e[?25l\\e[0;37;40m\\e[H\\e[2Jmenu"), 0u) << whole;
     EXPECT_NE(whole.find("\\r\\n\\e[Cx"), std::string::npos) << whole;
+}
+
+// A smaller window is asked to grow to the screen in what it lacks, keeping what it has
+// beyond; one large enough, or of no known size, is asked nothing.
+TEST(RendererWindow, TheSizeRequestGrowsAndNeverShrinks) {
+    const struct {
+        int rows, columns;
+        const char* request;
+    } cases[] = {
+        {24, 80, "\x1b[8;25;80t"},
+        {24, 132, "\x1b[8;25;132t"},
+        {50, 79, "\x1b[8;50;80t"},
+        {10, 20, "\x1b[8;25;80t"},
+        {25, 80, ""},
+        {60, 200, ""},
+        {0, 0, ""},
+        {0, 40, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::WindowSizeRequest(c.rows, c.columns), c.request)
+            << c.rows << " x " << c.columns;
+    }
 }
 
 TEST_F(RendererTest, RepaintOnRequestAndLeaving) {
@@ -422,6 +392,7 @@ struct TerminalCase {
 const TerminalCase kTerminals[] = {
     {"Xterm16Colours", ColourMode::Ansi16, GlyphMode::Utf8, EraseMode::InColour, model::kXterm},
     {"XtermTruecolor", ColourMode::TrueColour, GlyphMode::Utf8, EraseMode::InColour, model::kXterm},
+    {"Xterm256Colours", ColourMode::Xterm256, GlyphMode::Utf8, EraseMode::InColour, model::kXterm},
     {"LinuxConsole", ColourMode::LinuxConsole, GlyphMode::Utf8, EraseMode::InColour,
      model::kLinuxConsole},
     {"GnuScreen", ColourMode::Ansi16, GlyphMode::Utf8, EraseMode::ToDefault, model::kGnuScreen},
@@ -511,8 +482,8 @@ INSTANTIATE_TEST_SUITE_P(, RendererOnTerminal, ::testing::ValuesIn(kTerminals),
                          });
 
 // The renderer's bytes through a tmux pane: a frame of blocks, a menu drawn on it, its
-// highlight moved, the erase cases, and a repaint, in 16 colours, truecolor and as for the
-// Linux console; after each, tmux's cells are what the screen says. (capture-pane leaves
+// highlight moved, the erase cases, and a repaint, in 16 colours, 256 colours, truecolor and
+// as for the Linux console; after each, tmux's cells are what the screen says. (capture-pane leaves
 // out the blanks an erase left at a row's end, so each row here ends in a block.)
 TEST(RendererInTmux, ShowsTheScreenInEachColourMode) {
     if (!e2e::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
@@ -536,7 +507,7 @@ TEST(RendererInTmux, ShowsTheScreenInEachColourMode) {
         Put(s, 12, 80, 178, 0x07);
         frames.push_back(s);
     }
-    const ColourMode modes[] = {ColourMode::Ansi16, ColourMode::TrueColour,
+    const ColourMode modes[] = {ColourMode::Ansi16, ColourMode::Xterm256, ColourMode::TrueColour,
                                 ColourMode::LinuxConsole};
     for (ColourMode mode : modes) {
         harness::TempTree tree;

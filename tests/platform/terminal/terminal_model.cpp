@@ -1,6 +1,7 @@
 #include "platform/terminal/terminal_model.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 
 #include "platform/console/cp437.h"
@@ -26,6 +27,27 @@ constexpr int kVga[16][3] = {
 int VgaColour(int r, int g, int b) {
     for (int i = 0; i < 16; ++i) {
         if (kVga[i][0] == r && kVga[i][1] == g && kVga[i][2] == b) return i;
+    }
+    return -1;
+}
+
+// The VGA colour that an entry of xterm's 256 colours shows, when one is close (each
+// channel within 12 of it), else -1. The first 16 are the terminal's own to set.
+int VgaColourOf256(int index) {
+    if (index < 16 || index > 255) return -1;
+    constexpr int kLevels[6] = {0, 95, 135, 175, 215, 255};
+    int rgb[3];
+    if (index >= 232) {
+        rgb[0] = rgb[1] = rgb[2] = 8 + 10 * (index - 232);
+    } else {
+        rgb[0] = kLevels[(index - 16) / 36];
+        rgb[1] = kLevels[(index - 16) / 6 % 6];
+        rgb[2] = kLevels[(index - 16) % 6];
+    }
+    for (int i = 0; i < 16; ++i) {
+        bool close = true;
+        for (int c = 0; c < 3; ++c) close = close && std::abs(kVga[i][c] - rgb[c]) <= 12;
+        if (close) return i;
     }
     return -1;
 }
@@ -187,6 +209,12 @@ void Terminal::Sgr(const std::vector<int>& codes) {
             if (colour < 0 || (code == 48 && colour > 7)) Error("24-bit colour off the palette");
             (code == 38 ? colour_ : bg_) = colour;
             i += 4;
+        } else if ((code == 38 || code == 48) && !kind_.intensityStays && i + 2 < codes.size() &&
+                   codes[i + 1] == 5) {
+            const int colour = VgaColourOf256(codes[i + 2]);
+            if (colour < 0 || (code == 48 && colour > 7)) Error("256-colour entry off the palette");
+            (code == 38 ? colour_ : bg_) = colour;
+            i += 2;
         } else {
             Error("SGR " + std::to_string(code));
         }
