@@ -86,7 +86,10 @@ WrapperEngines ParseWrapperEngines(std::string_view answer) {
             }
         } else if (word == "can" && by) {
             const size_t space = value.find(' ');
-            if (space == std::string_view::npos || !IsEngineName(value.substr(0, space))) return {};
+            if (space == std::string_view::npos || space + 1 == value.size() ||
+                !IsEngineName(value.substr(0, space))) {
+                return {};
+            }
             engines.can.push_back(
                 {std::string(value.substr(0, space)), Shown(value.substr(space + 1))});
         } else {
