@@ -552,6 +552,19 @@ TEST_F(SourcePort, InstallSetsAGameDirectoryUp) {
               std::string::npos)
         << run.output;
     EXPECT_EQ(std::filesystem::read_symlink(dir + "/DOOM2.WAD"), tree.Host("other.wad"));
+
+    // Final Doom keeps its name, from which the engines take the mission, and plays
+    // without a DOOM2.WAD beside it.
+    const std::string tnt = tree.WriteFile("tnt.wad", "IWAD4");
+    const std::string final = tree.Host("dos/GAMES/TNT");
+    run = harness::RunCommand({wrapper, "--install", final, "DOOM2", tnt}, tree.path(),
+                              {"PATH=" + bin + ":/usr/bin:/bin"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(std::filesystem::read_symlink(final + "/TNT.WAD"), tnt);
+    EXPECT_FALSE(std::filesystem::exists(final + "/DOOM2.WAD"));
+    Run(final, "DOOM2", {"-SKILL", "3"});
+    EXPECT_EQ(Received("crispy-doom"),
+              (Args{"-iwad", "TNT.WAD", "-savedir", "TNT", "-SKILL", "3"}));
 }
 
 // What to type at Warpdeck's question is the directory on the drive Warpdeck sees it on,
