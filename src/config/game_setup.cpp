@@ -1,5 +1,3 @@
-// Longer than a room should be: one game's set-up is one plan (which IWADs, which links to
-// make, change or remove, which engine) and its report, and they read best together.
 #include "config/game_setup.h"
 
 #include <optional>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "config/config_file.h"
+#include "config/iwad_check.h"
 #include "core/records.h"
 #include "platform/console/cp437.h"
 #include "platform/dos/drives.h"
@@ -26,15 +25,6 @@ constexpr std::string_view kFourthEpisode = "E4M1";
 constexpr std::string_view kPlayFiles[] = {".dsg", ".lmp"};
 // Continuation lines stand under the text after the label.
 const std::string kIndent(9, ' ');
-
-// The lumps asked of every WAD the set-up checks, after the game's first map and the
-// lumps every engine needs: what tells the editions apart, and Hexen's expansion.
-constexpr std::string_view kEditionLumps[] = {"E2M1",  "E4M1", "EXTENDED",
-                                              "MAP05", "SKY1", "MAPINFO"};
-enum EditionLump { kSecondEpisode, kFourth, kExtended, kFifthMap, kSky, kMapInfo };
-// The expansion's maps; Hexen's own stop at MAP40.
-constexpr int kExpansionFirstMap = 33;
-constexpr int kExpansionLastMap = 60;
 
 // "Doom II: " and the others, the names lined up.
 std::string Label(GameKind kind) {
@@ -77,97 +67,11 @@ std::string IwadNames(const IwadFacts& facts) {
     return text;
 }
 
-// What the check of one WAD found: whether the engines can start on it as that file of
-// the game, and the edition it is.
-struct Verdict {
-    bool playable = false;
-    std::string why;        // when it is not
-    std::string marker;     // " (Ultimate Doom)", " (shareware)", ...
-    bool wholeGame = true;  // not Hexen's four-level demo, which has no expansion
-};
-
-// Hexen, whose demo has no expansion.
-bool HasExpansion(const GameTraits& game) {
-    for (const IwadFile& file : game.iwads.files) {
-        if (file.role == IwadRole::Expansion) return true;
-    }
-    return false;
-}
-
-Verdict Judge(const GameTraits& game, const IwadFile& file, const std::string& path) {
-    std::vector<std::string> asked = {std::string(game.iwads.firstMap)};
-    for (std::string_view need : game.iwads.needs) asked.emplace_back(need);
-    const size_t editionAt = asked.size();
-    for (std::string_view lump : kEditionLumps) asked.emplace_back(lump);
-    const size_t mapsAt = asked.size();
-    for (int map = kExpansionFirstMap; map <= kExpansionLastMap; ++map) {
-        asked.push_back("MAP" + std::to_string(map));
-    }
-    const std::vector<std::string_view> names(asked.begin(), asked.end());
-    const platform::WadCheck check = platform::CheckWad(path, names);
-    Verdict verdict;
-    if (!check.refusal.empty()) {
-        verdict.why = check.refusal;
-        return verdict;
-    }
-    // Maps are markers, empty lumps: being there is what counts.
-    const auto has = [&](size_t k) {
-        return check.lumps[k] == LumpState::Present || check.lumps[k] == LumpState::Empty;
-    };
-    const auto edition = [&](EditionLump lump) { return has(editionAt + lump); };
-    if (file.role == IwadRole::Expansion) {
-        bool maps = false;
-        for (size_t k = mapsAt; k < asked.size(); ++k) maps = maps || has(k);
-        if (!edition(kMapInfo) || !maps) {
-            verdict.why = "it holds no MAPINFO and maps from MAP33 on, as Hexen's expansion does";
-            return verdict;
-        }
-        verdict.playable = true;
-        verdict.marker = " (Deathkings of the Dark Citadel, played over HEXEN.WAD)";
-        return verdict;
-    }
-    if (check.kind != platform::WadKind::Iwad) {
-        verdict.why = "it is a PWAD, not an IWAD";
-        return verdict;
-    }
-    for (size_t k = 0; k < editionAt; ++k) {
-        switch (check.lumps[k]) {
-            case LumpState::Present:
-                continue;
-            case LumpState::Empty:
-                if (k == 0) continue;  // the first map's marker
-                verdict.why = "its lump " + asked[k] + " is empty";
-                break;
-            case LumpState::Missing:
-                verdict.why = "it lacks " + asked[k] + ", which the engines need";
-                break;
-            case LumpState::PastEnd:
-                verdict.why =
-                    "its lump " + asked[k] + " lies past the end of the file: it is cut short";
-                break;
-        }
-        return verdict;
-    }
-    verdict.playable = true;
-    const bool episodes = game.warp == WarpStyle::EpisodeMap;
-    if (game.ultimateEdition && edition(kFourth)) {
-        verdict.marker = " (Ultimate Doom)";
-    } else if (episodes && !edition(kSecondEpisode)) {
-        verdict.marker = " (shareware)";
-    } else if (episodes && edition(kFourth) && edition(kExtended)) {
-        verdict.marker = " (Shadow of the Serpent Riders)";
-    } else if (HasExpansion(game) && !edition(kFifthMap) && !edition(kSky)) {
-        verdict.marker = " (four-level demo)";
-        verdict.wholeGame = false;
-    }
-    return verdict;
-}
-
 // One IWAD file of the game as the set-up leaves it.
 struct IwadState {
     const IwadFile* file = nullptr;
     std::string path;  // what the game plays; "" when the file is not there
-    Verdict verdict;
+    IwadVerdict verdict;
 };
 
 // A link to make or remove in the game's directory.
@@ -201,7 +105,7 @@ std::optional<IwadState> FindPlayable(const GameTraits& game, const IwadFile& fi
                                       const std::vector<platform::IwadPlace>& places,
                                       std::vector<std::string>& passedOver) {
     for (const std::string& path : platform::IwadCandidates(places, file.source)) {
-        Verdict verdict = Judge(game, file, path);
+        IwadVerdict verdict = JudgeIwad(game, file, path);
         if (verdict.playable) return IwadState{&file, path, verdict};
         passedOver.push_back("passed over " + Printable(path) + ": " + verdict.why);
     }
@@ -267,17 +171,20 @@ GamePlan PlanIwads(const GameTraits& game, const std::string& directory,
                                            Printable(state->path) + ", was " +
                                            Printable(there.target));
                 }
-            } else if (Verdict kept; there.kind == Kind::Link && !oldLink && there.leads &&
-                                     (kept = Judge(game, file, there.target)).playable) {
+            } else if (IwadVerdict kept; there.kind == Kind::Link && !oldLink && there.leads &&
+                                         (kept = JudgeIwad(game, file, there.target)).playable) {
                 // Found nowhere the engines look now, but still there and whole: kept.
                 state = IwadState{&file, there.target, kept};
             } else if (there.kind == Kind::Link) {
                 plan.steps.push_back({std::string(file.link), {}, there.host, !there.leads});
                 std::string line =
                     std::string(file.link) + " removed, was " + Printable(there.target);
-                if (!oldLink)
-                    line +=
-                        there.leads ? ", which is no IWAD the engines start on" : ", which is gone";
+                // Freedoom under the game's name from an older set-up is said with the move.
+                if (!there.leads) {
+                    line += ", which is gone";
+                } else if (!oldLink) {
+                    line += ", which is no IWAD the engines start on";
+                }
                 plan.changes.push_back(line);
             }
         }
