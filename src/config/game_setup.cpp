@@ -172,7 +172,7 @@ GamePlan PlanIwads(const GameTraits& game, const std::string& directory,
                                            Printable(there.target));
                 }
             } else if (IwadVerdict kept; there.kind == Kind::Link && !oldLink && there.leads &&
-                                         (kept = JudgeIwad(game, file, there.target)).playable) {
+                                         (kept = JudgeIwad(game, file, there.host)).playable) {
                 // Found nowhere the engines look now, but still there and whole: kept.
                 state = IwadState{&file, there.target, kept};
             } else if (there.kind == Kind::Link) {
