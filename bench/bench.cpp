@@ -35,6 +35,7 @@
 #include "config/config_file.h"
 #include "core/records.h"
 #include "files/savegame_browser.h"
+#include "menus/level_names.h"
 #include "platform/console/screen.h"
 #include "platform/dos/directory.h"
 #include "platform/dos/drives.h"
@@ -887,6 +888,64 @@ void LargeLaunchFigures(const std::string& size, const std::string& start, const
            beyond, "ms", "< 2", !launches.empty() && beyond < 2, peak);
 }
 
+// --- The warp list's names ---
+
+// The names of the warp list read for Doom II on `iwad` (linked as DOOM2.WAD in the bench's
+// game directory), in a fresh process: the first showing, and the next with the WAD as it
+// was; the peak memory the first added.
+void LevelNameFigure(const std::string& what, const std::string& iwad, double targetMs) {
+    const std::string link = Drive().root + "/GAMES/DOOM2/DOOM2.WAD";
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(iwad, link);
+    const ChildFigure first = InChild([&] {
+        StartHeadlessFrom(Drive().start);
+        return TimeOf([] { LevelsPlayed(); });
+    });
+    const ChildFigure next = InChild([&] {
+        StartHeadlessFrom(Drive().start);
+        LevelsPlayed();
+        return TimeOf([] { LevelsPlayed(); });
+    });
+    char target[16];
+    std::snprintf(target, sizeof target, "< %.0f", targetMs);
+    Report("warp names, " + what + ", first showing", first.ms, "ms", target,
+           first.ms >= 0 && first.ms < targetMs, first.peakMiB);
+    Report("  shown again, the WAD unchanged", next.ms, "ms", "< 1", next.ms >= 0 && next.ms < 1);
+    std::filesystem::remove(link);
+}
+
+// Freedoom 2's IWAD as it is installed, and an IWAD of a million lumps: its directory of
+// 16 MB is read 64 KiB at a time, so the memory it adds stays that of Freedoom's.
+void LevelNameFigures() {
+    const std::string freedoom2 = "/usr/share/games/doom/freedoom2.wad";
+    if (std::filesystem::exists(freedoom2)) {
+        LevelNameFigure("freedoom2.wad, 3 649 lumps", freedoom2, 10);
+    } else {
+        Note("warp names, freedoom2.wad", "not installed");
+    }
+    const std::string big = Drive().root + "/BIG/MILLION.WAD";
+    {
+        constexpr uint32_t kLumps = 1'000'000;
+        std::ofstream out(big, std::ios::binary);
+        auto le32 = [&](uint32_t value) {
+            for (int i = 0; i < 4; ++i) out.put(static_cast<char>(value >> (8 * i)));
+        };
+        out.write("IWAD", 4);
+        le32(kLumps);
+        le32(12);
+        for (uint32_t i = 0; i < kLumps; ++i) {
+            le32(0);
+            le32(0);
+            // Map markers over and over, the names a reader might keep.
+            char name[8] = {};
+            std::snprintf(name, sizeof name, "MAP%02u", i % 100);
+            out.write(name, sizeof name);
+        }
+    }
+    LevelNameFigure("1 000 000 lumps, 16 MB directory", big, 100);
+    std::filesystem::remove(big);
+}
+
 void LargeDirectoryFigures() {
     const LargeDrive& large = Large();
     HeadlessFigures("100 000 files", large.hundredThousand, large.hundredThousandGame, 100);
@@ -899,16 +958,23 @@ void LargeDirectoryFigures() {
 }
 }  // namespace
 
-// With "large", only the figures of large directories.
+// With "large", only the figures of large directories; with "names", only those of the
+// warp list's names.
 int main(int argc, char** argv) {
     if (std::filesystem::path(argv[0]).filename() == "DOOM2") return RunAsStandIn();
     const bool largeOnly = argc > 1 && std::string_view(argv[1]) == "large";
+    const bool namesOnly = argc > 1 && std::string_view(argv[1]) == "names";
     std::printf("warpdeck bench, binary %s\n\n", WARPDECK_BINARY);
     std::printf("| %-60s | %-16s | %-8s | %-6s | %8s |\n", "figure", "measured", "target", "",
                 "peak MiB");
     std::printf("|%s|%s|%s|%s|%s|\n", std::string(62, '-').c_str(), std::string(18, '-').c_str(),
                 std::string(10, '-').c_str(), std::string(8, '-').c_str(),
                 std::string(10, '-').c_str());
+    if (namesOnly) {
+        LevelNameFigures();
+        std::filesystem::remove_all(Drive().root);
+        return 0;
+    }
     LargeDirectoryFigures();
     if (!largeOnly) {
         RendererFigures();
@@ -916,6 +982,7 @@ int main(int argc, char** argv) {
         MenuByteFigures();
         MainMenuFigures();
         LaunchFigures();
+        LevelNameFigures();
     }
     std::filesystem::remove_all(Drive().root);
     return 0;

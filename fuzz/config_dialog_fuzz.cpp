@@ -1,20 +1,26 @@
-// The configuration dialog fed any four entries: each is split into a drive of one
-// character and a directory that is empty or ends in a backslash, the file it saves is
-// ten lines that load back to the same values, and nothing is written off the screen.
+// The configuration dialog fed any four entries: each is read as a DOS path into a drive
+// letter and a directory in the file's form (empty, or upper case ending in a backslash,
+// with no empty, "." or ".." part), which read again as an entry gives the same; one
+// refused is asked again and left out here. The file it saves is ten lines that load back
+// to the same values, and nothing is written off the screen.
+#include <array>
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "config/config_dialog.h"
 #include "config/config_file.h"
+#include "config/dialog_entry.h"
 #include "core/error_trap_state.h"
 #include "core/records.h"
 #include "fuzz_host.h"
 #include "platform/console/screen.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/files.h"
+#include "platform/dos/text.h"
 #include "platform/terminal/script_host.h"
 
 namespace {
@@ -46,21 +52,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             typed[game].push_back(c);
         }
     }
+    fuzz::EmptyDir("c");
+    fuzz::MakeDir("c/START");
+    fuzz::StartHeadless("c", "c/START");
+
+    // What the line read takes of each entry, upper-cased, and what the dialog makes of it.
     std::vector<platform::ScriptEvent> events;
+    std::array<std::optional<DialogEntry>, 4> stored;
     int given = 0;
     for (size_t k = 0; k < 4; ++k) {
         for (char c : typed[k]) Key(events, std::string(1, c));
         Key(events, "\r");
-        if (typed[k].empty()) continue;
+        std::string entry = typed[k].substr(0, kLongestEntry);
+        for (char& c : entry) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (EntryLeftEmpty(entry)) continue;
+        const DialogEntry read = ReadDialogEntry(entry);
+        if (!read.refusal.empty()) {
+            // The reason, a key, and the page again, left empty this time.
+            Key(events, " ");
+            Key(events, "\r");
+            continue;
+        }
+        stored[k] = read;
         ++given;
         if (k == 0) Key(events, ultimate ? "y" : "n");
         Key(events, "y");
     }
     Key(events, given > 0 ? " " : "\x1b");  // the saved message, or the no-games screen
-
-    fuzz::EmptyDir("c");
-    fuzz::MakeDir("c/START");
-    fuzz::StartHeadless("c", "c/START");
     platform::UseScriptHost(std::move(events));
     CreateRecords();
     UninstallErrorTrap();
@@ -73,16 +91,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     fuzz::Check(next == ScreenId::LoadConfiguration, "the saved dialog goes on to the load");
 
-    // What the dialog must have stored for each entry, upper-cased and cut to the line.
-    std::string drive[4];
-    std::string directory[4];
     for (size_t k = 0; k < 4; ++k) {
-        std::string entry = typed[k].substr(0, kLongestEntry);
-        for (char& c : entry) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (entry.empty()) continue;
-        drive[k] = entry.substr(0, 1);
-        directory[k] = entry.size() > 3 ? entry.substr(3) : "";
-        if (!directory[k].empty() && directory[k].back() != '\\') directory[k] += '\\';
+        if (!stored[k]) continue;
+        const DialogEntry& entry = *stored[k];
+        fuzz::Check(entry.drive.size() == 1 && entry.drive[0] >= 'A' && entry.drive[0] <= 'Z',
+                    "the drive is a letter");
+        const std::string& directory = entry.directory;
+        fuzz::Check(directory.empty() || (directory.back() == '\\' && directory.front() != '\\'),
+                    "the directory is empty or ends in a backslash, and lies below the root");
+        fuzz::Check(directory.find("\\\\") == std::string::npos &&
+                        ("\\" + directory).find("\\.\\") == std::string::npos &&
+                        ("\\" + directory).find("\\..\\") == std::string::npos,
+                    "no part of the directory is empty, . or ..");
+        fuzz::Check(platform::UpperCase(directory) == directory, "the directory is upper case");
+        fuzz::Check(
+            entry.shown == DosDirectoryPath(entry.drive, directory)
+                               .substr(0, 3 + (directory.empty() ? 0 : directory.size() - 1)),
+            "the summary shows the path stored");
+        const DialogEntry again = ReadDialogEntry(entry.shown);
+        fuzz::Check(
+            again.refusal.empty() && again.drive == entry.drive && again.directory == directory,
+            "the path shown, typed again, is the same");
     }
 
     // Ten lines, each ended by CR LF, that load back as they were meant.
@@ -102,15 +131,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The games' directories are not there: the stale-file removal fails after the load.
     }
     platform::CloseAllFiles();
-    fuzz::Check(
-        GameConfig.ultimateDoom == (!typed[0].empty() && ultimate ? "ULTIMATE" : "NOULTIMATE"),
-        "the Ultimate answer is kept");
+    fuzz::Check(GameConfig.ultimateDoom == (stored[0] && ultimate ? "ULTIMATE" : "NOULTIMATE"),
+                "the Ultimate answer is kept");
     for (size_t k = 0; k < 4; ++k) {
-        fuzz::Check(GameConfig.installed[k] == (typed[k].empty() ? 0 : 1),
-                    "a game is installed exactly when its entry was given");
-        fuzz::Check(GameConfig.drive[k] == drive[k], "the drive is the entry's first character");
-        fuzz::Check(GameConfig.directory[k] == directory[k],
-                    "the directory is the entry past its third character, ending in a backslash");
+        fuzz::Check(GameConfig.installed[k] == (stored[k] ? 1 : 0),
+                    "a game is installed exactly when its entry was taken");
+        fuzz::Check(GameConfig.drive[k] == (stored[k] ? stored[k]->drive : ""),
+                    "the drive is the entry's");
+        fuzz::Check(GameConfig.directory[k] == (stored[k] ? stored[k]->directory : ""),
+                    "the directory is the entry's");
     }
     return 0;
 }

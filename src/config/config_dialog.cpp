@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/config_file.h"
+#include "config/dialog_entry.h"
 #include "core/records.h"
 #include "platform/console/keyboard.h"
 #include "platform/console/screen.h"
@@ -27,6 +28,18 @@ constexpr std::string_view kNoGames1 =
     " You need Doom, Doom II, Heretic or Hexen to use Warpdeck. ";
 constexpr std::string_view kNoGames2 =
     "    Press ESC to exit, or any other key to reconfigure.    ";
+// Below the background of the first page: the way out that keeps the file, and the way to
+// have the games set up without typing.
+constexpr std::string_view kSetupLine =
+    "Ctrl+C leaves WARPDECK.CFG as it was. warpdeck --setup sets up installed games.";
+constexpr int kSetupRow = 24;
+// An entry refused: its reason on the summary row, and this in place of the confirmation.
+constexpr std::string_view kTypeAgain =
+    "                 Press any key to type it again.                  ";
+// What the file holds for the game, on the row above the input box.
+constexpr std::string_view kOfferPrefix = "WARPDECK.CFG has ";
+constexpr std::string_view kOfferSuffix = "; press F3 to type it.";
+constexpr int kOfferEnd = 77;
 
 // Every page: the input box of three rows across columns 2 to 77, the entry on its middle
 // row; the questions and notices of 66 columns from column 7; the summary on row 21.
@@ -52,12 +65,13 @@ constexpr int kNoGamesEnd = kNoGamesColumn + static_cast<int>(kNoGames1.size()) 
 
 static_assert(kUltimateQuestion.size() == kQuestionWidth &&
               kConfirmation.size() == kQuestionWidth && kUltimateNotice.size() == kQuestionWidth &&
-              kSavedPrompt.size() == kQuestionWidth);
+              kSavedPrompt.size() == kQuestionWidth && kTypeAgain.size() == kQuestionWidth);
+static_assert(kSetupLine.size() <= platform::kScreenColumns);
 static_assert(kSavedLine.size() == 78 && kNoGames1.size() == 59 && kNoGames2.size() == 59);
 
 // The answers of one run of the dialog.
 struct DialogAnswers {
-    std::array<std::string, kGameCount> entry{};
+    std::array<DialogEntry, kGameCount> entry{};
     int ultimate = 0;
 };
 
@@ -79,33 +93,61 @@ std::string ReadAnswerKey() {
     return platform::UpperCase(ReadKey());
 }
 
-void PrintSummary(const DialogPage& page, const std::string& entry) {
-    std::string line = std::string(page.summaryPrefix) + entry;
-    int column = SummaryColumn(page.columnBase, static_cast<int>(entry.size()));
-    // A line that would leave the screen is moved in, and one longer than the screen
-    // shows its end, where the directory is told apart.
-    const int width = platform::kScreenColumns;
+// A line longer than the room up to `lastColumn` shows its end, where the directory is
+// told apart.
+void PrintWithin(int row, int column, std::string line, int lastColumn) {
+    const int width = lastColumn - column + 1;
     if (static_cast<int>(line.size()) > width)
         line = "..." + line.substr(line.size() - (width - 3));
+    PrintAt(row, column, line);
+}
+
+// On the summary row, a line that would leave the screen is moved in.
+void PrintSummaryRow(int column, const std::string& line) {
+    const int width = platform::kScreenColumns;
     if (column + static_cast<int>(line.size()) - 1 > width)
         column = width - static_cast<int>(line.size()) + 1;
     if (column < 1) column = 1;
     SetItemColours();
-    PrintAt(kSummaryRow, column, line);
+    PrintWithin(kSummaryRow, column, line, width);
+}
+
+void PrintSummary(const DialogPage& page, const std::string& shown) {
+    PrintSummaryRow(SummaryColumn(page.columnBase, static_cast<int>(shown.size())),
+                    std::string(page.summaryPrefix) + shown);
+}
+
+// The path a configuration gives a game, as the dialog shows one: "C:\GAMES\DOOM", "C:\".
+std::string ConfiguredPath(const GameConfigRecord& config, size_t k) {
+    std::string path = DosDirectoryPath(config.drive[k], config.directory[k]);
+    if (!config.directory[k].empty()) path.pop_back();
+    return path;
 }
 
 // One game's page; false when the entry was left empty.
 bool AskForGame(GameKind kind, DialogAnswers& answers) {
     const GameTraits& game = Traits(kind);
     const DialogPage& page = game.dialog;
+    const size_t k = Index(kind);
+    const bool offered = PreviousConfiguration.installed[k] == 1;
+    const std::string previous = offered ? ConfiguredPath(PreviousConfiguration, k) : "";
     for (;;) {
         DrawBackground();
+        if (kind == kGameKinds.front()) {
+            SetNormalColours();
+            PrintAt(kSetupRow, 1, kSetupLine);
+        }
         SetItemColours();
         PrintAt(page.promptRow, page.promptColumn, page.prompt1);
         PrintAt(page.promptRow + 1, page.promptColumn, page.prompt2);
         BoxShadow(page.promptRow, page.promptRow + 1, page.promptColumn,
                   page.promptColumn + static_cast<int>(page.prompt1.size()) - 1);
         SetItemColours();
+        if (offered) {
+            PrintWithin(page.inputRow - 1, kEntryColumn,
+                        std::string(kOfferPrefix) + previous + std::string(kOfferSuffix),
+                        kOfferEnd);
+        }
         for (int r = page.inputRow; r <= page.inputRow + 2; ++r) {
             PrintAt(r, kInputColumn, std::string(kInputWidth, ' '));
         }
@@ -113,9 +155,21 @@ bool AskForGame(GameKind kind, DialogAnswers& answers) {
 
         SetItemColours();
         platform::Locate(page.inputRow + 1, kEntryColumn);
-        std::string& entry = answers.entry[Index(kind)];
-        entry = platform::UpperCase(platform::ReadLine());
-        if (entry.empty()) return false;
+        const std::string typed = platform::UpperCase(platform::ReadLine(previous));
+        if (EntryLeftEmpty(typed)) return false;
+        DialogEntry& entry = answers.entry[k];
+        entry = ReadDialogEntry(typed);
+        if (!entry.refusal.empty()) {
+            PrintLineBox(page.confirmRow, kQuestionColumn, kTypeAgain);
+            SetItemColours();
+            PrintAt(kSummaryRow, kQuestionColumn, std::string(kQuestionWidth, ' '));
+            PrintSummaryRow(
+                (platform::kScreenColumns - static_cast<int>(entry.refusal.size())) / 2 + 1,
+                entry.refusal);
+            PrintShadow(kSummaryRow + 1, kQuestionColumn + 2, kQuestionEnd + 2);
+            ReadKey();
+            continue;
+        }
 
         if (game.ultimateEdition) {
             PrintLineBox(page.ultimateRow, kQuestionColumn, kUltimateQuestion);
@@ -130,7 +184,7 @@ bool AskForGame(GameKind kind, DialogAnswers& answers) {
             PrintShadow(kUltimateNoticeRow + 1, kQuestionEnd + 1, kQuestionEnd + 2);
             PrintShadow(kUltimateNoticeRow + 2, kQuestionEnd + 2, kQuestionEnd + 2);
         }
-        PrintSummary(page, entry);
+        PrintSummary(page, entry.shown);
         PrintShadow(kSummaryRow + 1, kQuestionColumn + 2, kQuestionEnd + 2);
 
         for (;;) {
@@ -139,15 +193,6 @@ bool AskForGame(GameKind kind, DialogAnswers& answers) {
             if (answer == "N") break;
         }
     }
-}
-
-// D:\PATH becomes drive D and directory PATH\; the second and third characters are taken
-// to be the colon and the backslash. An entry of one or two characters ("C", "C:") names
-// the root of that drive.
-void SplitEntry(const std::string& entry, std::string& drive, std::string& directory) {
-    drive = entry.substr(0, 1);
-    directory = entry.size() > 3 ? entry.substr(3) : std::string();
-    if (!directory.empty() && directory.back() != '\\') directory += '\\';
 }
 
 void ShowSavedMessage() {
@@ -200,7 +245,9 @@ ScreenId ConfigurationDialog() {
     std::array<std::string, kGameCount> directories{};
     for (GameKind kind : kGameKinds) {
         const size_t k = Index(kind);
-        if (GameConfig.installed[k] == 1) SplitEntry(answers.entry[k], drives[k], directories[k]);
+        if (GameConfig.installed[k] != 1) continue;
+        drives[k] = answers.entry[k].drive;
+        directories[k] = answers.entry[k].directory;
     }
     DrawBackground();
     SaveConfiguration(answers.ultimate, drives, directories);

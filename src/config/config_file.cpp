@@ -26,21 +26,21 @@ std::string ReadConfigLine() {
     return line;
 }
 
-// Reads the file's groups of ten lines into GameConfig, the last group standing, and
-// closes it: the last group's version line, or none when a line is longer than any the
-// dialog writes. A file that ends inside a group raises the read past the end.
-std::optional<std::string> ReadGroups() {
+// Reads the file's groups of ten lines into `into`, the last group standing, and closes
+// it: the last group's version line, or none when a line is longer than any the dialog
+// writes. A file that ends inside a group raises the read past the end.
+std::optional<std::string> ReadGroups(GameConfigRecord& into) {
     platform::FileOpen(kConfigFile, kConfigFileName, platform::FileMode::Input);
     std::string version;
     try {
         while (!platform::FileAtEnd(kConfigFile)) {
             version = ReadConfigLine();
-            GameConfig.ultimateDoom = ReadConfigLine();
+            into.ultimateDoom = ReadConfigLine();
             for (GameKind kind : kGameKinds) {
                 const size_t k = Index(kind);
-                GameConfig.drive[k] = ReadConfigLine();
-                GameConfig.directory[k] = ReadConfigLine();
-                GameConfig.installed[k] = GameConfig.drive[k].empty() ? 0 : 1;
+                into.drive[k] = ReadConfigLine();
+                into.directory[k] = ReadConfigLine();
+                into.installed[k] = into.drive[k].empty() ? 0 : 1;
             }
         }
     } catch (const LineTooLong&) {
@@ -49,6 +49,20 @@ std::optional<std::string> ReadGroups() {
     }
     platform::FileClose(kConfigFile);
     return version;
+}
+
+// The file read without a dialog and without a change on disk: its games when it is
+// usable, an empty record otherwise.
+ConfigurationFound ReadWithoutChange(GameConfigRecord& into) {
+    into = {};
+    if (platform::FileSize(kConfigFileName) <= 0) return ConfigurationFound::None;
+    try {
+        if (ReadGroups(into) == kConfigVersionLine) return ConfigurationFound::Usable;
+    } catch (const platform::ReadPastEndError&) {
+        platform::FileClose(kConfigFile);
+    }
+    into = {};
+    return ConfigurationFound::Unusable;
 }
 
 // A run that was cut short leaves PARMS.BAT in the game's directory. Opening every one
@@ -81,35 +95,49 @@ void RemoveStaleLaunchBatches() {
     }
 }
 
-// A WARPDECK.CFG that is a link (a file kept in a dotfile repository) stays one: it is
-// emptied rather than deleted, so that the save after the dialog writes through it.
-void DiscardConfigurationFile() {
-    if (platform::FileIsLink(kConfigFileName)) {
-        platform::FileOpen(kConfigFile, kConfigFileName, platform::FileMode::Output);
-        platform::FileClose(kConfigFile);
-    } else {
-        platform::FileDelete(kConfigFileName);
+// The ten lines of one group, each ended by CR LF.
+std::string GroupText(int ultimate, const std::array<std::string, kGameCount>& drives,
+                      const std::array<std::string, kGameCount>& directories) {
+    std::string text = std::string(kConfigVersionLine) + "\r\n";
+    text += ultimate == 1 ? "ULTIMATE\r\n" : "NOULTIMATE\r\n";
+    for (GameKind kind : kGameKinds) {
+        text += drives[Index(kind)] + "\r\n";
+        text += directories[Index(kind)] + "\r\n";
     }
+    return text;
 }
 
 }  // namespace
+
+GameConfigRecord PreviousConfiguration;
 
 ScreenId LoadConfiguration() {
     // Start-up ends with the first load: from here on every error goes to the trap.
     InstallErrorTrap();
 
-    platform::FileOpen(kConfigFile, kConfigFileName, platform::FileMode::ReadWrite);
+    // A link that leads nowhere is no file yet: opening it would create what it names.
+    if (platform::LinkLeadsNowhere(kConfigFileName)) {
+        PreviousConfiguration = {};
+        return ScreenId::ConfigurationDialog;
+    }
+    // Opened to write, so that a home where it cannot be written ends the start here; a
+    // link only to read, as what it leads to is written only when it is a configuration.
+    const bool link = platform::FileIsLink(kConfigFileName);
+    platform::FileOpen(kConfigFile, kConfigFileName,
+                       link ? platform::FileMode::Input : platform::FileMode::ReadWrite);
     if (platform::FileLength(kConfigFile) == 0) {
         platform::FileClose(kConfigFile);
-        DiscardConfigurationFile();
+        // An empty file holds nothing to lose; a link to one is left to the save.
+        if (!link) platform::FileDelete(kConfigFileName);
+        PreviousConfiguration = {};
         return ScreenId::ConfigurationDialog;
     }
     platform::FileClose(kConfigFile);
 
     // A file that ends inside a group raises the read past the end, which the trap answers
     // with a reconfiguration; one with a line too long is broken as one of the wrong
-    // version is: thrown away, and the dialog asks.
-    const std::optional<std::string> version = ReadGroups();
+    // version is, and the dialog asks. Either stays until the dialog's answers replace it.
+    const std::optional<std::string> version = ReadGroups(GameConfig);
     if (version != kConfigVersionLine) return ScreenId::ResetConfiguration;
     try {
         RemoveStaleLaunchBatches();
@@ -126,40 +154,37 @@ ScreenId LoadConfiguration() {
 }
 
 ConfigurationFound ReadConfiguration() {
-    if (platform::FileSize(kConfigFileName) <= 0) return ConfigurationFound::None;
-    try {
-        if (ReadGroups() == kConfigVersionLine) return ConfigurationFound::Usable;
-    } catch (const platform::ReadPastEndError&) {
-        platform::FileClose(kConfigFile);
-    }
-    GameConfig = {};
-    return ConfigurationFound::Unusable;
+    return ReadWithoutChange(GameConfig);
 }
 
 ScreenId ResetConfiguration() {
+    // A load the trap cut short may have left the file open.
     platform::FileClose(kConfigFile);
-    platform::FileOpen(kConfigFile, kConfigFileName, platform::FileMode::ReadWrite);
-    platform::FileClose(kConfigFile);
-    DiscardConfigurationFile();
+    // Opened to write, as the load opens it, so that a home where the answers could not be
+    // saved (a read-only one, a pipe in the file's place) ends here and not after them; a
+    // file made only for that goes again. A link is left to the save.
+    if (!platform::FileIsLink(kConfigFileName)) {
+        const bool existed = platform::NameExists(kConfigFileName);
+        platform::FileOpen(kConfigFile, kConfigFileName, platform::FileMode::ReadWrite);
+        platform::FileClose(kConfigFile);
+        if (!existed) platform::FileDelete(kConfigFileName);
+    }
+    // The file stays as it is until the dialog's answers are written in its place, so a
+    // dialog left by Ctrl+C or a signal loses nothing; what it holds is offered.
+    ReadWithoutChange(PreviousConfiguration);
     return ScreenId::ConfigurationDialog;
 }
 
-void ReplaceConfiguration() {
-    platform::FileClose(kConfigFile);
-    platform::FileOpen(kConfigFile, kConfigFileName, platform::FileMode::Output);
-    SaveConfiguration(GameConfig.ultimateDoom == "ULTIMATE" ? 1 : 0, GameConfig.drive,
-                      GameConfig.directory);
+platform::Replacement ReplaceConfiguration() {
+    return SaveConfiguration(GameConfig.ultimateDoom == "ULTIMATE" ? 1 : 0, GameConfig.drive,
+                             GameConfig.directory);
 }
 
-void SaveConfiguration(int ultimate, const std::array<std::string, kGameCount>& drives,
-                       const std::array<std::string, kGameCount>& directories) {
+platform::Replacement SaveConfiguration(int ultimate,
+                                        const std::array<std::string, kGameCount>& drives,
+                                        const std::array<std::string, kGameCount>& directories) {
     platform::FileClose(kConfigFile);
-    platform::FileOpen(kConfigFile, kConfigFileName, platform::FileMode::Append);
-    platform::FileWriteLine(kConfigFile, kConfigVersionLine);
-    platform::FileWriteLine(kConfigFile, ultimate == 1 ? "ULTIMATE" : "NOULTIMATE");
-    for (GameKind kind : kGameKinds) {
-        platform::FileWriteLine(kConfigFile, drives[Index(kind)]);
-        platform::FileWriteLine(kConfigFile, directories[Index(kind)]);
-    }
-    platform::FileClose(kConfigFile);
+    // Written whole in place of the old file, which stays as it was until then; through a
+    // link only to another Warpdeck configuration, never into a file of another kind.
+    return platform::FileReplaceSameKind(kConfigFileName, GroupText(ultimate, drives, directories));
 }

@@ -393,8 +393,13 @@ SetupOutcome RunGameSetup(const std::string& commandDirectory, bool dryRun) {
     if (found == ConfigurationFound::Usable && SameGames(before, GameConfig)) {
         return {0, report + "WARPDECK.CFG in " + home + " names these games already.\n"};
     }
-    ReplaceConfiguration();
+    const platform::Replacement written = ReplaceConfiguration();
     report += "WARPDECK.CFG is written in " + home;
-    if (found == ConfigurationFound::Unusable) report += ", in place of one it could not read";
+    if (written.at == platform::ReplacedAt::Link) {
+        report += ", in place of a link to " + platform::Utf8ToPrintable(written.linkedTo) +
+                  ", which is no Warpdeck configuration and is left as it was";
+    } else if (found == ConfigurationFound::Unusable) {
+        report += ", in place of one it could not read";
+    }
     return {0, report + ". Start warpdeck to play.\n"};
 }

@@ -5,106 +5,49 @@
 namespace {
 
 // clang-format off
-constexpr LevelRow kDoomRows[] = {
-    {"E1M1) Hangar", "E3M1) Hell Keep"},
-    {"E1M2) Nuclear Plant", "E3M2) Slough of Despair"},
-    {"E1M3) Toxin Refinery", "E3M3) Pandemonium"},
-    {"E1M4) Command Control", "E3M4) House of Pain"},
-    {"E1M5) Phobos Lab", "E3M5) Unholy Cathedral"},
-    {"E1M6) Central Processing", "E3M6) Mt. Erebus"},
-    {"E1M7) Computer Station", "E3M7) Limbo"},
-    {"E1M8) Phobos Anomaly", "E3M8) Dis"},
-    {"E1M9) Military Base", "E3M9) Warrens"},
-    {"E2M1) Deimos Anamoly", ""},
-    {"E2M2) Containment Area", ""},
-    {"E2M3) Refinery", ""},
-    {"E2M4) Deimos Lab", ""},
-    {"E2M5) Command Center", ""},
-    {"E2M6) Halls of the Damned", ""},
-    {"E2M7) Spawning Vats", ""},
-    {"E2M8) Tower of Babel", ""},
-    {"E2M9) Fortress of Mystery", ""},
+constexpr std::string_view kDoomNames[] = {
+    "Hangar", "Nuclear Plant", "Toxin Refinery", "Command Control", "Phobos Lab",
+    "Central Processing", "Computer Station", "Phobos Anomaly", "Military Base",
+    "Deimos Anamoly", "Containment Area", "Refinery", "Deimos Lab", "Command Center",
+    "Halls of the Damned", "Spawning Vats", "Tower of Babel", "Fortress of Mystery",
+    "Hell Keep", "Slough of Despair", "Pandemonium", "House of Pain", "Unholy Cathedral",
+    "Mt. Erebus", "Limbo", "Dis", "Warrens",
+    // Ultimate Doom's fourth episode.
+    "Hell Beneath", "Perfect Hatred", "Sever the Wicked", "Unruly Evil", "They Will Repent",
+    "Against thee Wickedly", "And Hell Followed", "Unto the Cruel", "Fear",
 };
 
-constexpr std::string_view kUltimateDoomRows[] = {
-    "E4M1) Hell Beneath",
-    "E4M2) Perfect Hatred",
-    "E4M3) Sever the Wicked",
-    "E4M4) Unruly Evil",
-    "E4M5) They Will Repent",
-    "E4M6) Against thee Wickedly",
-    "E4M7) And Hell Followed",
-    "E4M8) Unto the Cruel",
-    "E4M9) Fear",
+constexpr std::string_view kDoomIINames[] = {
+    "Entryway", "Underhalls", "The Gantlet", "The Focus", "The Waste Tunnels", "The Crusher",
+    "Dead Simple", "Tricks and Traps", "The Pit", "Refueling Base", "\"O\" of Destruction",
+    "The Factory", "Downtown", "The Inmost Dens", "Industrial Zone", "Suburbs", "Tenements",
+    "The Courtyard", "The Citadel", "Gotcha!", "Nirvana", "The Catacombs", "Barrels O' Fun",
+    "The Chasm", "Bloodfalls", "The Abandoned Mines", "Monster Condo", "The Spirit World",
+    "The Living End", "Icon of Sin", "Wolfenstein", "Grosse",
 };
 
-constexpr LevelRow kDoomIIRows[] = {
-    {"1)  Entryway", "22) The Catacombs"},
-    {"2)  Underhalls", "23) Barrels O' Fun"},
-    {"3)  The Gantlet", "24) The Chasm"},
-    {"4)  The Focus", "25) Bloodfalls"},
-    {"5)  The Waste Tunnels", "26) The Abandoned Mines"},
-    {"6)  The Crusher", "27) Monster Condo"},
-    {"7)  Dead Simple", "28) The Spirit World"},
-    {"8)  Tricks and Traps", "29) The Living End"},
-    {"9)  The Pit", "30) Icon of Sin"},
-    {"10) Refueling Base", "31) Wolfenstein"},
-    {"11) \"O\" of Destruction", "32) Grosse"},
-    {"12) The Factory", ""},
-    {"13) Downtown", ""},
-    {"14) The Inmost Dens", ""},
-    {"15) Industrial Zone", ""},
-    {"16) Suburbs", ""},
-    {"17) Tenements", ""},
-    {"18) The Courtyard", ""},
-    {"19) The Citadel", ""},
-    {"20) Gotcha!", ""},
-    {"21) Nirvana", ""},
+constexpr std::string_view kHereticNames[] = {
+    "The Docks", "The Dungeons", "The Gatehouse", "The Guard Tower", "The Citadel",
+    "The Cathedral", "The Crypts", "Hell's Maw", "The Graveyard",
+    "The Crater", "The Lava Pits", "The River of Fire", "The Ice Grotto", "The Catacombs",
+    "The Labyrinth", "The Great Hall", "The Portal of Chaos", "The Glacier",
+    "The Storehouse", "The Cesspool", "The Confluence", "The Azure Fortress",
+    "The Ophidian Lair", "The Halls of Fear", "The Chasm", "D'Sparil's Keep", "The Aquifier",
+    // The fourth and fifth episodes of Shadow of the Serpent Riders, as the game names them.
+    "Catafalque", "Blockhouse", "Ambulatory", "Sepulcher", "Great Stair",
+    "Halls of the Apostate", "Ramparts of Perdition", "Shattered Bridge", "Mausoleum",
+    "Ochre Cliffs", "Rapids", "Quay", "Courtyard", "Hydratyr", "Colonnade", "Foetid Manse",
+    "Field of Judgement", "Skein of D'Sparil",
 };
 
-constexpr LevelRow kHereticRows[] = {
-    {"E1M1) The Docks", "E3M1) The Storehouse"},
-    {"E1M2) The Dungeons", "E3M2) The Cesspool"},
-    {"E1M3) The Gatehouse", "E3M3) The Confluence"},
-    {"E1M4) The Guard Tower", "E3M4) The Azure Fortress"},
-    {"E1M5) The Citadel", "E3M5) The Ophidian Lair"},
-    {"E1M6) The Cathedral", "E3M6) The Halls of Fear"},
-    {"E1M7) The Crypts", "E3M7) The Chasm"},
-    {"E1M8) Hell's Maw", "E3M8) D'Sparil's Keep"},
-    {"E1M9) The Graveyard", "E3M9) The Aquifier"},
-    {"E2M1) The Crater", ""},
-    {"E2M2) The Lava Pits", ""},
-    {"E2M3) The River of Fire", ""},
-    {"E2M4) The Ice Grotto", ""},
-    {"E2M5) The Catacombs", ""},
-    {"E2M6) The Labyrinth", ""},
-    {"E2M7) The Great Hall", ""},
-    {"E2M8) The Portal of Chaos", ""},
-    {"E2M9) The Glacier", ""},
-};
-
-constexpr LevelRow kHexenRows[] = {
-    {"1)  Winnowing Hall", "22) Gibbet"},
-    {"2)  Seven Portals", "23) Effluvium"},
-    {"3)  Guardian of Ice", "24) Dungeons"},
-    {"4)  Guardian of Fire", "25) Desolate Garden"},
-    {"5)  Guardian of Steel", "26) Necropolis"},
-    {"6)  Bright Crucible", "27) Zedek's Tomb"},
-    {"7)  Shadow Wood", "28) Menelkir's Tomb"},
-    {"8)  Darkmere", "29) Traductus' Tomb"},
-    {"9)  Caves of Circe", "30) Vivarium"},
-    {"10) Wastelands", "31) Dark Crucible"},
-    {"11) Sacred Grove", "32) Maze"},
-    {"12) Hypostyle", ""},
-    {"13) Heresiarch's Seminary", ""},
-    {"14) Dragon Chapel", ""},
-    {"15) Griffin Chapel", ""},
-    {"16) Deathwind Chapel", ""},
-    {"17) Orchard of Lamentations", ""},
-    {"18) Silent Refectory", ""},
-    {"19) Wolf Chapel", ""},
-    {"20) Forsaken Outpost", ""},
-    {"21) Castle of Grief", ""},
+constexpr std::string_view kHexenNames[] = {
+    "Winnowing Hall", "Seven Portals", "Guardian of Ice", "Guardian of Fire",
+    "Guardian of Steel", "Bright Crucible", "Shadow Wood", "Darkmere", "Caves of Circe",
+    "Wastelands", "Sacred Grove", "Hypostyle", "Heresiarch's Seminary", "Dragon Chapel",
+    "Griffin Chapel", "Deathwind Chapel", "Orchard of Lamentations", "Silent Refectory",
+    "Wolf Chapel", "Forsaken Outpost", "Castle of Grief", "Gibbet", "Effluvium", "Dungeons",
+    "Desolate Garden", "Necropolis", "Zedek's Tomb", "Menelkir's Tomb", "Traductus' Tomb",
+    "Vivarium", "Dark Crucible", "Maze",
 };
 // clang-format on
 
@@ -199,7 +142,8 @@ constexpr GameTraits kGames[] = {
         .exeName = "DOOM",
         .displayName = "Doom",
         .warp = WarpStyle::EpisodeMap,
-        .levels = {kDoomRows, 32, kUltimateDoomRows, 14},
+        .levels = {kDoomNames, 32, 3},
+        .levelSources = {{"DOOM.WAD", "DOOM1.WAD"}, "HUSTR_", true, false, false},
         .options = {kDoomToggles, kLeaves},
         .skills = kDoomSkills,
         .classes = {},
@@ -219,7 +163,8 @@ constexpr GameTraits kGames[] = {
         .exeName = "DOOM2",
         .displayName = "Doom II",
         .warp = WarpStyle::LevelNumber,
-        .levels = {kDoomIIRows, 36, {}, 0},
+        .levels = {kDoomIINames, 36, 0},
+        .levelSources = {{"DOOM2.WAD", ""}, "HUSTR_", true, false, false},
         .options = {kDoomToggles, kLeaves},
         .skills = kDoomSkills,
         .classes = {},
@@ -239,7 +184,8 @@ constexpr GameTraits kGames[] = {
         .exeName = "HERETIC",
         .displayName = "Heretic",
         .warp = WarpStyle::EpisodeMap,
-        .levels = {kHereticRows, 32, {}, 0},
+        .levels = {kHereticNames, 32, 3},
+        .levelSources = {{"HERETIC.WAD", "HERETIC1.WAD"}, "HHUSTR_", true, false, true},
         .options = {kHereticToggles, kLeaves},
         .skills = kHereticSkills,
         .classes = {},
@@ -258,7 +204,8 @@ constexpr GameTraits kGames[] = {
         .exeName = "HEXEN",
         .displayName = "Hexen",
         .warp = WarpStyle::LevelNumber,
-        .levels = {kHexenRows, 36, {}, 0},
+        .levels = {kHexenNames, 36, 0},
+        .levelSources = {{"HEXEN.WAD", ""}, "", false, true, false},
         .options = {kHexenToggles, kHexenLeaves},
         .skills = kHexenSkills,
         .classes = kHexenClasses,
@@ -281,7 +228,7 @@ constexpr bool RowsHold() {
     for (size_t k = 0; k < kGameCount; ++k) {
         const GameTraits& game = kGames[k];
         if (Index(game.kind) != k || game.exeName.empty() || game.displayName.empty() ||
-            game.displayName.size() > kDisplayNameWidth || game.levels.rows.empty() ||
+            game.displayName.size() > kDisplayNameWidth || game.levels.names.empty() ||
             game.savegames.empty() || game.iwads.files.empty() || game.options.leaves.empty()) {
             return false;
         }
@@ -301,11 +248,21 @@ constexpr bool RowsHold() {
         }
         // One list of skill names, or one for each class.
         if (game.skills.size() != (game.classes.empty() ? 1 : game.classes.size())) return false;
-        // The Ultimate edition has its fourth episode and its question, and nothing else does.
-        if (game.ultimateEdition != !game.levels.fourthEpisode.empty() ||
-            game.ultimateEdition != (game.dialog.ultimateRow != 0)) {
+        // Episodes of nine maps, more of them named than the Parts offer where an edition
+        // or an IWAD can add some; numbered levels from 1 to 32.
+        const size_t named = game.levels.names.size();
+        if (game.warp == WarpStyle::EpisodeMap) {
+            const bool more = named > size_t{9} * static_cast<size_t>(game.levels.episodes);
+            if (named % 9 != 0 || game.levels.episodes < 1 ||
+                more != (game.ultimateEdition || game.levelSources.episodesOfE4M1)) {
+                return false;
+            }
+        } else if (named != 32 || game.levels.episodes != 0) {
             return false;
         }
+        // The Ultimate edition has its question, and nothing else does.
+        if (game.ultimateEdition != (game.dialog.ultimateRow != 0)) return false;
+        if (game.levelSources.iwadFiles[0].empty()) return false;
     }
     return true;
 }

@@ -41,20 +41,28 @@ enum class WarpStyle {
     LevelNumber,  // a number from 01 to 32, typed: " -WARP 07"
 };
 
-// One row of a level list: the left entry from column 1, the right one (maybe empty) at
-// the list's right column.
-struct LevelRow {
-    std::string_view left;
-    std::string_view right;
+// The levels of a game's warp list, and the names of the Parts' list for each: E1M1 to
+// E1M9, E2M1 ... for a game of episodes (nine maps each), 1 to 32 for a numbered one.
+struct LevelList {
+    std::span<const std::string_view> names;
+    int rightColumn;  // where the list's right column stands
+    // The episodes offered when nothing more is known; the names may hold more, offered
+    // where the game's edition or its IWAD has them.
+    int episodes;
 };
 
-struct LevelList {
-    std::span<const LevelRow> rows;  // right after the heading
-    int rightColumn;
-    // Ultimate Doom's fourth episode, in the right column from its row; shown only where
-    // it can be chosen.
-    std::span<const std::string_view> fourthEpisode;
-    int fourthEpisodeRow;
+// Where the WADs a game plays name their levels, and what its IWAD's lumps decide.
+struct LevelSources {
+    // The IWAD in the game's directory: the full game's name, then the shareware one's.
+    std::array<std::string_view, 2> iwadFiles;
+    // The keys of DEHACKED's level names: "HUSTR_" for HUSTR_E1M1; empty for none read.
+    std::string_view bexPrefix;
+    bool umapinfo;  // UMAPINFO names levels
+    // Hexen's engines number the levels by the last MAPINFO's warp numbers, not by map:
+    // that lump decides which levels the warp offers. Otherwise MAPINFO only names them.
+    bool mapinfoNumbers;
+    // An IWAD that holds E4M1 has every episode of the names (Heretic's fifth too).
+    bool episodesOfE4M1;
 };
 
 // An options item that flips a flag. Doom's "Play" items put the game's name between
@@ -143,6 +151,7 @@ struct GameTraits {
     std::string_view displayName;  // at most kDisplayNameWidth characters
     WarpStyle warp;
     LevelList levels;
+    LevelSources levelSources;
     OptionsTable options;
     // One list of skill names, or one for each class.
     std::span<const SkillNames> skills;
@@ -154,7 +163,7 @@ struct GameTraits {
     IwadFacts iwads;
     DialogPage dialog;
     // Ultimate Doom: the game with a fourth episode, asked for by the dialog and found by
-    // setup in the IWAD.
+    // setup in the IWAD; WARPDECK.CFG's ULTIMATE line offers it.
     bool ultimateEdition;
     // Handed PWADs or extra parameters, the game stops at a notice about the modified game
     // that waits for Enter.

@@ -26,10 +26,11 @@ ScreenId CreateParameterFileScreen() {
     if (answer.empty()) return ScreenId::OtherOptions;
     const std::string name = ParameterFileName(answer);
     const std::string path = GameDirectory() + name;
-    // A name too long for 8.3 or with a character DOS refuses, an existing file that is
-    // not a parameter file, a missing folder, a name taken by what is no file (a
-    // directory, a pipe): the same box, and the prompt again.
-    if (!NameFits(answer) || !NameCharactersAllowed(answer) ||
+    // A name too long for 8.3 or with a character DOS refuses, one that leads out of the
+    // game's directory, an existing file that is not a parameter file, a missing folder, a
+    // name taken by what is no file (a directory, a pipe): the same box, and the prompt
+    // again.
+    if (!NameFits(answer) || !NameCharactersAllowed(answer) || !StaysInGameDirectory(answer) ||
         (platform::NameExists(path) && !IsParameterFileName(name)) ||
         !platform::FileNameUsable(path)) {
         ShowInvalidFilename();

@@ -1,6 +1,7 @@
 #include "files/demo_names.h"
 
 #include "files/file_names.h"
+#include "platform/dos/names.h"
 
 namespace {
 
@@ -13,14 +14,12 @@ bool TooLong(bool hasDot, size_t length) {
 }  // namespace
 
 std::optional<std::string> RecordDemoName(std::string_view answer) {
-    if (!NameCharactersAllowed(answer)) return std::nullopt;
-    const bool hasDot = answer.find('.') != std::string_view::npos;
-    if (hasDot) {
-        if (answer.size() < kDemoExtension.size()) return std::nullopt;
-        answer.remove_suffix(kDemoExtension.size());
-    }
-    if (TooLong(hasDot, answer.size())) return std::nullopt;
-    return std::string(answer);
+    if (answer.ends_with(kDemoExtension)) answer.remove_suffix(kDemoExtension.size());
+    // The game adds .LMP to the name it is given: the demo it writes has an 8.3 name, and
+    // the launch finds it again under that name, only when the rest is a base of its own.
+    const std::string name(answer);
+    if (!platform::FitsShortName(name + std::string(kDemoExtension))) return std::nullopt;
+    return name;
 }
 
 std::optional<std::string> PlayDemoName(std::string_view answer) {

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-// Recording: with a "." typed, the last four characters go (whatever they are), and the
-// length is measured after the cut: 8 without a ".", 12 with one. An answer with a "."
-// but fewer than four characters has nothing to cut and is refused.
+// Recording: a final ".LMP" goes, and what is left must be a base name of 1 to 8
+// characters DOS takes, without a ".", so that the demo the game writes (the name and
+// ".LMP") is an 8.3 name; anything else is refused.
 std::optional<std::string> RecordDemoName(std::string_view answer);
 
 // Playback: the whole answer is measured (8 without a ".", 12 with one), then a final

@@ -35,7 +35,7 @@ ScreenId ReadParameterFileScreen() {
         if (answer.find('.') != std::string::npos) platform::WaitUntilKeyWaiting();
         return ScreenId::ReadParameterFileScreen;
     }
-    if (!NameCharactersAllowed(answer)) {
+    if (!NameCharactersAllowed(answer) || !StaysInGameDirectory(answer)) {
         ShowInvalidFilename();
         return ScreenId::ReadParameterFileScreen;
     }

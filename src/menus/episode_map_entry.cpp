@@ -20,11 +20,6 @@ void NoWarp() {
     LaunchSettings.warpMap = kDefaultWarpMap;
 }
 
-// The fourth episode can be chosen only in Ultimate Doom.
-char EpisodeLimit() {
-    return ActiveTraits().ultimateEdition && GameConfig.ultimateDoom == "ULTIMATE" ? '4' : '3';
-}
-
 // Prints the prompt from `row` and reads keys until one from 1 to `last`, which goes into
 // `field`; false on ESC. Only an accepted key is stored, so the field never holds a key
 // that was refused. Each character read is a key of its own: an extended key's zero and
@@ -45,20 +40,20 @@ bool AskDigit(std::span<const std::string_view> prompt, int row, char last, std:
 
 }  // namespace
 
-ScreenId EpisodeMapWarp(const LevelList& levels) {
+ScreenId EpisodeMapWarp() {
     if (LaunchSettings.warpEpisode != kDefaultWarpEpisode ||
         LaunchSettings.warpMap != kDefaultWarpMap) {
         NoWarp();
         return ScreenId::MainMenu;
     }
-    PrintLevelList(levels, WarpStyle::EpisodeMap);
+    const PlayedLevels levels = LevelsPlayed();
+    PrintLevelList(ActiveTraits(), levels);
     return EpisodeMapEntry(levels);
 }
 
-ScreenId EpisodeMapEntry(const LevelList& levels) {
+ScreenId EpisodeMapEntry(const PlayedLevels& levels) {
     SetItemColours();
-    const char limit = EpisodeLimit();
-    if (limit == '4') PrintFourthEpisode(levels);
+    const char limit = static_cast<char>('0' + levels.episodes);
 
     const std::string range = std::string("(1 - ") + limit + "), or ESCAPE";
     const std::array<std::string_view, 4> episodePrompt = {"Please enter an", "episode number",

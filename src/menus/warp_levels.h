@@ -2,8 +2,9 @@
 #pragma once
 
 #include "core/game_traits.h"
+#include "menus/level_names.h"
 
-// Black on grey over the whole screen, then the heading and the rows from row 1.
-void PrintLevelList(const LevelList& levels, WarpStyle style);
-// The fourth-episode entries in the list's right column; the colour is left as it is.
-void PrintFourthEpisode(const LevelList& levels);
+// Black on grey over the whole screen, then the heading and the levels from row 1: each
+// at its place in the list's columns, cut at its column's end, a PWAD's marked with '*'
+// in place of ')' and the mark explained on row 1.
+void PrintLevelList(const GameTraits& game, const PlayedLevels& levels);

@@ -5,12 +5,11 @@
 #include "menus/level_number_entry.h"
 
 ScreenId WarpMenu() {
-    const GameTraits& game = ActiveTraits();
-    switch (game.warp) {
+    switch (ActiveTraits().warp) {
         case WarpStyle::EpisodeMap:
-            return EpisodeMapWarp(game.levels);
+            return EpisodeMapWarp();
         case WarpStyle::LevelNumber:
-            return LevelNumberWarp(game.levels);
+            return LevelNumberWarp();
     }
     return ScreenId::MainMenu;  // not reached: every style is a case above
 }

@@ -47,11 +47,13 @@ TEST_F(Title, CInEitherCaseConfiguresAndAnyOtherKeyGoesOn) {
     }
 }
 
-TEST_F(Title, CDeletesTheConfigurationAndTheDialogRuns) {
+// The configuration stays until the dialog's answers replace it.
+TEST_F(Title, CRunsTheDialogAndKeepsTheConfigurationMeanwhile) {
     InstallGame("C:\\GAMES\\DOOM", "DOOM");
     WriteGames("C:\\GAMES\\DOOM", "", "", "");
+    const std::string before = ReadStartFile("WARPDECK.CFG");
     Run(Script().Key("c"));
-    EXPECT_FALSE(StartFileExists("WARPDECK.CFG"));
+    EXPECT_EQ(ReadStartFile("WARPDECK.CFG"), before);
     EXPECT_EQ(harness::Text(4, 4, 34), "Enter the DRIVE and directory that");
 }
 

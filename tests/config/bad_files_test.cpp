@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "core/records.h"
 #include "harness/measure.h"
@@ -24,7 +26,7 @@ const std::string kDoomGroup =
     kVersion + "\r\nNOULTIMATE\r\nC\r\nGAMES\\DOOM\\\r\n" + "\r\n\r\n\r\n\r\n\r\n\r\n";
 
 enum class Outcome {
-    Dialog,    // the configuration dialog asks anew; WARPDECK.CFG is gone
+    Dialog,    // the configuration dialog asks anew; WARPDECK.CFG stays as it was
     MainMenu,  // the configuration loaded: the menu of the one game
     Trap,      // status 1 and the reason, naming `named`, on standard error
 };
@@ -38,12 +40,21 @@ class BadFiles : public harness::ProgramTest {
         return item.starts_with("Run ") && item.find(" now.") != std::string::npos;
     }
 
+    // What WARPDECK.CFG holds before a run, for the dialog's outcome to compare.
+    void NoteConfiguration() {
+        before = StartFileExists("WARPDECK.CFG") ? ReadStartFile("WARPDECK.CFG") : "(none)";
+    }
+    std::string ConfigurationNow() {
+        return StartFileExists("WARPDECK.CFG") ? ReadStartFile("WARPDECK.CFG") : "(none)";
+    }
+
     void Expect(const harness::RunOutcome& outcome, Outcome expected, const std::string& named) {
         switch (expected) {
             case Outcome::Dialog:
                 EXPECT_FALSE(outcome.ended) << outcome.message;
                 EXPECT_TRUE(OnDialog()) << harness::Dump();
-                EXPECT_FALSE(StartFileExists("WARPDECK.CFG"));
+                // Kept until the dialog's answers are written in its place.
+                EXPECT_TRUE(ConfigurationNow() == before);
                 break;
             case Outcome::MainMenu:
                 EXPECT_FALSE(outcome.ended) << outcome.message;
@@ -56,6 +67,8 @@ class BadFiles : public harness::ProgramTest {
                 break;
         }
     }
+
+    std::string before = "(none)";
 };
 
 TEST_F(BadFiles, EachCaseHasItsDefinedOutcome) {
@@ -149,6 +162,7 @@ TEST_F(BadFiles, EachCaseHasItsDefinedOutcome) {
         std::filesystem::remove_all(startDir);
         tree.MakeDir("c/WARPDECK");
         c.make();
+        NoteConfiguration();
         Expect(Run(c.script), c.outcome, c.named);
     }
 }
@@ -188,17 +202,23 @@ TEST_F(BadFiles, WhatIsNoFileEndsInTheTrapAndStaysAsItWas) {
          },
          "C:\\GAMES\\DOOM\\PARMS.BAT", batch},
     };
+    // Any key loads the configuration. C asks for a new one, which could not be saved in
+    // place of a pipe, so that ends at once too; a link is left for the save to replace.
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::filesystem::remove_all(startDir);
-        std::filesystem::remove(tree.Host(batch));
-        tree.MakeDir("c/WARPDECK");
-        c.make();
-        const harness::RunOutcome outcome = Run(Script().Key("x"));
-        Expect(outcome, Outcome::Trap, c.named + " (");
-        EXPECT_NE(outcome.message.find("): not a regular file"), std::string::npos)
-            << outcome.message;
-        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(tree.Host(c.kept))));
+        for (const char* key : {"x", "c"}) {
+            if (*key == 'c' && std::string_view(c.name) != "WARPDECK.CFG a pipe") continue;
+            SCOPED_TRACE(std::string(c.name) + ", " + key + " at the title");
+            std::filesystem::remove_all(startDir);
+            std::filesystem::remove(tree.Host(batch));
+            tree.MakeDir("c/WARPDECK");
+            c.make();
+            const harness::RunOutcome outcome = Run(Script().Key(key));
+            Expect(outcome, Outcome::Trap, c.named + " (");
+            EXPECT_NE(outcome.message.find("): not a regular file"), std::string::npos)
+                << outcome.message;
+            EXPECT_TRUE(
+                std::filesystem::exists(std::filesystem::symlink_status(tree.Host(c.kept))));
+        }
     }
 }
 
@@ -210,7 +230,8 @@ TEST_F(BadFiles, AConfigurationOfOneHugeLineIsBrokenAfterAFewPages) {
     ASSERT_EQ(truncate(config.c_str(), off_t{2} << 30), 0);
     const harness::RunCost cost = harness::MeasureInChild([&] {
         const harness::RunOutcome outcome = Run(Script().Key("x"));
-        return !outcome.ended && OnDialog() && !StartFileExists("WARPDECK.CFG");
+        return !outcome.ended && OnDialog() &&
+               std::filesystem::file_size(config) == uint64_t{2} << 30;
     });
     std::cout << "2 GiB configuration line: peak +" << cost.peakGrowthKiB << " KiB, "
               << cost.bytesRead << " bytes read, " << cost.seconds << " s\n";
@@ -238,25 +259,46 @@ TEST_F(BadFiles, ReadOnlyDirectoriesEndInTheTrap) {
 }
 
 // A disk that fills while WARPDECK.CFG is saved: the trap reports it with status 1, and
-// the next start finds the file cut short (here before its first line, as the disk fills
-// a page at a time) and asks anew. A file cut short inside a group is in the table above.
+// nothing of the half-written file is left. A first start asks anew; a configuration that
+// C at the title set out to replace is still there, whole, and loads.
 TEST_F(BadFiles, ADiskThatFillsWhileTheConfigurationIsSaved) {
     InstallGame("C:\\GAMES\\DOOM", "DOOM");
-    // A first start on a disk of one page, which a file of the user's fills.
+    InstallGame("C:\\GAMES\\DOOM2", "DOOM2");
+    // A disk of one page, which a file of the user's fills.
     const ScopedTmpfs small(startDir, "size=4k");
     if (!small.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << small.why();
-    tree.WriteFile("c/WARPDECK/FILLER", std::string(4096, 'x'));
+    Script answers;
+    answers.Line("C:\\GAMES\\DOOM2").Key("n").Key("y").Enter().Enter().Enter().Key(" ");
+    for (const bool old : {false, true}) {
+        SCOPED_TRACE(old ? "C at the title" : "a first start");
+        std::filesystem::remove(tree.Host("c/WARPDECK/FILLER"));
+        std::filesystem::remove(tree.Host("c/WARPDECK/WARPDECK.CFG"));
+        if (old) tree.WriteFile("c/WARPDECK/WARPDECK.CFG", kDoomGroup);
+        tree.WriteFile("c/WARPDECK/FILLER", std::string(4096, 'x'));
+        const auto outcome = Run(Script().Key(old ? "c" : "x").Then(answers));
+        ASSERT_TRUE(outcome.ended) << harness::Dump();
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_NE(outcome.message.find("write C:\\WARPDECK\\WARPDECK.CFG (" + startDir +
+                                       "/WARPDECK.CFG): disk full"),
+                  std::string::npos)
+            << outcome.message;
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(startDir))
+            left.push_back(entry.path().filename().string());
+        std::sort(left.begin(), left.end());
+        std::vector<std::string> expected = {"FILLER"};
+        if (old) expected.push_back("WARPDECK.CFG");
+        EXPECT_EQ(left, expected);
 
-    Script configure;
-    configure.Key("x").Line("C:\\GAMES\\DOOM").Key("n").Key("y").Enter().Enter().Enter().Key(" ");
-    const auto outcome = Run(configure);
-    ASSERT_TRUE(outcome.ended) << harness::Dump();
-    EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.message, "warpdeck: write C:\\WARPDECK\\WARPDECK.CFG (" + startDir +
-                                   "/WARPDECK.CFG): disk full");
-
-    std::filesystem::remove(tree.Host("c/WARPDECK/FILLER"));
-    Expect(Run(Script().Key("x")), Outcome::Dialog, "");
+        std::filesystem::remove(tree.Host("c/WARPDECK/FILLER"));
+        NoteConfiguration();
+        if (old) {
+            EXPECT_EQ(ReadStartFile("WARPDECK.CFG"), kDoomGroup);
+            Expect(Run(Script().Key("x")), Outcome::MainMenu, "");
+        } else {
+            Expect(Run(Script().Key("x")), Outcome::Dialog, "");
+        }
+    }
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
+#include "config/dialog_entry.h"
 #include "harness/program.h"
+#include "platform/dos/text.h"
 
 namespace {
 
@@ -156,19 +159,49 @@ TEST_F(Dialog, TheSavedMessageLeadsToTheLoadAndTheSelectionMenu) {
     EXPECT_EQ(harness::Text(11, 4, 24), "Heretic                 ");
 }
 
-// A WARPDECK.CFG kept elsewhere through a link (a dotfile repository) stays a link: an
-// empty or dangling one leads to the dialog, and the save writes through it.
-TEST_F(Dialog, AConfigurationFileThatIsALinkStaysOneAndIsSavedThroughIt) {
+// WARPDECK.CFG as a link is written through only to another Warpdeck configuration (one
+// kept in a dotfile repository), which stays linked. A link to a file of the user's, to
+// an empty file or to nothing is replaced by the saved file; what it led to is left as it
+// was, also while the dialog asks.
+TEST_F(Dialog, AConfigurationLinkIsWrittenThroughOnlyToAConfiguration) {
     const std::string link = startDir + "/WARPDECK.CFG";
-    for (const bool dangling : {true, false}) {
-        SCOPED_TRACE(dangling ? "dangling" : "empty");
+    const std::string target = tree.Host("elsewhere/warpdeck.cfg");
+    const std::string old = File({"VERSION 3.7 CONFIGURATION FILE", "NOULTIMATE", "C",
+                                  "GAMES\\DOOM2\\", "", "", "", "", "", ""});
+    const std::string saved = File({"VERSION 3.7 CONFIGURATION FILE", "NOULTIMATE", "C",
+                                    "GAMES\\DOOM\\", "", "", "", "", "", ""});
+    const struct {
+        const char* name;
+        std::optional<std::string> behind;  // what the link leads to; none: nothing
+        const char* key;                    // at the title
+        bool through;
+    } cases[] = {
+        {"a configuration", old, "c", true},
+        {"a file of the user's", std::string(1900, 'n') + "\n", "x", false},
+        {"a file that begins as a configuration's second line", "NOULTIMATE\r\n", "x", false},
+        {"an empty file", "", "x", false},
+        {"nothing", std::nullopt, "x", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(tree.Host("elsewhere"));
         std::filesystem::remove(link);
-        std::filesystem::remove(tree.Host("dotfiles/warpdeck.cfg"));
-        tree.MakeDir("dotfiles");
-        if (!dangling) tree.WriteFile("dotfiles/warpdeck.cfg", "");
-        std::filesystem::create_symlink(tree.Host("dotfiles/warpdeck.cfg"), link);
+        tree.MakeDir("elsewhere");
+        if (c.behind) tree.WriteFile("elsewhere/warpdeck.cfg", *c.behind);
+        std::filesystem::create_symlink(target, link);
+        const auto left = [&] {
+            if (c.through) return;
+            EXPECT_EQ(std::filesystem::exists(target), c.behind.has_value());
+            if (c.behind) {
+                EXPECT_EQ(tree.ReadFile("elsewhere/warpdeck.cfg"), *c.behind);
+            }
+        };
+
+        Run(Script().Key(c.key));
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        left();
         Run(Script()
-                .Key("x")
+                .Key(c.key)
                 .Line("c:\\games\\doom")
                 .Key("n")
                 .Key("y")
@@ -176,11 +209,125 @@ TEST_F(Dialog, AConfigurationFileThatIsALinkStaysOneAndIsSavedThroughIt) {
                 .Enter()
                 .Enter()
                 .Key(" "));
-        EXPECT_TRUE(std::filesystem::is_symlink(link));
-        EXPECT_EQ(tree.ReadFile("dotfiles/warpdeck.cfg"),
-                  File({"VERSION 3.7 CONFIGURATION FILE", "NOULTIMATE", "C", "GAMES\\DOOM\\", "",
-                        "", "", "", "", ""}));
+        EXPECT_EQ(std::filesystem::is_symlink(link), c.through);
+        EXPECT_EQ(c.through ? tree.ReadFile("elsewhere/warpdeck.cfg") : SavedFile(), saved);
+        left();
     }
+}
+
+// A path is read as DOS reads one and stored as the summary shows it, or refused with the
+// reason; letters come upper-cased from the dialog's line.
+TEST_F(Dialog, AnEntryIsReadAsADosPath) {
+    StartHost();
+    const std::string fromRoot = "A path begins at the drive's root: did you mean ";
+    const std::string colon = "A colon stands only after the drive letter, as in C:\\GAMES\\DOOM.";
+    const std::string characters = "A DOS path holds no * ? \" < > | and no control characters.";
+    const struct {
+        const char* typed;
+        std::string shown;  // or the reason
+        std::string drive;
+        std::string directory;
+    } cases[] = {
+        {"c:\\games\\doom", "C:\\GAMES\\DOOM", "C", "GAMES\\DOOM\\"},
+        {"C:\\GAMES\\DOOM\\", "C:\\GAMES\\DOOM", "C", "GAMES\\DOOM\\"},
+        {"c:/games/doom  ", "C:\\GAMES\\DOOM", "C", "GAMES\\DOOM\\"},
+        {" \tD:\\GAMES\\\\DOOM2//", "D:\\GAMES\\DOOM2", "D", "GAMES\\DOOM2\\"},
+        {"C:\\GAMES\\.\\OLD\\..\\DOOM", "C:\\GAMES\\DOOM", "C", "GAMES\\DOOM\\"},
+        {"C:\\..\\DOOM", "C:\\DOOM", "C", "DOOM\\"},
+        {"C:\\MY GAMES\\DOOM", "C:\\MY GAMES\\DOOM", "C", "MY GAMES\\DOOM\\"},
+        {"\\GAMES\\DOOM", "C:\\GAMES\\DOOM", "C", "GAMES\\DOOM\\"},
+        {"C:\\", "C:\\", "C", ""},
+        {"e:", "E:\\", "E", ""},
+        {"e", "E:\\", "E", ""},
+        {"C:GAMES\\DOOM", fromRoot + "C:\\GAMES\\DOOM?", "", ""},
+        {"GAMES\\DOOM", fromRoot + "C:\\GAMES\\DOOM?", "", ""},
+        {"..\\DOOM", fromRoot + "C:\\DOOM?", "", ""},
+        {"1:\\DOOM", colon, "", ""},
+        {"C:\\GAMES:DOOM", colon, "", ""},
+        {":", colon, "", ""},
+        {"C:\\GAMES\\DOOM?", characters, "", ""},
+        {"C:\\GAMES\\<DOOM>", characters, "", ""},
+        {"C:\\GAMES\\DOOM\x01", characters, "", ""},
+    };
+    for (const auto& c : cases) {
+        const DialogEntry entry = ReadDialogEntry(platform::UpperCase(c.typed));
+        EXPECT_EQ(entry.refusal.empty() ? entry.shown : entry.refusal, c.shown) << c.typed;
+        EXPECT_EQ(entry.drive, c.drive) << c.typed;
+        EXPECT_EQ(entry.directory, c.directory) << c.typed;
+    }
+}
+
+// A refused entry shows its reason where the summary stands and asks again; the path it
+// then confirms is the one it stores.
+TEST_F(Dialog, ARefusedEntryIsAskedAgainAndTheStoredPathConfirmed) {
+    RunDialog(Script().Line("C:GAMES\\DOOM"));
+    EXPECT_EQ(harness::Text(16, 7, 66),
+              "                 Press any key to type it again.                  ");
+    EXPECT_EQ(harness::Row(21).find("A path begins at the drive's root: did you mean "
+                                    "C:\\GAMES\\DOOM?"),
+              9u)
+        << harness::Dump();
+    EXPECT_EQ(harness::Text(13, 7, 10), std::string(10, static_cast<char>(178)));  // no question
+
+    RunDialog(Script().Line("C:GAMES\\DOOM").Key("n").Line("c:/games/doom  ").Key("n"));
+    EXPECT_EQ(harness::Text(21, 22, 36), "DOOM.EXE is located at C:\\GAMES\\DOOM")
+        << harness::Dump();
+    RunDialog(Script()
+                  .Line("C:GAMES\\DOOM")
+                  .Key(" ")
+                  .Line("c:/games/doom  ")
+                  .Key("n")
+                  .Key("y")
+                  .Line("   ")
+                  .Enter()
+                  .Enter()
+                  .Key(" "));
+    EXPECT_EQ(SavedFile(), File({"VERSION 3.7 CONFIGURATION FILE", "NOULTIMATE", "C",
+                                 "GAMES\\DOOM\\", "", "", "", "", "", ""}));
+}
+
+// C at the title keeps what the file holds on offer: each page names its game's path and
+// F3 types it; the first page names warpdeck --setup.
+TEST_F(Dialog, TheDialogOffersWhatTheFileHeldAndNamesSetup) {
+    const std::string setupLine =
+        "Ctrl+C leaves WARPDECK.CFG as it was. warpdeck --setup sets up installed games.";
+    WriteGames("C:\\GAMES\\DOOM", "", "C:\\GAMES\\HERETIC", "");
+    Run(Script().Key("c"));
+    EXPECT_EQ(harness::Text(7, 4, 52), "WARPDECK.CFG has C:\\GAMES\\DOOM; press F3 to type it.")
+        << harness::Dump();
+    EXPECT_EQ(harness::Text(24, 1, 80), platform::PadRight(setupLine, 80));
+    EXPECT_EQ(harness::Fg(24, 1), 7);
+    EXPECT_EQ(harness::Bg(24, 1), 0);
+
+    Run(Script().Key("c").Enter());  // Doom II: nothing on offer, no --setup line
+    EXPECT_EQ(harness::Text(12, 1, 80), std::string(80, static_cast<char>(178)));
+    EXPECT_EQ(harness::Text(24, 1, 80), std::string(80, ' '));
+    Run(Script().Key("c").Enter().Enter());
+    EXPECT_EQ(harness::Text(12, 4, 55),
+              "WARPDECK.CFG has C:\\GAMES\\HERETIC; press F3 to type it.");
+
+    // F3 types what the template holds past the typed characters, as on DOS.
+    Run(Script().Key("c").Type("c:\\").Key(harness::key::kF3).Enter().Key("n"));
+    EXPECT_EQ(harness::Text(21, 22, 36), "DOOM.EXE is located at C:\\GAMES\\DOOM");
+    Run(Script()
+            .Key("c")
+            .Enter()
+            .Enter()
+            .Key(harness::key::kF3)
+            .Enter()
+            .Key("y")
+            .Key("d")
+            .Enter()
+            .Key("y")
+            .Key(" "));
+    EXPECT_EQ(SavedFile(), File({"VERSION 3.7 CONFIGURATION FILE", "NOULTIMATE", "", "", "", "",
+                                 "C", "GAMES\\HERETIC\\", "D", ""}));
+
+    // A file of another version offers nothing.
+    WriteConfig({"VERSION 3.6 CONFIGURATION FILE", "NOULTIMATE", "C", "GAMES\\DOOM\\", "", "", "",
+                 "", "", ""});
+    Run(Script().Key("c"));
+    EXPECT_EQ(harness::Text(7, 1, 80), std::string(80, static_cast<char>(178)));
 }
 
 }  // namespace

@@ -32,7 +32,9 @@ TEST_F(ConfigFile, TheTenLineFileLoadsWithoutADialog) {
     EXPECT_EQ(InstalledGameCount(), 2);
 }
 
-TEST_F(ConfigFile, UnusableFilesLeadToTheDialogAndAreDeleted) {
+// Each stays as it was until the dialog's answers are written in its place; an empty file,
+// which holds nothing, goes.
+TEST_F(ConfigFile, UnusableFilesLeadToTheDialogAndStayUntilItSaves) {
     const std::vector<std::string> group = {
         kVersion, "NOULTIMATE", "C", "GAMES\\DOOM\\", "", "", "", "", "", ""};
     auto with = [&](size_t line, const std::string& text) {
@@ -63,9 +65,14 @@ TEST_F(ConfigFile, UnusableFilesLeadToTheDialogAndAreDeleted) {
         } else {
             WriteConfig(c.lines);
         }
+        const std::string before = ReadStartFile("WARPDECK.CFG");
         Run(Script().Key("x"));
         EXPECT_TRUE(OnDialog()) << c.name << "\n" << harness::Dump();
-        EXPECT_FALSE(StartFileExists("WARPDECK.CFG")) << c.name;
+        if (c.empty) {
+            EXPECT_FALSE(StartFileExists("WARPDECK.CFG")) << c.name;
+        } else {
+            EXPECT_EQ(ReadStartFile("WARPDECK.CFG"), before) << c.name;
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -496,6 +497,56 @@ TEST_F(GameSetup, WhatTheUserConfiguredOrPutThereIsKept) {
         << run.output;
     EXPECT_EQ(Config(), Lines({"VERSION 3.7 CONFIGURATION FILE", "ULTIMATE", "W", "DOOM\\", "W",
                                "DOOM2\\", "", "", "W", "HEXEN\\"}));
+}
+
+// WARPDECK.CFG as a link is written through only to another Warpdeck configuration; a link
+// to a file of the user's is replaced, the report says so, and the file is left as it
+// was. A disk too full for the new file keeps the old one whole and leaves nothing else.
+TEST_F(GameSetup, TheConfigurationIsWrittenWholeAndNeverIntoAFileOfTheUsers) {
+    tree.WriteFile("wads/freedoom2.wad", kMaps);
+    const std::string config = home + "/WARPDECK.CFG";
+    const std::string doomOnly = Lines({"VERSION 3.7 CONFIGURATION FILE", "NOULTIMATE", "C",
+                                        "GAMES\\DOOM\\", "", "", "", "", "", ""});
+    const std::string withDoom2 = Lines({"VERSION 3.7 CONFIGURATION FILE", "NOULTIMATE", "C",
+                                         "GAMES\\DOOM\\", "W", "DOOM2\\", "", "", "", ""});
+    const std::string notes = tree.WriteFile("notes.txt", "1 900 bytes of notes\n");
+    tree.MakeDir("home/.config/warpdeck");
+    std::filesystem::create_symlink(notes, config);
+    auto run = Setup();
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(run.output.ends_with("WARPDECK.CFG is written in " + home +
+                                     ", in place of a link to " + notes +
+                                     ", which is no Warpdeck configuration and is left as it "
+                                     "was. Start warpdeck to play.\n"))
+        << run.output;
+    EXPECT_FALSE(std::filesystem::is_symlink(config));
+    EXPECT_EQ(tree.ReadFile("notes.txt"), "1 900 bytes of notes\n");
+    EXPECT_EQ(Config(), Lines({"VERSION 3.7 CONFIGURATION FILE", "NOULTIMATE", "", "", "W",
+                               "DOOM2\\", "", "", "", ""}));
+
+    const std::string shared = tree.WriteFile("dotfiles/warpdeck.cfg", doomOnly);
+    std::filesystem::remove(config);
+    std::filesystem::create_symlink(shared, config);
+    run = Setup();
+    EXPECT_TRUE(
+        run.output.ends_with("WARPDECK.CFG is written in " + home + ". Start warpdeck to play.\n"))
+        << run.output;
+    EXPECT_TRUE(std::filesystem::is_symlink(config));
+    EXPECT_EQ(tree.ReadFile("dotfiles/warpdeck.cfg"), withDoom2);
+
+    const harness::ScopedTmpfs small(home, "size=8k");
+    if (!small.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << small.why();
+    tree.WriteFile("home/.config/warpdeck/WARPDECK.CFG", doomOnly);
+    tree.WriteFile("home/.config/warpdeck/FILLER", std::string(4096, 'x'));
+    run = Setup();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.output.ends_with("/WARPDECK.CFG): disk full\n")) << run.output;
+    EXPECT_EQ(Config(), doomOnly);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(home))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".warpdeck.lock", "FILLER", "WARPDECK.CFG"}));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/minimal_iwad.h"
 #include "e2e/source_port_session.h"
 
 namespace {
@@ -161,6 +162,32 @@ INSTANTIATE_TEST_SUITE_P(
         std::erase(name, '-');
         return name;
     });
+
+// An IWAD that holds E4M1 has Shadow of the Serpent Riders' episodes: the warp lists the
+// fifth, takes E5M9, and the engine records its demo there.
+TEST_F(HereticHexenE2e, AnIwadWithE4M1IsWarpedToE5M9) {
+    Prepare("chocolate-heretic", PortGame::Heretic);
+    if (IsSkipped()) return;
+    // In place of the shareware stand-in that the game's directory links to.
+    tree.WriteFile("iwads/HERETIC.WAD", e2e::MinimalIwad(e2e::IwadGame::HereticE4E5));
+    Start(LoggingPort());
+    Choose(2);
+    ASSERT_TRUE(session->WaitForText("(1 - 5), or ESCAPE")) << session->Capture();
+    ASSERT_TRUE(session->WaitForText("E5M9) Skein of D'Sparil")) << session->Capture();
+    session->SendKeys({"Escape"});
+    AtMainMenu();
+    WarpTo("59");
+    RecordDemo("E5DEMO");
+    Run();
+    Args expected = WrapperFront(engineBinary, "chocolate-heretic", Iwad(), SaveFolder());
+    expected.insert(expected.end(), {"-WARP", "5", "9", "-RECORD", "E5DEMO", "-SKILL", "3"});
+    EXPECT_EQ(received, expected);
+    StopEngine();
+    AtExitScreen();
+    const std::string demo = e2e::FindIgnoringCase(gameDir, "E5DEMO.LMP");
+    ASSERT_FALSE(demo.empty()) << "no demo in " << gameDir << "\n" << EngineLog();
+    EXPECT_EQ(HeaderBytes(ReadHostFile(demo), 4), (std::vector<int>{2, 5, 9, kInGame}));
+}
 
 // Hexen: level 2, each class, a difficulty by that class's name, no monsters, music or
 // sound effects; the header holds skill - 1, episode, map, and the first player's byte

@@ -292,13 +292,23 @@ void AddRoom(Lumps& lumps, const std::string& mapName, IwadGame game) {
     }
 }
 
-Lumps HereticLumps() {
+// The songs of Heretic's first three episodes, which the later ones play again.
+constexpr const char* kHereticSongs[] = {"MUS_E1M1", "MUS_E1M2", "MUS_E1M3", "MUS_E1M4", "MUS_E1M5",
+                                         "MUS_E1M6", "MUS_E1M7", "MUS_E1M8", "MUS_E1M9", "MUS_E2M1",
+                                         "MUS_E2M2", "MUS_E2M3", "MUS_E2M4", "MUS_E2M6", "MUS_E2M7",
+                                         "MUS_E2M8", "MUS_E2M9", "MUS_E3M2", "MUS_E3M3"};
+
+Lumps HereticLumps(std::initializer_list<int> episodes) {
     Lumps lumps;
-    for (int episode = 1; episode <= 1; ++episode) {
+    for (int episode : episodes) {
         for (int map = 1; map <= 9; ++map) {
             const std::string level = "E" + std::to_string(episode) + "M" + std::to_string(map);
             AddRoom(lumps, level, IwadGame::Heretic);
-            lumps.push_back({"MUS_" + level, EmptySong()});
+        }
+    }
+    for (const char* song : kHereticSongs) {
+        if (episodes.size() > 1 || std::string_view(song).substr(4, 2) == "E1") {
+            lumps.push_back({song, EmptySong()});
         }
     }
     AddTiny(lumps, {"LTFACE",   "RTFACE",   "BARBACK",  "INVBAR",    "CHAIN",     "LIFEBAR",
@@ -376,9 +386,10 @@ std::string Wad(const Lumps& lumps) {
 }  // namespace
 
 std::string MinimalIwad(IwadGame game) {
-    Lumps lumps = game == IwadGame::Heretic ? HereticLumps()
-                  : game == IwadGame::Hexen ? HexenLumps(4)
-                                            : HexenLumps(32);
+    Lumps lumps = game == IwadGame::Heretic       ? HereticLumps({1})
+                  : game == IwadGame::HereticE4E5 ? HereticLumps({1, 4, 5})
+                  : game == IwadGame::Hexen       ? HexenLumps(4)
+                                                  : HexenLumps(32);
     AddColours(lumps);
     AddSound(lumps);
     AddFonts(lumps);

@@ -14,14 +14,20 @@ TEST(DemoNames, RecordAndPlayRules) {
     } cases[] = {
         {"DEMO1", "DEMO1", "DEMO1"},
         {"DEMO1.LMP", "DEMO1", "DEMO1"},
-        {"ABCDEFGHIJ.LMP", "ABCDEFGHIJ", std::nullopt},  // 14 characters for playback
-        {"ABCDEFGHI", std::nullopt, std::nullopt},
         {"ABCDEFGH", "ABCDEFGH", "ABCDEFGH"},
-        {"X.LM", "", "X.LM"},                          // the cut leaves nothing
-        {"DEMO1.DEM", "DEMO1", "DEMO1.DEM"},           // playback then looks for DEMO1.DEM.LMP
-        {"ABCDEFGHI.LMP", "ABCDEFGHI", std::nullopt},  // 13 characters
-        {"ABCDEFGHIJKLM.", "ABCDEFGHIJ", std::nullopt},
-        {"A.B", std::nullopt, "A.B"},  // a "." with fewer than four characters to cut
+        {"ABCDEFGH.LMP", "ABCDEFGH", "ABCDEFGH"},
+        // What the game would add .LMP to must be a base of its own: only .LMP is cut.
+        {"ABCDEFGHIJ.LMP", std::nullopt, std::nullopt},  // 14 characters for playback
+        {"ABCDEFGHI", std::nullopt, std::nullopt},
+        {"X.LM", std::nullopt, "X.LM"},
+        {"DEMO1.L", std::nullopt, "DEMO1.L"},
+        {"MYDEMO.X", std::nullopt, "MYDEMO.X"},
+        {"DEMO1.DEM", std::nullopt, "DEMO1.DEM"},       // playback then looks for DEMO1.DEM.LMP
+        {"ABCDEFGHI.LMP", std::nullopt, std::nullopt},  // 13 characters
+        {"A.LMP.LMP", std::nullopt, "A.LMP"},
+        {"SUB\\DEM", std::nullopt, "SUB\\DEM"},
+        {".LMP", std::nullopt, ""},
+        {"A.B", std::nullopt, "A.B"},
         {".", std::nullopt, "."},
     };
     for (const auto& c : cases) {

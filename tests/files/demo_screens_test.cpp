@@ -45,7 +45,7 @@ TEST_F(DemoScreens, RecordingTakesTheNameByItsRule) {
     const struct {
         const char* typed;
         const char* stored;
-    } accepted[] = {{"demo1", "DEMO1"}, {"demo1.lmp", "DEMO1"}, {"abcdefghij.lmp", "ABCDEFGHIJ"}};
+    } accepted[] = {{"demo1", "DEMO1"}, {"demo1.lmp", "DEMO1"}, {"abcdefgh.lmp", "ABCDEFGH"}};
     for (const auto& c : accepted) {
         LaunchSettings.demoToRecord.clear();
         RunFrom(ScreenId::MainMenu, RecordItem().Line(c.typed));
@@ -57,7 +57,7 @@ TEST_F(DemoScreens, RecordingTakesTheNameByItsRule) {
     // The game writes the demo: nothing is looked up or created.
     EXPECT_EQ(GameDirNames(), std::vector<std::string>{"DOOM2"});
 
-    for (const char* typed : {"abcdefghi", "a.b"}) {
+    for (const char* typed : {"abcdefghi", "a.b", "abcdefghij.lmp", "demo1.l"}) {
         LaunchSettings.demoToRecord.clear();
         RunFrom(ScreenId::MainMenu, RecordItem().Line(typed));
         EXPECT_EQ(Text(15, 32, 19), " Invalid filename. ") << typed;
@@ -67,12 +67,15 @@ TEST_F(DemoScreens, RecordingTakesTheNameByItsRule) {
     }
 }
 
-TEST_F(DemoScreens, FourCharactersWithADotRecordNothing) {
-    LaunchSettings.demoToPlay = "OLD";
-    RunFrom(ScreenId::DemoRecordScreen, Script().Line("x.lm"));
-    EXPECT_EQ(LaunchSettings.demoToRecord, "");
-    EXPECT_EQ(LaunchSettings.demoToPlay, "");
-    EXPECT_TRUE(OnMainMenu());
+// A refused name changes nothing: a playback chosen before stays chosen.
+TEST_F(DemoScreens, ARefusedRecordingNameKeepsTheChosenPlayback) {
+    for (const char* typed : {"x.lm", "mydemo.x", ".lmp"}) {
+        LaunchSettings.demoToPlay = "OLD";
+        RunFrom(ScreenId::DemoRecordScreen, Script().Line(typed).Key(" "));
+        EXPECT_TRUE(OnRecordPrompt()) << typed << harness::Dump();
+        EXPECT_EQ(LaunchSettings.demoToRecord, "") << typed;
+        EXPECT_EQ(LaunchSettings.demoToPlay, "OLD") << typed;
+    }
 }
 
 TEST_F(DemoScreens, PlaybackLooksForTheDemoInTheGameDirectory) {

@@ -97,6 +97,25 @@ TEST_F(ParameterFiles, CreateRefusesWhatCannotBeWrittenAndLeavesNothing) {
     EXPECT_EQ(harness::Text(5, 7, 66), kCreateLine2);
 }
 
+// A name that leads out of the game's directory is no name of a parameter file: at the
+// create prompt nothing is written anywhere, at the read prompt nothing is chosen.
+TEST_F(ParameterFiles, ANameLeadingOutOfTheGameDirectoryIsInvalid) {
+    tree.MakeDir(gameDir + "SUB");
+    tree.WriteFile("c/GAMES/EVIL.PAR", " -EVIL\r\n");
+    const auto before = files_test::AllFiles(tree.path());
+    for (const char* typed : {"..\\evil.par", "..\\..\\e.par", "sub\\..\\..\\x", "../evil"}) {
+        StartHost(Script().Line(typed));
+        EXPECT_THROW(CreateParameterFileScreen(), platform::ScriptEnded) << typed;
+        EXPECT_TRUE(MessageShows(" Invalid filename. ")) << typed << harness::Dump();
+        EXPECT_EQ(files_test::AllFiles(tree.path()), before) << typed;
+    }
+    StartHost(Script().Line("..\\evil"));
+    EXPECT_THROW(ReadParameterFileScreen(), platform::ScriptEnded);
+    EXPECT_TRUE(MessageShows(" Invalid filename. ")) << harness::Dump();
+    EXPECT_EQ(LaunchSettings.useParameterFile, 0);
+    EXPECT_EQ(LaunchSettings.parameterFile, "");
+}
+
 // A name that stands for no file: a pipe (opened to write, it would wait for a reader for
 // ever), a link to one, devices, a directory. The box and the prompt again; each stays.
 TEST_F(ParameterFiles, CreateRefusesANameThatIsNoFileAndLeavesWhatIsThere) {

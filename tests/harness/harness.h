@@ -21,6 +21,7 @@ inline const std::string kRight("\0M", 2);
 inline const std::string kHome("\0G", 2);
 inline const std::string kEnd("\0O", 2);
 inline const std::string kF1("\0;", 2);
+inline const std::string kF3("\0=", 2);
 inline const std::string kEnter = "\r";
 inline const std::string kEsc = "\x1b";
 inline const std::string kBackspace = "\b";

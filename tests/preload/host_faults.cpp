@@ -4,6 +4,8 @@
 //   HOST_FAULTS_PAUSE=fsync        before each fsync, a pause
 //   HOST_FAULTS_MARK=PATH          made when a pause begins, so that a test knows
 //   HOST_FAULTS_NO_LOCKS=1         flock fails with ENOLCK, as on a file system without locks
+//   HOST_FAULTS_SLOW_WRITES=DIR    each write to a file in DIR waits a millisecond first, so
+//                                  that a signal at a random moment often lands mid-file
 // Built without the sanitizers, as a library of its own; only async-signal-safe calls.
 #include <dlfcn.h>
 #include <errno.h>
@@ -37,7 +39,39 @@ const char* BaseName(const char* path) {
     return slash != nullptr ? slash + 1 : path;
 }
 
+// True when descriptor `fd` is open on a file directly in `directory`.
+bool InDirectory(int fd, const char* directory) {
+    char link[32] = "/proc/self/fd/";
+    char digits[12];
+    int n = 0;
+    for (unsigned value = static_cast<unsigned>(fd); n == 0 || value > 0; value /= 10)
+        digits[n++] = static_cast<char>('0' + value % 10);
+    size_t at = strlen(link);
+    while (n > 0) link[at++] = digits[--n];
+    link[at] = '\0';
+    char target[4096];
+    const ssize_t length = readlink(link, target, sizeof target - 1);
+    if (length <= 0) return false;
+    target[length] = '\0';
+    const size_t prefix = strlen(directory);
+    return strncmp(target, directory, prefix) == 0 && target[prefix] == '/' &&
+           strchr(target + prefix + 1, '/') == nullptr;
+}
+
 }  // namespace
+
+extern "C" ssize_t write(int fd, const void* buffer, size_t count) {
+    using Write = ssize_t (*)(int, const void*, size_t);
+    static const auto real = reinterpret_cast<Write>(dlsym(RTLD_NEXT, "write"));
+    const char* slow = getenv("HOST_FAULTS_SLOW_WRITES");
+    if (slow != nullptr && *slow != '\0' && InDirectory(fd, slow)) {
+        const int saved = errno;
+        const timespec wait{0, 1000000};
+        nanosleep(&wait, nullptr);
+        errno = saved;
+    }
+    return real(fd, buffer, count);
+}
 
 extern "C" int rename(const char* from, const char* to) {
     using Rename = int (*)(const char*, const char*);

@@ -39,7 +39,14 @@ bool KeyPressed() {
     return KeyWaiting();
 }
 
-std::string ReadLine() {
+namespace {
+
+// The scan code of F3, which types the rest of the template line.
+constexpr char kF3Scan = 0x3d;
+
+}  // namespace
+
+std::string ReadLine(std::string_view repeat) {
     ScreenState& screen = Screen();
     const int row = screen.row;
     const int startColumn = screen.column;
@@ -53,7 +60,15 @@ std::string ReadLine() {
     for (;;) {
         const char c = ReadKeyChar();
         if (c == '\0') {
-            ReadKeyChar();  // the scan code of an ignored extended key
+            if (ReadKeyChar() == kF3Scan) {
+                // As DOS's F3: the template's characters from the line's length on.
+                for (size_t i = line.size(); i < repeat.size() && line.size() < capacity; ++i) {
+                    if (static_cast<unsigned char>(repeat[i]) < 0x20) break;
+                    PokeChar(row, startColumn + static_cast<int>(line.size()),
+                             static_cast<uint8_t>(repeat[i]));
+                    line.push_back(repeat[i]);
+                }
+            }
         } else if (c == '\r') {
             break;
         } else if (c == '\b') {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -16,9 +17,10 @@ void WaitUntilKeyWaiting();
 // rule).
 bool KeyPressed();
 // A line typed with echo at the cursor in the current colours. Backspace removes the last
-// character, ESC empties the line, extended keys are ignored, Enter ends it and moves the
-// cursor to column 1 of the next row. The line holds at most as many characters as fit
-// from the starting column to column 80.
-std::string ReadLine();
+// character, ESC empties the line, F3 types the characters of `repeat` past the line's
+// length (DOS's template key), other extended keys are ignored, Enter ends it and moves
+// the cursor to column 1 of the next row. The line holds at most as many characters as
+// fit from the starting column to column 80.
+std::string ReadLine(std::string_view repeat = {});
 
 }  // namespace platform

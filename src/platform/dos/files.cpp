@@ -90,6 +90,25 @@ std::optional<struct stat> OwnStatus(std::string_view dosPath) {
     return std::nullopt;
 }
 
+// True when `host` is a regular file whose first line is `line` (ended by CR LF, LF or
+// the file's end). Opened without blocking, so that a pipe there is never waited on.
+bool BeginsWithLine(const std::string& host, std::string_view line) {
+    const Descriptor fd(OpenHostFile(host, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st {};
+    if (fd.get() < 0 || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    std::string head(line.size() + 2, '\0');
+    size_t got = 0;
+    while (got < head.size()) {
+        const ssize_t n = ReadSomeAt(fd.get(), head.data() + got, head.size() - got, got);
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    head.resize(got);
+    if (!std::string_view(head).starts_with(line)) return false;
+    const std::string_view end = std::string_view(head).substr(line.size());
+    return end.empty() || end.starts_with("\n") || end.starts_with("\r\n");
+}
+
 }  // namespace
 
 void FileOpen(int number, std::string_view dosPath, FileMode mode) {
@@ -297,6 +316,12 @@ bool FileIsLink(std::string_view dosPath) {
     return st && S_ISLNK(st->st_mode);
 }
 
+bool LinkLeadsNowhere(std::string_view dosPath) {
+    if (!FileIsLink(dosPath)) return false;
+    struct stat st {};
+    return stat(LinkedPath(ResolveDosPath(dosPath, "find")).c_str(), &st) != 0 && errno == ENOENT;
+}
+
 bool NameExists(std::string_view dosPath) {
     return OwnStatus(dosPath).has_value();
 }
@@ -308,6 +333,22 @@ std::optional<std::pair<int64_t, int64_t>> FileStamp(std::string_view dosPath) {
         if (stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
         return std::pair{static_cast<int64_t>(st.st_size),
                          static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    } catch (const DosError&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<FileVersion> FileVersionOf(std::string_view dosPath) {
+    try {
+        const std::string host = ResolveDosPath(dosPath, "find");
+        struct stat st {};
+        if (stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+        auto nanoseconds = [](const timespec& t) {
+            return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+        };
+        return FileVersion{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                           static_cast<int64_t>(st.st_size), nanoseconds(st.st_mtim),
+                           nanoseconds(st.st_ctim)};
     } catch (const DosError&) {
         return std::nullopt;
     }
@@ -329,6 +370,28 @@ void FileReplace(std::string_view dosPath, std::string_view content) {
     const int error =
         ReplaceFile(host, std::nullopt, [content](int fd) { return WriteAll(fd, content); });
     if (error != 0) throw DosError("write", shown, DosReason(error), host);
+}
+
+Replacement FileReplaceSameKind(std::string_view dosPath, std::string_view content) {
+    const std::string shown = AbsoluteDosPath(dosPath);
+    const std::string named = ResolveDosPath(dosPath, "write", NewName::UpperCased);
+    Replacement done;
+    std::string host = named;
+    struct stat st {};
+    if (lstat(named.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        done.linkedTo = LinkedPath(named);
+        const std::string_view firstLine = content.substr(0, content.find_first_of("\r\n"));
+        done.at =
+            BeginsWithLine(done.linkedTo, firstLine) ? ReplacedAt::LinkedFile : ReplacedAt::Link;
+        if (done.at == ReplacedAt::LinkedFile) host = done.linkedTo;
+    }
+    if (done.at != ReplacedAt::Link && stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        throw DosError("write", shown, NotAFile(st), host);
+    }
+    const int error =
+        ReplaceFile(host, std::nullopt, [content](int fd) { return WriteAll(fd, content); });
+    if (error != 0) throw DosError("write", shown, DosReason(error), host);
+    return done;
 }
 
 bool FileNameUsable(std::string_view dosPath) {

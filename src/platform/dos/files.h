@@ -50,6 +50,22 @@ void FileWriteLine(int number, std::string_view line);
 // as it was and raises; so does a name that stands for no regular file (a pipe, a
 // directory).
 void FileReplace(std::string_view dosPath, std::string_view content);
+// FileReplace for a file of a kind of Warpdeck's own, whose first line says what it is (a
+// version line): a link at the name is written through only when the file it leads to
+// begins with the same first line as `content`, a file of that kind shared through the
+// link. Any other link (to a file of the user's, to a device, to nothing) is itself
+// replaced by the file, and what it leads to stays as it was, so that a link planted in
+// its place never turns the write into one of another file.
+enum class ReplacedAt {
+    Name,        // the name itself: a file or nothing stood there
+    LinkedFile,  // the file of the same kind a link leads to; the link stays
+    Link,        // the link, which led elsewhere
+};
+struct Replacement {
+    ReplacedAt at = ReplacedAt::Name;
+    std::string linkedTo;  // where the link led (a host path), for a report
+};
+Replacement FileReplaceSameKind(std::string_view dosPath, std::string_view content);
 // True when FileReplace could put a file at the name: its folder is there, and the name
 // is free, a regular file, or a link that leads to one or to a free name in a folder
 // that is there. Whether the disk lets it be written is not known until it is.
@@ -63,6 +79,8 @@ bool FileExists(std::string_view dosPath);
 // True when the name is a symbolic link, whether or not what it points to exists; false
 // when there is no such name or it cannot be resolved.
 bool FileIsLink(std::string_view dosPath);
+// True when the name is a link whose chain ends at a name where nothing stands.
+bool LinkLeadsNowhere(std::string_view dosPath);
 // True when the name stands in its directory in any form: a file, a directory, a link,
 // also one that leads nowhere.
 bool NameExists(std::string_view dosPath);
@@ -73,6 +91,19 @@ int64_t FileSize(std::string_view dosPath);
 // A file's size and the time of its last change in nanoseconds, to tell whether it was
 // written; none when it is missing, no regular file, or cannot be reached.
 std::optional<std::pair<int64_t, int64_t>> FileStamp(std::string_view dosPath);
+// What tells one version of a file from another, through a link: the file itself (device
+// and inode), its size and the times of its last change and status change in nanoseconds.
+// A file replaced, rewritten or linked anew shows a version of its own.
+struct FileVersion {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t modified = 0;
+    int64_t changed = 0;
+    bool operator==(const FileVersion&) const = default;
+};
+// None when the name is missing, is no regular file, or cannot be reached.
+std::optional<FileVersion> FileVersionOf(std::string_view dosPath);
 
 struct DirectoryEntry {
     std::string name;      // the DOS name: 8.3 upper-cased, or the alias of a longer host name

@@ -120,7 +120,7 @@ int ReplaceFile(const std::string& path, std::optional<mode_t> mode,
     struct stat old {};
     if (error == 0 && mode) {
         if (fchmod(fd, *mode) != 0) error = errno;
-    } else if (error == 0 && stat(path.c_str(), &old) == 0) {
+    } else if (error == 0 && lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
         // The owner first, as a change of owner clears the set-id bits. Only root may
         // give a file to another owner; refused, the new file is the user's own.
         [[maybe_unused]] const bool sameOwner = fchown(fd, old.st_uid, old.st_gid) == 0;

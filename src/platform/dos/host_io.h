@@ -59,11 +59,12 @@ std::optional<std::string> ReadWholeFile(const std::string& path, size_t limit =
 // Returns 0 or the error.
 int WriteWholeFile(const std::string& path, std::string_view content);
 
-// Puts a new file in place of `path` (a name that is no link) only once it is complete:
-// a temporary file beside it is filled by `fill` (0 or an error number), given `mode`
-// (none: the old file's mode and owner when there is one, else what a new file gets) and
-// renamed over `path`. On any failure the temporary file goes and whatever stood at
-// `path` stays as it was. Returns 0 or the error.
+// Puts a new file in place of `path` only once it is complete: a temporary file beside it
+// is filled by `fill` (0 or an error number), given `mode` (none: the old file's mode and
+// owner when a regular file stands there, else what a new file gets) and renamed over
+// `path`; a link at `path` is itself replaced, what it leads to never touched. On any
+// failure the temporary file goes and whatever stood at `path` stays as it was. Returns 0
+// or the error.
 int ReplaceFile(const std::string& path, std::optional<mode_t> mode,
                 const std::function<int(int fd)>& fill);
 

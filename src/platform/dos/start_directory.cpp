@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -25,13 +26,15 @@ namespace {
 constexpr const char* kConfigName = "WARPDECK.CFG";
 // A running Warpdeck holds a lock on this file in its home, which the system frees when
 // the process ends, however it ends. A file of its own, as WARPDECK.CFG may be a link
-// shared by several homes and is deleted and made anew; hidden, as listings hide names
+// shared by several homes and is replaced whole; hidden, as listings hide names
 // that begin with a dot.
 constexpr const char* kLockName = ".warpdeck.lock";
 // A Warpdeck that has just taken the lock writes its process id next; a second one waits
 // this long for it, looking every few milliseconds.
 constexpr int kHolderWaitMs = 1000;
 constexpr int kHolderPollMs = 10;
+// What is read of the lock file: far more than a process id and its line end take.
+constexpr size_t kLockTextBytes = 31;
 
 Descriptor gHomeLock;  // the lock on the home entered last; held until the process ends
 
@@ -123,16 +126,9 @@ bool OnSomeDrive(const std::string& hostPath) {
 
 // The process id a lock holder wrote, once it is written whole; 0 before.
 pid_t HolderOf(int fd) {
-    char text[32];
-    const ssize_t n = pread(fd, text, sizeof text - 1, 0);
-    if (n <= 0) return 0;
-    pid_t pid = 0;
-    for (ssize_t i = 0; i < n; ++i) {
-        if (text[i] == '\n') return i > 0 ? pid : 0;
-        if (text[i] < '0' || text[i] > '9' || pid > 100000000) return 0;
-        pid = pid * 10 + (text[i] - '0');
-    }
-    return 0;
+    char text[kLockTextBytes];
+    const ssize_t n = pread(fd, text, sizeof text, 0);
+    return n <= 0 ? 0 : LockHolderIn(std::string_view(text, static_cast<size_t>(n)));
 }
 
 // What stands at the lock file's name when it is no file: for the report.
@@ -298,6 +294,16 @@ std::optional<StartFailure> EnterStartDirectory() {
     if (auto failure = LockHome(path)) return failure;
     SetStartDirectory(path);
     return std::nullopt;
+}
+
+pid_t LockHolderIn(std::string_view text) {
+    pid_t pid = 0;
+    for (size_t i = 0; i < std::min(text.size(), kLockTextBytes); ++i) {
+        if (text[i] == '\n') return i > 0 ? pid : 0;
+        if (text[i] < '0' || text[i] > '9' || pid > 100000000) return 0;
+        pid = pid * 10 + (text[i] - '0');
+    }
+    return 0;
 }
 
 }  // namespace platform

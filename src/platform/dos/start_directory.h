@@ -3,8 +3,11 @@
 // where `warpdeck --setup` makes the games' directories, seen as a drive of its own.
 #pragma once
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -53,5 +56,10 @@ std::optional<std::string> MakeDataDirectory();
 // fails with status 1, "warpdeck: another Warpdeck (pid N) is using HOME", before
 // anything in it is changed. A home where the lock cannot be had is used without it.
 std::optional<StartFailure> EnterStartDirectory();
+
+// The process id a lock file holds, from the first bytes read of it: its first line, all
+// digits, once it is written whole with its line end; 0 for anything else (nothing yet, a
+// line cut short, a line longer than any process id takes).
+pid_t LockHolderIn(std::string_view text);
 
 }  // namespace platform

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/dos/drives.h"
+#include "platform/dos/errors.h"
 #include "platform/dos/host_io.h"
 
 namespace platform {
@@ -91,6 +93,17 @@ std::optional<Wad> Wad::Open(const std::string& hostPath, WadError* why) {
         return std::nullopt;
     }
     return Checked(std::move(file), {}, size, why);
+}
+
+std::optional<Wad> Wad::OpenDos(std::string_view dosPath, WadError* why) {
+    std::string host;
+    try {
+        host = ResolveDosPath(dosPath, "open");
+    } catch (const DosError&) {
+        Fail(why, WadError::Unreadable);
+        return std::nullopt;
+    }
+    return Open(host, why);
 }
 
 std::optional<Wad> Wad::OfBytes(std::string_view bytes, WadError* why) {

@@ -67,6 +67,9 @@ class Wad {
     static std::optional<Wad> Open(const std::string& hostPath, WadError* why = nullptr);
     // A WAD in bytes already read (a demo's footer), which must outlive it: not copied.
     static std::optional<Wad> OfBytes(std::string_view bytes, WadError* why = nullptr);
+    // A WAD named by a DOS path, found as every DOS name is (any case, an alias); a path
+    // that does not resolve is Unreadable.
+    static std::optional<Wad> OpenDos(std::string_view dosPath, WadError* why = nullptr);
 
     const WadHeader& Header() const { return header_; }
     // The bytes of the file, and where the directory ends (never past them).

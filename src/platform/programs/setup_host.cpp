@@ -202,11 +202,16 @@ EngineAnswer WrapperEngine(const std::string& wrapper, std::string_view game,
                            const std::string& iwad) {
     std::vector<std::string> argv = {wrapper, "--engine", std::string(game)};
     if (!iwad.empty()) argv.push_back(iwad);
-    std::string text = OutputOf(argv, kWrapperAnswerMs, kWrapperAnswerBytes);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    if (text.empty()) return {false, Utf8ToPrintable(wrapper) + " --engine gave no answer"};
-    // The answer is an engine when it names one; anything else says why there is none.
-    return {IsExecutableFile(text), Utf8ToPrintable(text)};
+    return EngineAnswerOf(wrapper, OutputOf(argv, kWrapperAnswerMs, kWrapperAnswerBytes));
+}
+
+EngineAnswer EngineAnswerOf(const std::string& wrapper, std::string answer) {
+    while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r')) answer.pop_back();
+    if (answer.empty()) return {false, Utf8ToPrintable(wrapper) + " --engine gave no answer"};
+    // The answer is an engine when it names one, the whole answer: a NUL or a second line
+    // in it would have the test look at a path the answer does not name.
+    const bool onePath = answer.find_first_of(std::string_view("\0\r\n", 3)) == std::string::npos;
+    return {onePath && IsExecutableFile(answer), Utf8ToPrintable(answer)};
 }
 
 DataGameDirectory FindDataGameDirectory(std::string_view name) {

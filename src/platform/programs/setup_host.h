@@ -73,6 +73,9 @@ struct EngineAnswer {
 };
 EngineAnswer WrapperEngine(const std::string& wrapper, std::string_view game,
                            const std::string& iwad);
+// What the wrapper's answer says: an engine when the answer, its line end dropped, is the
+// path of an executable file, whole; otherwise the answer (printable) is the reason.
+EngineAnswer EngineAnswerOf(const std::string& wrapper, std::string answer);
 
 // A game's directory in the data directory, and where DOS sees it.
 struct DataGameDirectory {
