@@ -17,6 +17,7 @@
 
 #include "config/play_choices.h"
 #include "core/command_line.h"
+#include "core/played_wads.h"
 #include "core/records.h"
 #include "harness/program.h"
 #include "harness/under_test.h"
@@ -139,6 +140,9 @@ TEST_F(PlayWithTest, TheIwadIsChosenOnTheScreenAndKeptForTheGame) {
     Menu(Script().ClickCell(19, 40).Down().Down().Enter().Esc());
     EXPECT_TRUE(OnMainMenu());
     EXPECT_EQ(Text(19, 37, 29), "IWAD: The Plutonia Experiment");
+    // The warp menus name the levels of the IWAD chosen.
+    ASSERT_FALSE(WadsPlayed().empty());
+    EXPECT_EQ(WadsPlayed()[0].dosPath, "C:\\GAMES\\DOOM2\\PLUTONIA.WAD");
 
     // A parameter file written from the menus names it; one read still plays it.
     BuildCommandLine(false);
@@ -190,6 +194,11 @@ TEST_F(PlayWithTest, HexensExpansionIsChosenLikeAnIwad) {
     Prepare(GameKind::Hexen, {"HEXEN.WAD", "HEXDD.WAD"}, {"chocolate-hexen"});
     Menu(Script().Key("I").Down().Enter().Esc().Enter());
     EXPECT_EQ(IwadMenuItems()[1], "Hexen: Deathkings.          ");
+    const std::vector<PlayedWad> played = WadsPlayed();
+    ASSERT_EQ(played.size(), 2u);
+    EXPECT_EQ(played[0].dosPath, "C:\\GAMES\\HEXEN\\HEXEN.WAD");
+    EXPECT_EQ(played[1].dosPath, "C:\\GAMES\\HEXEN\\HEXDD.WAD");
+    EXPECT_TRUE(played[1].iwad) << "the expansion's names are not a PWAD's";
     EXPECT_EQ(Game("chocolate-hexen").args,
               (Args{"-savedir", "HEXDD/HEXNDATA", "-DEVPARM", "-WARP", "01", "-IWAD", "HEXEN.WAD",
                     "-CLASS", "0", "-SKILL", "3", "-file", "HEXDD.WAD"}));
