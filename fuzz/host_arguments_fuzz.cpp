@@ -5,9 +5,10 @@
 // beside it (so that the start directory itself stays unchanged and its names are kept,
 // as a game's directory is); the rest is the tail. One argument per word; an option stays
 // as typed; a word that was replaced names, as the program will read it, the very file the
-// DOS lookup found, and never reads as an option. The tail is also the text of a response
-// file, SETUP.PAR: its copy for the program keeps every line that names no file byte for
-// byte, and a source port reads the others as the host names of their words.
+// DOS lookup found, and never reads as an option or a response file. The tail is also the
+// text of a response file, SETUP.PAR: its words are those a source port that honours
+// quotes reads, the program is given them in its place, each as a word of the tail would
+// be, and a line's later options leave none of the file's copies behind.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include "platform/dos/host_paths.h"
 #include "platform/dos/text.h"
 #include "platform/shell/host_arguments.h"
+#include "platform/shell/response_files.h"
 
 namespace {
 
@@ -64,18 +66,15 @@ void CheckArgument(const std::string& word, const std::string& argument, const s
         fuzz::Check(argument == word, "an option stays as typed");
         return;
     }
-    const size_t at = word.front() == '@' ? 1 : 0;
     FileId found;
-    const bool names = word.size() > at && DosFile(word.substr(at), found);
-    if (!names) {
+    if (!DosFile(word, found)) {
         fuzz::Check(argument == word, "a word that names no file stays as typed");
         return;
     }
-    fuzz::Check(argument.size() > at && argument.compare(0, at, word, 0, at) == 0,
-                "the '@' stays in front");
-    const std::string name = argument.substr(at);
-    fuzz::Check(at == 1 || name.front() != '-', "a file's name never reads as an option");
-    const std::string path = name.front() == '/' ? name : platform::JoinHostPath(here, name);
+    fuzz::Check(argument.front() != '-' && argument.front() != '@',
+                "a file's name never reads as an option or a response file");
+    const std::string path =
+        argument.front() == '/' ? argument : platform::JoinHostPath(here, argument);
     FileId given;
     fuzz::Check(RegularFileAt(path, given) && given == found,
                 "the argument names the file the DOS lookup found");
@@ -102,48 +101,41 @@ std::vector<std::string> PortTokens(std::string_view text) {
     }
 }
 
-// A word the copy can give the port whole: no double quote, no line feed. Any other white
-// space it holds is quoted, so that the port reads the word as the shell does.
-bool ReadsAlike(const std::string& word) {
-    return word.find_first_of("\"\n") == std::string::npos;
+// A word of a response file that is one in turn.
+bool NamesAResponseFile(const std::string& word) {
+    FileId ignored;
+    return word.size() > 1 && word.front() == '@' && DosFile(word.substr(1), ignored);
 }
 
-// The response file's copy, line by line: a line whose words name no file as it stands, any
-// other one read by the port as the words' host names, each line end kept.
-void CheckResponseCopy(std::string_view content, const std::optional<std::string>& copy) {
-    bool changed = false;
-    size_t start = 0;
-    size_t copyStart = 0;
-    while (start < content.size()) {
-        const size_t end = std::min(content.find('\n', start), content.size());
-        const std::string_view line = content.substr(start, end - start);
-        const std::string_view words =
-            !line.empty() && line.back() == '\r' ? line.substr(0, line.size() - 1) : line;
-        const std::vector<std::string> typed = platform::SplitAtBlanks(words);
-        const std::vector<std::string> hosts = platform::HostArguments(words);
-        start = end + 1;
-        if (!copy) continue;
-        const size_t copyEnd = std::min(copy->find('\n', copyStart), copy->size());
-        const std::string_view copied =
-            std::string_view(*copy).substr(copyStart, copyEnd - copyStart);
-        copyStart = copyEnd + 1;
-        fuzz::Check((end < content.size()) == (copyEnd < copy->size()),
-                    "the copy's lines are the file's");
-        fuzz::Check(copied.ends_with('\r') == line.ends_with('\r'), "each line end kept");
-        if (hosts == typed) {
-            fuzz::Check(copied == line, "a line that names no file stays byte for byte");
-            continue;
-        }
-        changed = true;
-        if (std::all_of(typed.begin(), typed.end(), ReadsAlike) &&
-            std::all_of(hosts.begin(), hosts.end(), ReadsAlike)) {
-            fuzz::Check(PortTokens(copied) == hosts, "the port reads the files' names on disk");
-        }
+// The response file as the program is given it.
+void CheckResponseFile(std::string_view content, const std::string& here) {
+    std::string why;
+    const std::optional<std::vector<std::string>> words = platform::ResponseFileWords(content, why);
+    fuzz::Check(words.has_value() == why.empty(), "a reason only for a file that is refused");
+    std::vector<std::string> arguments;
+    const std::optional<std::string> refused =
+        platform::HostProgramArguments("@SETUP.PAR", arguments);
+    if (!words) {
+        fuzz::Check(refused.has_value(), "a file the reader refuses is never handed on");
+        return;
     }
-    if (copy) {
-        fuzz::Check(changed, "a copy only when a name changes");
-        fuzz::Check(copyStart >= copy->size(), "nothing after the file's last line");
+    const std::string_view text = content.substr(0, std::min(content.find('\x1a'), content.size()));
+    fuzz::Check(PortTokens(text) == *words, "the words are the ones a source port reads");
+    if (std::any_of(words->begin(), words->end(), NamesAResponseFile)) return;
+    fuzz::Check(!refused.has_value(), "a file of words is read");
+    fuzz::Check(arguments.size() == words->size(), "one argument for each of its words");
+    for (size_t i = 0; i < words->size(); ++i) CheckArgument((*words)[i], arguments[i], here);
+
+    // Its words followed on the line by options: none of theirs is left in the file's part.
+    const std::vector<std::string> kept = platform::WithoutRepeatedOptions(*words, *words);
+    for (const std::string& word : kept) {
+        fuzz::Check(!platform::IsOption(word), "an option given again leaves the file's copy");
     }
+    size_t next = 0;
+    for (const std::string& word : *words) {
+        if (next < kept.size() && kept[next] == word) ++next;
+    }
+    fuzz::Check(next == kept.size(), "only the file's own words are kept, in their order");
 }
 
 }  // namespace
@@ -183,9 +175,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < words.size(); ++i) CheckArgument(words[i], arguments[i], here);
     fuzz::Check(platform::HostArguments(tail) == arguments, "the same tail, the same arguments");
 
+    // As the DOS games read it: words of the bytes they do not split at, and the one
+    // response file of the tail a word that begins with '@'.
+    for (const std::string& word : platform::DosResponseFileWords(tail)) {
+        fuzz::Check(!word.empty() && std::none_of(word.begin(), word.end(),
+                                                  [](char c) {
+                                                      const auto byte =
+                                                          static_cast<unsigned char>(c);
+                                                      return byte <= ' ' || byte > 'z';
+                                                  }),
+                    "a DOS word holds no byte the DOS games split at");
+    }
+    if (const auto place = platform::FirstResponseWord(tail)) {
+        fuzz::Check(place->length > 0 && place->offset + place->length <= tail.size() &&
+                        tail[place->offset] == '@',
+                    "the response file's word lies in the tail and begins with '@'");
+    }
+
     // The tail is also the response file's text, as a parameter file holds one.
-    const std::string response = platform::JoinHostPath(here, "SETUP.PAR");
     fuzz::WriteFile("c/START/SETUP.PAR", std::string(tail));
-    CheckResponseCopy(tail, platform::ResponseFileForHost(response));
+    CheckResponseFile(tail, here);
     return 0;
 }

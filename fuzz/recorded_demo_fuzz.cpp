@@ -52,7 +52,7 @@ bool EndedWell(std::string_view demo) {
     platform::ProgramOutcome outcome;
     outcome.kind = platform::ProgramOutcome::Kind::Exited;
     outcome.number = 255;
-    const bool well = GameEndedWell(outcome, std::nullopt);
+    const bool well = GameEndedWell(outcome, RecordedDemo{"DEMO1", std::nullopt});
     platform::CloseAllFiles();
     return well;
 }

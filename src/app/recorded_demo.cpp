@@ -3,11 +3,14 @@
 #include "app/recorded_demo.h"
 
 #include <string>
+#include <vector>
 
 #include "core/records.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/files.h"
+#include "platform/dos/text.h"
 #include "platform/dos/wad.h"
+#include "platform/shell/response_files.h"
 
 namespace {
 
@@ -17,18 +20,52 @@ constexpr size_t kDemoReadChunk = 1 << 16;
 // DSDA-Doom follows the end marker with a footer of its own, a PWAD.
 constexpr std::string_view kDemoFooter = "PWAD";
 
-std::string RecordedDemoPath() {
-    return GameDirectory() + PlayFolder() + LaunchSettings.demoToRecord + ".LMP";
+// The words of the parameter file in use, as the game is given them; none when it cannot
+// be read so.
+std::vector<std::string> ParameterFileWords() {
+    const int number = platform::FreeFileNumber();
+    std::string text;
+    try {
+        platform::FileOpen(number, GameDirectory() + LaunchSettings.parameterFile,
+                           platform::FileMode::Input);
+        text = platform::FileReadBytes(number, platform::kMostResponseFileBytes);
+        platform::FileClose(number);
+    } catch (const platform::DosError&) {
+        platform::FileClose(number);
+        return {};
+    }
+    std::string why;
+    return platform::ResponseFileWords(text, why).value_or(std::vector<std::string>());
+}
+
+// The demo the game is asked to record: the menus' (which replaces the parameter file's),
+// else, while the menus play none back, the one the parameter file names.
+std::string DemoToRecord() {
+    const LaunchSettingsRecord& s = LaunchSettings;
+    if (!s.demoToRecord.empty() || !s.demoToPlay.empty() || s.useParameterFile != 1) {
+        return s.demoToRecord;
+    }
+    const std::vector<std::string> words = ParameterFileWords();
+    for (size_t i = 0; i + 1 < words.size(); ++i) {
+        if (platform::EqualIgnoringCase(words[i], "-RECORD") && !platform::IsOption(words[i + 1]))
+            return words[i + 1];
+    }
+    return {};
+}
+
+// The demos of the IWAD in force lie in its folder.
+std::string RecordedDemoPath(const std::string& demo) {
+    return GameDirectory() + PlayFolder() + demo + ".LMP";
 }
 
 // True when the demo being recorded was finished. A game that failed while recording
 // leaves a demo cut short, or none. Only its last two chunks are kept, which holds any
 // footer.
-bool DemoFinished() {
+bool DemoFinished(const std::string& demo) {
     const int number = platform::FreeFileNumber();
     std::string tail;
     try {
-        platform::FileOpen(number, RecordedDemoPath(), platform::FileMode::Input);
+        platform::FileOpen(number, RecordedDemoPath(demo), platform::FileMode::Input);
         while (!platform::FileAtEnd(number)) {
             const std::string chunk = platform::FileReadBytes(number, kDemoReadChunk);
             if (tail.size() > kDemoReadChunk) tail.erase(0, tail.size() - kDemoReadChunk);
@@ -44,9 +81,10 @@ bool DemoFinished() {
 
 }  // namespace
 
-std::optional<DemoStamp> RecordedDemoStamp() {
-    if (LaunchSettings.demoToRecord.empty()) return std::nullopt;
-    return platform::FileStamp(RecordedDemoPath());
+RecordedDemo RecordedDemoStamp() {
+    RecordedDemo demo{DemoToRecord(), std::nullopt};
+    if (!demo.name.empty()) demo.stamp = platform::FileStamp(RecordedDemoPath(demo.name));
+    return demo;
 }
 
 bool EndsLikeAFinishedDemo(std::string_view tail) {
@@ -62,12 +100,14 @@ bool EndsLikeAFinishedDemo(std::string_view tail) {
     return false;
 }
 
-bool GameEndedWell(const platform::ProgramOutcome& outcome,
-                   const std::optional<DemoStamp>& before) {
+bool GameEndedWell(const platform::ProgramOutcome& outcome, const RecordedDemo& before) {
     if (outcome.EndedWell()) return true;
-    if (outcome.kind != platform::ProgramOutcome::Kind::Exited || !outcome.emulator.empty())
+    if (outcome.kind != platform::ProgramOutcome::Kind::Exited || !outcome.emulator.empty() ||
+        before.name.empty()) {
         return false;
+    }
     // A demo has a size; anything else in its place (a FIFO, a device) is never opened.
-    const std::optional<DemoStamp> after = RecordedDemoStamp();
-    return after.has_value() && after != before && after->first > 0 && DemoFinished();
+    const std::optional<DemoStamp> after = platform::FileStamp(RecordedDemoPath(before.name));
+    return after.has_value() && after != before.stamp && after->first > 0 &&
+           DemoFinished(before.name);
 }

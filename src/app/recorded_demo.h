@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -14,13 +15,18 @@
 // A demo file's size and the time of its last change.
 using DemoStamp = std::pair<int64_t, int64_t>;
 
-// The demo being recorded as it stands on disk; none while it does not exist, or when no
-// demo is being recorded.
-std::optional<DemoStamp> RecordedDemoStamp();
+// The demo the game is asked to record (the menus', else the one a parameter file in use
+// names while the menus play none back) and how it stands on disk before the game: no name
+// when none is recorded, no stamp while it does not exist.
+struct RecordedDemo {
+    std::string name;
+    std::optional<DemoStamp> stamp;
+};
+RecordedDemo RecordedDemoStamp();
 
 // True when the game ended well: its outcome says so, or it exited (not under DOSBox)
 // leaving the demo it recorded new or changed since `before`, and finished.
-bool GameEndedWell(const platform::ProgramOutcome& outcome, const std::optional<DemoStamp>& before);
+bool GameEndedWell(const platform::ProgramOutcome& outcome, const RecordedDemo& before);
 
 // True when `tail`, the last bytes of a file, ends a finished demo: with the end marker
 // 0x80, or with the marker and DSDA-Doom's footer, a small WAD whose lump directory ends

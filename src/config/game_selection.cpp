@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "config/play_choices.h"
+#include "core/play_choices.h"
 #include "files/clear_settings.h"
 #include "platform/dos/text.h"
 #include "platform/shell/command_tail.h"
@@ -29,7 +29,6 @@ MenuOutcome ChooseGame(const Menu& menu, int item) {
     ChooseActiveGame(ContextOf<ListedGames>(menu)[static_cast<size_t>(item - 1)]);
     MouseHidePointer();
     ClearAllSettings(true);
-    LoadPlayChoices();
     return GoTo(ScreenId::MainMenu);
 }
 
@@ -61,12 +60,10 @@ ScreenId GameSelection() {
         for (GameKind kind : kGameKinds) {
             if (GameConfig.installed[Index(kind)] == 1) ChooseActiveGame(kind);
         }
-        LoadPlayChoices();
         return ScreenId::MainMenu;
     }
     if (auto named = GameNamedBy(platform::CommandTail())) {
         ChooseActiveGame(*named);
-        LoadPlayChoices();
         return ScreenId::MainMenu;
     }
 

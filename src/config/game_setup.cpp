@@ -243,7 +243,7 @@ GamePlan PlanGame(GameKind kind, const std::string& wrapper,
             return plan;
         }
         const platform::EngineAnswer engine =
-            platform::WrapperEngine(wrapper, exe, plan.iwads[0].path);
+            platform::WrapperEngine(wrapper, exe, plan.iwads[0].path, place.host);
         if (!engine.found) {
             plan.failure = "found " + first + ", but " + engine.text;
             return plan;

@@ -32,6 +32,14 @@ std::string BatchPrefix(const GameTraits& game) {
     return {};
 }
 
+// A PWAD whose name begins with '-' would end the list of files as an option, and one that
+// begins with '@' would be read as a response file: given with its directory, each reads
+// as the file it is.
+std::string PwadArgument(const std::string& name) {
+    if (!name.empty() && (name.front() == '-' || name.front() == '@')) return ".\\" + name;
+    return name;
+}
+
 std::string WarpParameters(const GameTraits& game) {
     const LaunchSettingsRecord& s = LaunchSettings;
     switch (game.warp) {
@@ -50,10 +58,12 @@ void BuildCommandLine(bool writeBatch) {
     const LaunchSettingsRecord& s = LaunchSettings;
     std::string text(kParameterStringStart);
     if (!s.manualParameters.empty()) text += " " + s.manualParameters;
-    text += WarpParameters(game);
-    if (!PwadList[1].empty()) text += " -FILE " + PwadList[1] + " ";
+    // A demo played back decides its own map; beside it, some engines read a warp as "skip
+    // to that map" and play the demo unseen.
+    if (s.demoToPlay.empty()) text += WarpParameters(game);
+    if (!PwadList[1].empty()) text += " -FILE " + PwadArgument(PwadList[1]) + " ";
     for (int k = 2; k <= 9; ++k) {
-        if (!PwadList[k].empty()) text += PwadList[k] + " ";
+        if (!PwadList[k].empty()) text += PwadArgument(PwadList[k]) + " ";
     }
     // A parameter file stands in for everything above.
     if (s.useParameterFile == 1) text = " @" + s.parameterFile;
@@ -61,11 +71,8 @@ void BuildCommandLine(bool writeBatch) {
     // savegames and demos listed are that IWAD's.
     text += IwadParameter();
     if (!game.classes.empty()) text += " -CLASS " + s.hexenClass;
-    // A slot below 7 is passed on; kNoSaveSlot adds nothing.
-    if (s.saveSlot < 7) {
-        const std::string slot = std::to_string(s.saveSlot);
-        text += " -LOADGAME " + slot.substr(slot.size() - 1);
-    }
+    // The slot as the engine numbers it (Crispy Doom's and Woof's go up to 77).
+    if (s.saveSlot != kNoSaveSlot) text += " -LOADGAME " + std::to_string(s.saveSlot);
     if (!s.demoToRecord.empty()) text += " -RECORD " + s.demoToRecord;
     if (!s.demoToPlay.empty()) text += " -PLAYDEMO " + s.demoToPlay;
     for (const FlagOption& option : kFlagOptions) {

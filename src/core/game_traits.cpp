@@ -101,15 +101,57 @@ constexpr SkillNames kHexenSkills[] = {
 constexpr std::string_view kHexenClasses[] = {"Fighter.", "Cleric.", "Mage."};
 
 constexpr SavegameNames kDoomSaves = {"", "DOOMSAV", ".DSG", "version"};
+constexpr SavegameNames kHereticSaves = {"", "HTICSAV", ".HSG", "version"};
+constexpr SavegameNames kHexenSaves = {"HEXNDATA\\", "HEX", ".HXS", "HXS"};
 // The names the source ports give their own formats: Woof's, and DSDA-Doom's as the
 // examples' wrapper has it name them.
 constexpr SavegameNames kWoofSaves = {"", "WOOFSAV", ".DSG", ""};
 constexpr SavegameNames kDsdaSaves = {"", "DSDASAV", ".DSG", ""};
+constexpr SavegameNames kDsdaHexenSaves = {"HEXNDATA\\", "DSDASAV", ".DSG", ""};
 
-constexpr SavegameNames kDoomSavegames[] = {kDoomSaves, kWoofSaves, kDsdaSaves};
-constexpr SavegameNames kHereticSavegames[] = {{"", "HTICSAV", ".HSG", "version"}, kDsdaSaves};
-constexpr SavegameNames kHexenSavegames[] = {{"HEXNDATA\\", "HEX", ".HXS", "HXS"},
-                                             {"HEXNDATA\\", "DSDASAV", ".DSG", ""}};
+constexpr SavegameNames kDoomOnly[] = {kDoomSaves};
+constexpr SavegameNames kWoofOnly[] = {kWoofSaves};
+constexpr SavegameNames kDsdaOnly[] = {kDsdaSaves};
+constexpr SavegameNames kHereticOnly[] = {kHereticSaves};
+constexpr SavegameNames kHexenOnly[] = {kHexenSaves};
+constexpr SavegameNames kDsdaHexenOnly[] = {kDsdaHexenSaves};
+// A program Warpdeck does not know may be any of them: the DOS game's names first.
+constexpr SavegameNames kAnyDoom[] = {kDoomSaves, kWoofSaves, kDsdaSaves};
+constexpr SavegameNames kAnyHeretic[] = {kHereticSaves, kDsdaSaves};
+constexpr SavegameNames kAnyHexen[] = {kHexenSaves, kDsdaHexenSaves};
+
+// The slots of each engine's load menu, as it numbers them for -loadgame: Crispy Doom and
+// Woof 8 pages of 8 (0-7, 10-17, ... 70-77), DSDA-Doom 16 pages of 7 in a row (0-111) for
+// Doom and of 5 (0-79) for Heretic and Hexen, Crispy Heretic 8; the DOS games and the rest
+// 0 to 5.
+constexpr SlotLayout kSixSlots = {1, 6, 6};
+constexpr SlotLayout kCrispyDoomSlots = {8, 8, 10};
+constexpr SlotLayout kDsdaDoomSlots = {16, 7, 7};
+constexpr SlotLayout kDsdaRavenSlots = {16, 5, 5};
+
+// DSDA-Doom 0.25 takes no -loadgame: it loads from its own menu.
+constexpr EngineSavegames kDoomEngines[] = {
+    {EngineFamily::Dos, kDoomOnly, kSixSlots},
+    {EngineFamily::Chocolate, kDoomOnly, kSixSlots},
+    {EngineFamily::Crispy, kDoomOnly, kCrispyDoomSlots},
+    {EngineFamily::Woof, kWoofOnly, kCrispyDoomSlots},
+    {EngineFamily::Dsda, kDsdaOnly, kDsdaDoomSlots, false},
+    {EngineFamily::Other, kAnyDoom, kSixSlots},
+};
+constexpr EngineSavegames kHereticEngines[] = {
+    {EngineFamily::Dos, kHereticOnly, kSixSlots},
+    {EngineFamily::Chocolate, kHereticOnly, kSixSlots},
+    {EngineFamily::Crispy, kHereticOnly, {1, 8, 8}},
+    {EngineFamily::Dsda, kDsdaOnly, kDsdaRavenSlots, false},
+    {EngineFamily::Other, kAnyHeretic, kSixSlots},
+};
+constexpr EngineSavegames kHexenEngines[] = {
+    {EngineFamily::Dos, kHexenOnly, kSixSlots},
+    {EngineFamily::Chocolate, kHexenOnly, kSixSlots},
+    {EngineFamily::Crispy, kHexenOnly, kSixSlots},
+    {EngineFamily::Dsda, kDsdaHexenOnly, kDsdaRavenSlots, false},
+    {EngineFamily::Other, kAnyHexen, kSixSlots},
+};
 
 // The lumps an engine stops without as it sets its screen and textures up.
 constexpr std::string_view kEngineNeeds[] = {"PLAYPAL", "COLORMAP", "PNAMES", "TEXTURE1"};
@@ -147,7 +189,7 @@ constexpr GameTraits kGames[] = {
         .options = {kDoomToggles, kLeaves},
         .skills = kDoomSkills,
         .classes = {},
-        .savegames = kDoomSavegames,
+        .savegames = kDoomEngines,
         .exit = {.moveUp = 8, .top = 15, .wide = false},
         .iwads = {kDoomIwads, "E1M1", kEngineNeeds,
                   "install freedoom, or make a package of doom.wad from your copy of Doom with "
@@ -168,7 +210,7 @@ constexpr GameTraits kGames[] = {
         .options = {kDoomToggles, kLeaves},
         .skills = kDoomSkills,
         .classes = {},
-        .savegames = kDoomSavegames,
+        .savegames = kDoomEngines,
         .exit = {.moveUp = 8, .top = 16, .wide = false},
         .iwads = {kDoomIIIwads, "MAP01", kEngineNeeds,
                   "install freedoom, or make a package of doom2.wad from your copy of Doom II "
@@ -189,7 +231,7 @@ constexpr GameTraits kGames[] = {
         .options = {kHereticToggles, kLeaves},
         .skills = kHereticSkills,
         .classes = {},
-        .savegames = kHereticSavegames,
+        .savegames = kHereticEngines,
         .exit = {.moveUp = 13, .top = 10, .wide = true},
         .iwads = {kHereticIwads, "E1M1", kEngineNeeds,
                   "make a package of it from your copy of Heretic with game-data-packager"},
@@ -209,7 +251,7 @@ constexpr GameTraits kGames[] = {
         .options = {kHexenToggles, kHexenLeaves},
         .skills = kHexenSkills,
         .classes = kHexenClasses,
-        .savegames = kHexenSavegames,
+        .savegames = kHexenEngines,
         .exit = {.moveUp = 8, .top = kExitOnClearedScreen, .wide = false},
         .iwads = {kHexenIwads, "MAP01", kEngineNeeds,
                   "make a package of it from your copy of Hexen with game-data-packager"},
@@ -246,9 +288,12 @@ constexpr bool RowsHold() {
                 return false;
             }
         }
+        // The savegames of a program Warpdeck does not know, last: what every engine falls
+        // back to.
+        if (game.savegames.back().family != EngineFamily::Other) return false;
         // One list of skill names, or one for each class.
         if (game.skills.size() != (game.classes.empty() ? 1 : game.classes.size())) return false;
-        // Episodes of nine maps, more of them named than the Parts offer where an edition
+        // Episodes of nine maps, more of them named than are offered where an edition
         // or an IWAD can add some; numbered levels from 1 to 32.
         const size_t named = game.levels.names.size();
         if (game.warp == WarpStyle::EpisodeMap) {
@@ -272,4 +317,11 @@ static_assert(RowsHold(), "kGames: one whole row per GameKind, in kind order");
 
 const GameTraits& Traits(GameKind kind) {
     return kGames[Index(kind)];
+}
+
+const EngineSavegames& SavegamesOf(const GameTraits& game, EngineFamily family) {
+    for (const EngineSavegames& saves : game.savegames) {
+        if (saves.family == family) return saves;
+    }
+    return game.savegames.back();
 }

@@ -1,5 +1,6 @@
 // Each game's facts in one row: its names, how its levels are chosen and listed, its
-// options, skill names and classes, where its savegames lie, where the farewell stands
+// options, skill names and classes, where its savegames lie and how each engine numbers
+// them, where the farewell stands
 // after it, its IWADs, its page of the configuration dialog and the command-line rules
 // that differ. Every screen and rule reads its game's row; a new game is a row and its
 // texts in game_traits.cpp.
@@ -10,6 +11,7 @@
 #include <span>
 #include <string_view>
 
+#include "core/engines.h"
 #include "core/screen_id.h"
 
 enum class GameKind { Doom, DoomII, Heretic, Hexen };
@@ -41,7 +43,7 @@ enum class WarpStyle {
     LevelNumber,  // a number from 01 to 32, typed: " -WARP 07"
 };
 
-// The levels of a game's warp list, and the names of the Parts' list for each: E1M1 to
+// The levels of a game's warp list, and the names of the game's own list for each: E1M1 to
 // E1M9, E2M1 ... for a game of episodes (nine maps each), 1 to 32 for a numbered one.
 struct LevelList {
     std::span<const std::string_view> names;
@@ -95,6 +97,26 @@ struct SavegameNames {
     std::string_view prefix;
     std::string_view extension;
     std::string_view marker;
+};
+
+// How an engine's load menu numbers its slots: `pages` pages of `rows` slots, the slot of
+// page p (from 0) and row r being p * step + r, the number -loadgame takes.
+struct SlotLayout {
+    int pages;
+    int rows;
+    int step;
+    constexpr int Count() const { return pages * rows; }
+    // The slot of place k (from 0) counted through the pages.
+    constexpr int Slot(int k) const { return (k / rows) * step + k % rows; }
+};
+
+// A game's savegames as one engine family writes them: the names a slot is looked for
+// under, in order, its slots, and whether it loads one named on its command line.
+struct EngineSavegames {
+    EngineFamily family;
+    std::span<const SavegameNames> names;
+    SlotLayout slots;
+    bool loadsFromCommandLine = true;
 };
 
 // Where the farewell box stands over what the game left on the screen: that screen first
@@ -157,8 +179,9 @@ struct GameTraits {
     std::span<const SkillNames> skills;
     // The character classes, passed as " -CLASS n"; none for a game without them.
     std::span<const std::string_view> classes;
-    // The names a savegame slot is looked for under, the DOS game's own first.
-    std::span<const SavegameNames> savegames;
+    // Its savegames as each engine family writes them; the last, Other's, for a family
+    // without a row of its own.
+    std::span<const EngineSavegames> savegames;
     ExitLayout exit;  // after the game ran
     IwadFacts iwads;
     DialogPage dialog;
@@ -172,3 +195,5 @@ struct GameTraits {
 
 // The row of a game.
 const GameTraits& Traits(GameKind kind);
+// The game's savegames as `family` writes them.
+const EngineSavegames& SavegamesOf(const GameTraits& game, EngineFamily family);

@@ -1,5 +1,7 @@
 #include "core/records.h"
 
+#include "core/play_choices.h"
+
 GameConfigRecord GameConfig;
 ActiveGameRecord ActiveGame;
 LaunchSettingsRecord LaunchSettings;
@@ -38,6 +40,8 @@ void ChooseActiveGame(GameKind kind) {
     ActiveGame.namePad = std::string(kDisplayNameWidth - game.displayName.size(), ' ');
     ActiveGame.drive = GameConfig.drive[k];
     ActiveGame.directory = GameConfig.directory[k];
+    ActiveGame.engine = {};
+    LoadPlayChoices();
 }
 
 const GameTraits& ActiveTraits() {

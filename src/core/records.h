@@ -29,6 +29,7 @@ struct ActiveGameRecord {
     std::string namePad;           // blanks that bring displayName to kDisplayNameWidth
     std::string drive;             // the game's drive letter, from GameConfig
     std::string directory;         // the game's directory below the root, from GameConfig
+    EngineRecord engine;           // what the game's program runs, learnt as it is chosen
 };
 
 // A directory's DOS path from its drive letter and its directory below the root:
@@ -45,7 +46,8 @@ inline constexpr std::string_view kDefaultWarpMap = "1";
 inline constexpr std::string_view kDefaultWarpLevel = "01";
 inline constexpr int kDefaultSkill = 3;                      // the middle difficulty
 inline constexpr std::string_view kDefaultHexenClass = "0";  // the fighter
-inline constexpr int kNoSaveSlot = 9;                        // no savegame to load
+// No savegame to load: a number no engine's load menu gives a slot that it loads.
+inline constexpr int kNoSaveSlot = 9;
 // The start of every command line, and ParameterString until one is built.
 inline constexpr std::string_view kParameterStringStart = " -DEVPARM";
 
@@ -65,7 +67,7 @@ struct LaunchSettingsRecord {
     int noSfx = 0;                        // 1: no sound effects
     int respawn = 0;                      // 1: enemies respawn
     int turbo = 0;                        // 1: the player runs faster
-    int saveSlot = 0;                     // 0 to 5 the slot to load; kNoSaveSlot for none
+    int saveSlot = 0;                     // the engine's slot to load; kNoSaveSlot for none
     std::string demoToRecord{};           // base name without ".LMP"; empty for none
     std::string demoToPlay{};             // base name without ".LMP"; empty for none
     std::string manualParameters{};       // upper case, passed as typed; empty for none
@@ -103,9 +105,9 @@ struct EngineOffer {
 };
 
 // The IWAD and the engine the active game plays with, where there is a choice: filled
-// once a game is chosen (config/play_choices), kept for the game in its directory's
+// once a game is chosen (core/play_choices), kept for the game in its directory's
 // PLAYWITH.TXT until changed. Empty for a game that does not run through the wrapper, a
-// DOS game, which plays as the Parts have it.
+// DOS game, which plays with its own IWAD alone.
 struct PlayWithRecord {
     bool viaSourcePort = false;  // the game's program is the wrapper, and it answered
     // The game's IWAD files in its directory, as indices into its row's files, in the
@@ -132,15 +134,16 @@ void CreateRecords();
 // The reset with which game selection begins: eight fields back to their defaults; every
 // other field is left alone.
 void ResetLaunchSettings();
-// Makes `kind` the active game: its names, and its drive and directory from GameConfig.
+// Makes `kind` the active game: its names, its drive and directory from GameConfig, the
+// IWAD in force and the engine its program runs on it (LoadPlayChoices).
 void ChooseActiveGame(GameKind kind);
 // The active game's row of the game table; asked only once a game is chosen.
 const GameTraits& ActiveTraits();
 // The number of installed games.
 int InstalledGameCount();
 
-// The active game's IWAD in force where it has a choice; none for a game that plays as
-// the Parts have it.
+// The active game's IWAD in force where it has a choice; none for a game that plays
+// with its own IWAD alone.
 const IwadFile* ChosenIwad();
 // The folder below the game's directory where the savegames and demos of the IWAD in
 // force lie: "TNT\" for TNT.WAD, "" for the game's own IWAD (and every DOS game).

@@ -5,6 +5,8 @@
 #include "core/records.h"
 #include "files/file_names.h"
 #include "files/prompt_screen.h"
+#include "platform/console/cp437.h"
+#include "platform/dos/files.h"
 #include "ui/menu.h"
 #include "ui/mouse.h"
 #include "ui/screen_kit.h"
@@ -74,6 +76,19 @@ void DrawListBox() {
     for (int k = kFirstEntry; k <= n; ++k) PrintAt(k + 5, kListColumn, PwadList[k]);
 }
 
+// Woof reads a backslash in a file's name as a directory's end, so it cannot open such a
+// file: said where the file is chosen, not later as a failed game.
+void ShowWoofCannotOpen(const std::string& onDisk) {
+    // The name cut to fit the screen's width beside the engine's.
+    constexpr size_t kLongestName = 48;
+    std::string name = platform::Utf8ToCp437(onDisk);
+    if (name.size() > kLongestName) name = name.substr(0, kLongestName - 3) + "...";
+    DrawBackground();
+    ShowNote({" " + ActiveGame.engine.name + " cannot open " + name + ": ",
+              " it reads the backslash in its name as the end of a folder. ",
+              " Give the file a name without one (a link of another name will do). "});
+}
+
 }  // namespace
 
 ScreenId PwadScreen() {
@@ -116,6 +131,11 @@ ScreenId PwadFilePrompt() {
     if (name.find('.') == std::string::npos) name += ".WAD";
     if (!FileFound(name)) {
         ShowCannotFindFile();
+        return ScreenId::PwadScreen;
+    }
+    if (const std::string onDisk = platform::NameOnDisk(GameDirectory() + name);
+        ActiveGame.engine.family == EngineFamily::Woof && onDisk.find('\\') != std::string::npos) {
+        ShowWoofCannotOpen(onDisk);
         return ScreenId::PwadScreen;
     }
     PwadList[NameCount() + 1] = name;

@@ -1,10 +1,9 @@
 #include "files/savegame_browser.h"
 
-#include <array>
-#include <optional>
+#include <algorithm>
 #include <string>
 #include <string_view>
-#include <utility>
+#include <vector>
 
 #include "core/records.h"
 #include "files/file_names.h"
@@ -17,9 +16,14 @@
 namespace {
 
 constexpr int kSavegameFile = 2;
-constexpr int kSlots = 6;  // slot digits 0 to 5
 constexpr int kFirstRow = 10;
+// A page holds as many lines as there are digits to pick them by.
+constexpr int kLinesPerPage = 9;
 constexpr char kCarriageReturn = 13;
+const std::string kPageUp("\0I", 2);
+const std::string kPageDown("\0Q", 2);
+const std::string kLeft("\0K", 2);
+const std::string kRight("\0M", 2);
 
 // Only the start of a savegame is read, however large the file: the description and the
 // marker after it lie in the first few dozen bytes.
@@ -29,17 +33,25 @@ constexpr size_t kUnmarkedLength = 24;
 // From column 6 to the screen's edge, so a line never runs onto the next one.
 constexpr size_t kShownLength = platform::kScreenColumns - 5;
 
-// The first savegame of slot `digit` that is there, under the names of the game's row in
-// their order (a slot is listed once), and how its description ends.
-std::optional<std::pair<std::string, std::string_view>> FindSlot(int digit) {
-    for (const SavegameNames& names : ActiveTraits().savegames) {
-        // The savegames of the IWAD in force, in its folder.
-        const std::string file = PlayFolder() + std::string(names.folder) +
-                                 std::string(names.prefix) + std::to_string(digit) +
-                                 std::string(names.extension);
-        if (FileFound(file)) return std::pair{file, names.marker};
+struct Savegame {
+    int slot;  // the engine's number for it
+    std::string description;
+};
+
+// The file of `slot` under `names`, below the game's directory: the savegames of the IWAD
+// in force, in its folder.
+std::string SlotFile(const SavegameNames& names, int slot) {
+    return PlayFolder() + std::string(names.folder) + std::string(names.prefix) +
+           std::to_string(slot) + std::string(names.extension);
+}
+
+// The first savegame of `slot` that is there, under the engine's names in their order (a
+// slot is listed once).
+const SavegameNames* FindSlot(const EngineSavegames& saves, int slot) {
+    for (const SavegameNames& names : saves.names) {
+        if (FileFound(SlotFile(names, slot))) return &names;
     }
-    return std::nullopt;
+    return nullptr;
 }
 
 // The bytes up to the first carriage return, read no further than the limit.
@@ -70,6 +82,61 @@ std::string SavegameDescription(std::string_view firstLine, std::string_view mar
     return description;
 }
 
+// Every savegame the engine has, in the order of its slots; an unreadable one is skipped
+// like an absent slot.
+std::vector<Savegame> ListSavegames(const EngineSavegames& saves) {
+    std::vector<Savegame> found;
+    for (int k = 0; k < saves.slots.Count(); ++k) {
+        const int slot = saves.slots.Slot(k);
+        const SavegameNames* names = FindSlot(saves, slot);
+        if (names == nullptr) continue;
+        try {
+            found.push_back(
+                {slot, SavegameDescription(ReadFirstLine(GameDirectory() + SlotFile(*names, slot)),
+                                           names->marker)});
+        } catch (const platform::DosError&) {
+        }
+    }
+    return found;
+}
+
+// One page of the list: its lines numbered from 1, and below them, when there are more
+// pages, which one this is and the keys that turn them.
+void DrawPage(const std::vector<Savegame>& saves, int page, int pages) {
+    DrawBackground();
+    PrintTitle("Load which game?  ");
+    const int first = page * kLinesPerPage;
+    const int n = std::min(kLinesPerPage, static_cast<int>(saves.size()) - first);
+    for (int k = 0; k < n; ++k) {
+        const int row = kFirstRow + k;
+        platform::SetColours(7, 7);
+        PrintAt(row, 4, std::string(26, ' '));
+        SetItemColours();
+        PrintAt(row, 4,
+                std::to_string(k + 1) + ")" + saves[static_cast<size_t>(first + k)].description);
+    }
+    PrintShadow(kFirstRow + n, 6, 30);
+    for (int row = kFirstRow + 1; row <= kFirstRow + n; ++row) PrintShadow(row, 30, 31);
+    if (pages == 1) return;
+    const std::string hint = " Page " + std::to_string(page + 1) + " of " + std::to_string(pages) +
+                             ": PgDn and PgUp turn the pages. ";
+    const int row = kFirstRow + n + 2;
+    SetItemColours();
+    PrintAt(row, 4, hint);
+    PrintShadow(row + 1, 6, 5 + static_cast<int>(hint.size()));
+    PrintShadow(row, 4 + static_cast<int>(hint.size()), 5 + static_cast<int>(hint.size()));
+}
+
+// An engine that loads no savegame named on its command line is told so where one would
+// be chosen, with the way it loads one.
+void ShowLoadsFromItsOwnMenu() {
+    DrawBackground();
+    PrintTitle("Load which game?  ");
+    const std::string name = ActiveGame.engine.name;
+    ShowNote({" " + name + " cannot be told which savegame to load when it starts. ",
+              " Run the game, then load one from its own menu: press F3 there. "});
+}
+
 }  // namespace
 
 ScreenId SavegameBrowser() {
@@ -79,45 +146,37 @@ ScreenId SavegameBrowser() {
         LaunchSettings.saveSlot = kNoSaveSlot;
         return ScreenId::MainMenu;
     }
-    DrawBackground();
-    PrintTitle("Load which game?  ");
-
-    std::array<int, kSlots> slotOfLine{};
-    int n = 0;
-    for (int digit = 0; digit < kSlots; ++digit) {
-        const auto slot = FindSlot(digit);
-        if (!slot) continue;
-        std::string description;
-        try {
-            description =
-                SavegameDescription(ReadFirstLine(GameDirectory() + slot->first), slot->second);
-        } catch (const platform::DosError&) {
-            continue;  // unreadable: skipped like an absent slot
-        }
-        const int row = kFirstRow + n;
-        platform::SetColours(7, 7);
-        PrintAt(row, 4, std::string(26, ' '));
-        SetItemColours();
-        PrintAt(row, 4, std::to_string(n + 1) + ")" + description);
-        slotOfLine[static_cast<size_t>(n)] = digit;
-        ++n;
+    const EngineSavegames& engine = SavegamesOf(ActiveTraits(), ActiveGame.engine.family);
+    if (!engine.loadsFromCommandLine) {
+        ShowLoadsFromItsOwnMenu();
+        return ScreenId::MainMenu;
     }
-
-    if (n == 0) {
+    const std::vector<Savegame> saves = ListSavegames(engine);
+    if (saves.empty()) {
         DrawBackground();
         ShowMessageBox("  No saved games!  ");
         return ScreenId::MainMenu;
     }
 
-    PrintShadow(kFirstRow + n, 6, 30);
-    for (int row = kFirstRow + 1; row <= kFirstRow + n; ++row) PrintShadow(row, 30, 31);
+    const int count = static_cast<int>(saves.size());
+    const int pages = (count + kLinesPerPage - 1) / kLinesPerPage;
+    int page = 0;
+    DrawPage(saves, page, pages);
     for (;;) {
         const std::string key = ReadKey();
+        if (pages > 1 && (key == kPageDown || key == kRight || key == kPageUp || key == kLeft)) {
+            const int turned = key == kPageDown || key == kRight ? page + 1 : page - 1;
+            if (turned >= 0 && turned < pages && turned != page) {
+                page = turned;
+                DrawPage(saves, page, pages);
+            }
+            continue;
+        }
         const char c = key.size() == 1 ? key[0] : '\0';
         if (c >= '1' && c <= '9') {
-            const int line = c - '0';
-            if (line > n) continue;
-            LaunchSettings.saveSlot = slotOfLine[static_cast<size_t>(line - 1)];
+            const int line = page * kLinesPerPage + (c - '0');
+            if (line > std::min(count, (page + 1) * kLinesPerPage)) continue;
+            LaunchSettings.saveSlot = saves[static_cast<size_t>(line - 1)].slot;
             return ScreenId::MainMenu;
         }
         // ESC and every other key leave with nothing chosen.

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "config/play_choices.h"
+#include "core/play_choices.h"
 #include "core/records.h"
 #include "files/clear_settings.h"
 #include "platform/console/screen.h"

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "config/play_choices.h"
+#include "core/play_choices.h"
 #include "core/records.h"
 #include "menus/choice_menu.h"
 #include "ui/screen_kit.h"

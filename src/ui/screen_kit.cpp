@@ -1,5 +1,6 @@
 #include "ui/screen_kit.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/records.h"
@@ -114,6 +115,25 @@ void ShowMessageBox(std::string_view text) {
     SetItemColours();
     PrintAt(15, 32, text);
     PrintShadow(16, 34, 52);
+    WaitForButtonRelease();
+    WaitForKeyOrButton();
+}
+
+void ShowNote(const std::vector<std::string>& lines) {
+    constexpr int kTop = 10;
+    constexpr int kLeft = 4;
+    size_t width = 0;
+    for (const std::string& line : lines) width = std::max(width, line.size());
+    const int n = static_cast<int>(lines.size());
+    const int right = kLeft + static_cast<int>(width);
+    for (int k = 0; k < n; ++k) {
+        SetItemColours();
+        std::string line = lines[static_cast<size_t>(k)];
+        line.resize(width, ' ');
+        PrintAt(kTop + k, kLeft, line);
+        if (k > 0) PrintShadow(kTop + k, right, right + 1);
+    }
+    PrintShadow(kTop + n, kLeft + 2, right + 1);
     WaitForButtonRelease();
     WaitForKeyOrButton();
 }

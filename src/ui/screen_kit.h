@@ -1,9 +1,11 @@
 // What every screen shares: the colour pairs, the background, check marks and shadows,
-// the waits for keys and buttons, the two file-name message boxes, the directory listing.
+// the waits for keys and buttons, the two file-name message boxes and the note box, the
+// directory listing.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/screen_id.h"
 
@@ -43,6 +45,9 @@ void WaitForKeyOrButton();
 // A one-line box of 19 characters at row 15, column 32, with its shadow; returns after a
 // key or a button (the caller redraws).
 void ShowMessageBox(std::string_view text);
+// Lines in a box from row 10, column 4, each as wide as the longest, with their shadow;
+// returns after a key or a button (the caller redraws).
+void ShowNote(const std::vector<std::string>& lines);
 void ShowInvalidFilename();
 void ShowCannotFindFile();
 

@@ -121,15 +121,14 @@ TEST_F(LaunchLinks, MoveIntoTheGameDirectoryReplacesALinkThere) {
 
 // Doom II in C:\\GAMES\\DOO~S2MI (the alias of "doom2 long edition", as WARPDECK.CFG
 // holds it), a PWAD chosen by its alias TIN~3RAB.WAD and SETUP.PAR holding that alias. The
-// stand-in keeps its arguments, its directory and what its response file holds.
+// stand-in keeps its arguments and its directory.
 class AliasLaunch : public harness::ProgramTest {
   protected:
     void SetUp() override {
         const std::string game = tree.MakeDir("c/GAMES/doom2 long edition");
-        tree.WriteFile("c/GAMES/doom2 long edition/DOOM2",
-                       "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + records + "/args\npwd > " + records +
-                           "/cwd\nfor a in \"$@\"; do case $a in @*) cat \"${a#@}\" > " + records +
-                           "/response;; esac; done\n");
+        tree.WriteFile(
+            "c/GAMES/doom2 long edition/DOOM2",
+            "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + records + "/args\npwd > " + records + "/cwd\n");
         fs::permissions(game + "/DOOM2", fs::perms(0755));
         tree.WriteFile("c/GAMES/doom2 long edition/tinylongname.wad", "PWAD");
         tree.WriteFile("c/GAMES/doom2 long edition/SETUP.PAR", "-FILE TIN~3RAB.WAD\r\n");
@@ -139,18 +138,15 @@ class AliasLaunch : public harness::ProgramTest {
         ASSERT_EQ(PwadList[1], "TIN~3RAB.WAD") << harness::Dump();
     }
     // Runs the game from the main menu, with the PWAD chosen or the parameter file read:
-    // the directory it ran in and the PWAD it was given, by its arguments or its file.
+    // the directory it ran in and the PWAD it was given, from the menus or from the file.
     std::pair<std::string, std::string> Launch(bool parameterFile) {
         LaunchSettings.useParameterFile = parameterFile ? 1 : 0;
         LaunchSettings.parameterFile = parameterFile ? "SETUP.PAR" : "";
         fs::remove(records + "/args");
-        fs::remove(records + "/response");
         RunFrom(ScreenId::MainMenu, Script().Enter());
         const std::string args = tree.ReadFile("records/args");
         std::string pwad;
-        if (parameterFile) {
-            pwad = tree.ReadFile("records/response");
-        } else if (const size_t at = args.find("-FILE\n"); at != std::string::npos) {
+        if (const size_t at = args.find("-FILE\n"); at != std::string::npos) {
             pwad = args.substr(at + 6, args.find('\n', at + 6) - at - 6);
         }
         std::string cwd = tree.ReadFile("records/cwd");
@@ -183,11 +179,11 @@ TEST_F(AliasLaunch, TheAliasesReachTheirFilesWhileOthersComeAndGo) {
             });
         }
         EXPECT_EQ(Launch(false), std::pair(game, std::string("tinylongname.wad")));
-        EXPECT_EQ(Launch(true), std::pair(game, std::string("-FILE tinylongname.wad\r\n")));
+        EXPECT_EQ(Launch(true), std::pair(game, std::string("tinylongname.wad")));
     }
     for (const std::string& other : others) {
         fs::remove_all(tree.Host(other));
-        EXPECT_EQ(Launch(true), std::pair(game, std::string("-FILE tinylongname.wad\r\n")))
+        EXPECT_EQ(Launch(true), std::pair(game, std::string("tinylongname.wad")))
             << "without " << other;
     }
     EXPECT_EQ(tree.ReadFile("c/GAMES/doom2 long edition/SETUP.PAR"), "-FILE TIN~3RAB.WAD\r\n");

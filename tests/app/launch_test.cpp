@@ -299,6 +299,48 @@ TEST_F(Launch, ARecordingEndedWellWhenItsDemoWasFinished) {
     }
 }
 
+// A recording is judged by the demo the game was asked for: the menus' in place of the
+// parameter file's, or the file's when the menus record and play none.
+TEST_F(Launch, ARecordingIsJudgedByTheDemoTheGameWasAskedFor) {
+    const struct {
+        const char* name;
+        std::function<void()> choose;
+        const char* written;  // the demo the game recorded, or nullptr
+        bool endedWell;
+    } cases[] = {
+        {"the file's", [] {}, "pf1.lmp", true},
+        {"the menus'", [] { LaunchSettings.demoToRecord = "PF2"; }, "PF2.lmp", true},
+        {"none, as the menus play one back", [] { LaunchSettings.demoToPlay = "D1"; }, nullptr,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto outcome = FromMainMenu(
+            GameKind::DoomII, "C:\\DOOM2",
+            [&] {
+                // It records what it is told to, and ends as the engines end a recording.
+                tree.WriteFile("c/DOOM2/DOOM2",
+                               "#!/bin/sh\nwhile [ $# -gt 0 ]; do [ \"$1\" = -RECORD ] && "
+                               "printf 'demo\\200' > \"$2.lmp\"; shift; done\nexit 255\n");
+                tree.WriteFile("c/DOOM2/D1.LMP", "demo\x80");
+                for (const char* old : {"pf1.lmp", "PF2.lmp"})
+                    std::filesystem::remove(HostPath("C:\\DOOM2") + "/" + old);
+                tree.WriteFile("c/DOOM2/SETUP.PAR", " -DEVPARM -RECORD pf1 -SKILL 3\r\n");
+                LaunchSettings.useParameterFile = 1;
+                LaunchSettings.parameterFile = "SETUP.PAR";
+                c.choose();
+            },
+            Script().Enter().Key("x"));
+        ASSERT_TRUE(outcome.ended) << harness::Dump();
+        EXPECT_EQ(outcome.status, c.endedWell ? 0 : 3) << harness::Dump();
+        for (const char* demo : {"pf1.lmp", "PF2.lmp"}) {
+            EXPECT_EQ(tree.Exists(std::string("c/DOOM2/") + demo),
+                      c.written != nullptr && std::string(c.written) == demo)
+                << demo;
+        }
+    }
+}
+
 // The game's directory gone after start-up, or a move into it refused: nothing runs, not
 // even a program of the game's name in the start directory, and the trap names the move
 // that failed and why.

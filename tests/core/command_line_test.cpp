@@ -68,8 +68,9 @@ const CommandCase kCases[] = {
      "-TURBO 255 -SKILL 5"},
     {"SaveSlotZero", GameKind::Doom, [] { LaunchSettings.saveSlot = 0; },
      " -DEVPARM -WARP 1 1 -LOADGAME 0 -SKILL 3"},
-    {"SaveSlotSixIsTheLastLoaded", GameKind::DoomII, [] { LaunchSettings.saveSlot = 6; },
-     " -DEVPARM -WARP 01 -LOADGAME 6 -SKILL 3"},
+    // Crispy Doom and Woof number their last page's slots 70 to 77.
+    {"SaveSlotOfTwoDigits", GameKind::DoomII, [] { LaunchSettings.saveSlot = 77; },
+     " -DEVPARM -WARP 01 -LOADGAME 77 -SKILL 3"},
     {"SaveSlotNineMeansNone", GameKind::DoomII, [] { LaunchSettings.saveSlot = 9; },
      " -DEVPARM -WARP 01 -SKILL 3"},
     {"PlaybackDemoAndOneFlag", GameKind::Doom,
@@ -78,7 +79,31 @@ const CommandCase kCases[] = {
          LaunchSettings.noMusic = 1;
          LaunchSettings.skill = 1;
      },
-     " -DEVPARM -WARP 1 1 -PLAYDEMO RUN1 -NOMUSIC -SKILL 1"},
+     " -DEVPARM -PLAYDEMO RUN1 -NOMUSIC -SKILL 1"},
+    // The demo decides its map: no warp beside a playback, in any game; a recording keeps it.
+    {"PlaybackWithAWarpChosen", GameKind::Hexen,
+     [] {
+         LaunchSettings.warpLevel = "07";
+         LaunchSettings.manualParameters = "-NOJOY";
+         PwadList[1] = "A.WAD";
+         LaunchSettings.demoToPlay = "RUN1";
+     },
+     " -DEVPARM -NOJOY -FILE A.WAD  -CLASS 0 -PLAYDEMO RUN1 -SKILL 3"},
+    {"RecordingKeepsTheWarp", GameKind::DoomII,
+     [] {
+         LaunchSettings.warpLevel = "07";
+         LaunchSettings.demoToRecord = "DEMO1";
+     },
+     " -DEVPARM -WARP 07 -RECORD DEMO1 -SKILL 3"},
+    // Read bare, the first would end the list of files as an option and the second would be
+    // a response file.
+    {"PwadsThatWouldReadAsAnOptionOrAResponseFile", GameKind::DoomII,
+     [] {
+         PwadList[1] = "-X.WAD";
+         PwadList[2] = "@AT.WAD";
+         PwadList[3] = "A-@.WAD";
+     },
+     " -DEVPARM -WARP 01 -FILE .\\-X.WAD .\\@AT.WAD A-@.WAD  -SKILL 3"},
 };
 
 class CommandLineCase : public ::testing::TestWithParam<CommandCase> {};

@@ -214,36 +214,6 @@ TEST_F(GameEndE2e, SigtermDuringADosGameLeavesNoTemporaryFile) {
     EXPECT_TRUE(std::filesystem::is_empty(tmp));
 }
 
-// SIGTERM while a source port reads a parameter file naming a long-named PWAD by its
-// alias: the copy it was handed with the name on disk goes with the run.
-TEST_F(GameEndE2e, SigtermWhileAGameHasAResponseFileCopyLeavesNoTemporaryFile) {
-    tree.WriteFile("c/GAMES/DOOM2/tinylongname.wad", "PWAD");
-    tree.WriteFile("c/GAMES/DOOM2/SETUP.PAR", " -DEVPARM -FILE TIN~3RAB.WAD\r\n");
-    WriteGame("echo $$ > " + PidFile() + "\necho 'game running'\nexec sleep 1005\n");
-    const std::string tmp = tree.MakeDir("tmp");
-    TmuxSession session(Command("TMPDIR=" + e2e::ShellQuote(tmp)));
-    ASSERT_TRUE(session.started());
-    ToTheMainMenu(session);
-    session.SendKeys({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Enter"});
-    ASSERT_TRUE(session.WaitForText("Return to main menu.")) << session.Capture();
-    session.SendKeys({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Enter"});
-    ASSERT_TRUE(session.WaitForText("to load (/D to search for *.PAR")) << session.Capture();
-    session.SendText("setup");
-    session.SendKeys({"Enter"});
-    ASSERT_TRUE(session.WaitForText("Return to main menu.")) << session.Capture();
-    session.SendKeys(
-        {"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Enter"});
-    ASSERT_TRUE(session.WaitForText("Reading SETUP.PAR")) << session.Capture();
-    session.SendKeys({"Enter"});
-    ASSERT_TRUE(session.WaitForText("game running")) << session.Capture();
-    const pid_t game = GamePid();
-    ASSERT_GT(game, 0);
-    ASSERT_FALSE(std::filesystem::is_empty(tmp)) << "the game was handed a copy";
-    kill(WarpdeckOf(session), SIGTERM);
-    ExpectEndedBySignal(session, SIGTERM, "SIGTERM", game);
-    EXPECT_TRUE(std::filesystem::is_empty(tmp));
-}
-
 // A recording chosen on the menus: a demo the game finished (its end marker 0x80) ends
 // well although the engines exit with a failing status; one cut short with a failing
 // status is a failed game, its last line and the partial demo left as they are.

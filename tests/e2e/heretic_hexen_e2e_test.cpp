@@ -260,8 +260,8 @@ class HereticHexenFilesE2e : public HereticHexenE2e,
                              public ::testing::WithParamInterface<EngineCase> {};
 
 // A PWAD chosen on the menus goes into a parameter file written there, with the warp;
-// read back, the engine is handed the file, opens it, loads the PWAD and starts on the
-// level.
+// read back, the engine is handed the file's words, each option once, loads the PWAD and
+// starts on the level.
 TEST_P(HereticHexenFilesE2e, APwadInAParameterFileIsLoaded) {
     const EngineCase& c = GetParam();
     Prepare(c.engine, c.game);
@@ -277,9 +277,14 @@ TEST_P(HereticHexenFilesE2e, APwadInAParameterFileIsLoaded) {
     SaveAndReadParameterFile("setup");
     RecordDemo("pardemo");
     Run();
+    // The file's -DEVPARM, warp and PWAD; its class and skill give way to the menus'.
     Args expected = WrapperFront(engineBinary, c.engine, Iwad(), SaveFolder());
-    expected.pop_back();  // -DEVPARM is in the parameter file
-    expected.push_back("@SETUP.PAR");
+    if (c.game == PortGame::Heretic) {
+        expected.insert(expected.end(), {"-WARP", "1", "2"});
+    } else {
+        expected.insert(expected.end(), {"-WARP", "03"});
+    }
+    expected.insert(expected.end(), {"-FILE", "MYWAD.WAD"});
     if (c.game == PortGame::Hexen) expected.insert(expected.end(), {"-CLASS", "0"});
     expected.insert(expected.end(), {"-RECORD", "PARDEMO", "-SKILL", "3"});
     EXPECT_EQ(received, expected);
@@ -287,7 +292,6 @@ TEST_P(HereticHexenFilesE2e, APwadInAParameterFileIsLoaded) {
     AtExitScreen();
     EXPECT_TRUE(tree.Exists("c/GAMES/" + gameName + "/SETUP.PAR")) << "created under its DOS name";
     const std::string log = EngineLog();
-    EXPECT_TRUE(Contains(log, "Found response file SETUP.PAR")) << log;
     EXPECT_TRUE(Contains(log, " adding MYWAD.WAD")) << log;
     const std::string demo = ReadHostFile(e2e::FindIgnoringCase(gameDir, "PARDEMO.LMP"));
     EXPECT_EQ(HeaderBytes(demo, 3), (c.game == PortGame::Heretic ? std::vector<int>{2, 1, 2}
@@ -297,6 +301,53 @@ TEST_P(HereticHexenFilesE2e, APwadInAParameterFileIsLoaded) {
 INSTANTIATE_TEST_SUITE_P(Engines, HereticHexenFilesE2e,
                          ::testing::Values(EngineCase{"chocolate-heretic", PortGame::Heretic},
                                            EngineCase{"chocolate-hexen", PortGame::Hexen}),
+                         EngineCaseName);
+
+class ParameterFileOptionsE2e : public HereticHexenE2e,
+                                public ::testing::WithParamInterface<EngineCase> {};
+
+// A parameter file of the user's that holds a recording, a skill and a class of its own,
+// read with other choices on the menus: each engine is given the menus' (the file's copies
+// left out, where the engines disagree on which copy counts), records the demo the menus
+// name, and the run ends well by that demo.
+TEST_P(ParameterFileOptionsE2e, TheMenusChoicesStandForTheFilesCopies) {
+    const EngineCase& c = GetParam();
+    Prepare(c.engine, c.game);
+    if (IsSkipped()) return;
+    tree.WriteFile("c/GAMES/HEXEN/MINE.PAR",
+                   " -DEVPARM -WARP 02 -CLASS 1 -SKILL 5 -RECORD PF1\r\n");
+    Start(LoggingPort());
+    OtherOptions();
+    Choose(7);  // Select character class.
+    ASSERT_TRUE(session->WaitForText("Please select a character class.")) << session->Capture();
+    Choose(3);                             // Mage., marked where the menu stays
+    session->SendKeys({"Down", "Enter"});  // Return to options menu.
+    ASSERT_TRUE(session->WaitForText("Return to main menu.")) << session->Capture();
+    Difficulty(2, "Enchanter");
+    Choose(5);  // Read a command line parameter file.
+    Answer("to load (/D to search for *.PAR", "mine");
+    ASSERT_TRUE(session->WaitForText("Return to main menu.")) << session->Capture();
+    BackToMainMenu();
+    ASSERT_TRUE(session->WaitForText("Reading MINE.PAR")) << session->Capture();
+    RecordDemo("pf2");
+    Run();
+    // The file's -DEVPARM stands where the wrapper's would.
+    Args expected = WrapperFront(engineBinary, c.engine, Iwad(), SaveFolder());
+    expected.insert(expected.end(),
+                    {"-WARP", "02", "-CLASS", "2", "-RECORD", "PF2", "-SKILL", "2"});
+    EXPECT_EQ(received, expected);
+    StopEngine();
+    AtExitScreen();
+    const std::string demo = e2e::FindIgnoringCase(gameDir, "PF2.LMP");
+    ASSERT_FALSE(demo.empty()) << "no demo in " << gameDir;
+    EXPECT_EQ(HeaderBytes(ReadHostFile(demo), 5), (std::vector<int>{1, 1, 2, kInGame, 2}));
+    EXPECT_TRUE(e2e::FindIgnoringCase(gameDir, "PF1.LMP").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ParameterFileOptionsE2e,
+                         ::testing::Values(EngineCase{"chocolate-hexen", PortGame::Hexen},
+                                           EngineCase{"crispy-hexen", PortGame::Hexen},
+                                           EngineCase{"dsda-hexen", PortGame::Hexen}),
                          EngineCaseName);
 
 class HereticHexenSavegameE2e : public HereticHexenE2e,

@@ -161,26 +161,26 @@ TEST_F(ChocolateE2e, APwadWithALongNameIsChosenByItsAliasAndLoaded) {
 }
 
 // Created on the options menu from the warp chosen, then read back: the engine is handed
-// the file, opens it and starts on its level.
-TEST_F(ChocolateE2e, AParameterFileWrittenAndReadOnTheMenusIsOpenedByTheEngine) {
+// the file's words, each option once, and starts on its level.
+TEST_F(ChocolateE2e, AParameterFileWrittenAndReadOnTheMenusIsReadByTheEngine) {
     Start(LoggingPort());
     WarpTo("7");
     SaveAndReadParameterFile("setup");
     RecordDemo("pardemo");
     Run();
-    EXPECT_EQ(received, (Args{engineBinary, "-iwad", "DOOM2.WAD", "-savedir", ".", "@SETUP.PAR",
-                              "-RECORD", "PARDEMO", "-SKILL", "3"}));
+    EXPECT_EQ(received, (Args{engineBinary, "-iwad", "DOOM2.WAD", "-savedir", ".", "-DEVPARM",
+                              "-WARP", "07", "-RECORD", "PARDEMO", "-SKILL", "3"}));
     StopEngine();
     AtExitScreen();
-    EXPECT_TRUE(tree.Exists("c/GAMES/DOOM2/SETUP.PAR")) << "created under its DOS name";
-    EXPECT_TRUE(Contains(EngineLog(), "Found response file SETUP.PAR")) << EngineLog();
+    EXPECT_EQ(tree.ReadFile("c/GAMES/DOOM2/SETUP.PAR"), " -DEVPARM -WARP 07 -SKILL 3\r\n")
+        << "created under its DOS name";
     const auto header = ParseDemoHeader(ReadHostFile(FindIgnoringCase(gameDir, "PARDEMO.LMP")));
     ASSERT_TRUE(header);
     EXPECT_EQ(header->map, 7);
 }
 
 // A PWAD chosen by its alias and saved in a parameter file: the file keeps the alias, as
-// DOS would, and the engine reads a copy with the name on disk, which it loads.
+// DOS would, and the engine is given the name on disk, which it loads.
 TEST_F(ChocolateE2e, APwadChosenByItsAliasAndSavedInAParameterFileIsLoaded) {
     tree.WriteFile("c/GAMES/DOOM2/tinylongname.wad", e2e::TinyPwad());
     Start(LoggingPort());
@@ -191,16 +191,13 @@ TEST_F(ChocolateE2e, APwadChosenByItsAliasAndSavedInAParameterFileIsLoaded) {
     AtMainMenu();
     SaveAndReadParameterFile("setup");
     Run();
-    ASSERT_EQ(received.size(), 8u) << ::testing::PrintToString(received);
-    EXPECT_EQ(received[5].substr(0, 1), "@");
-    EXPECT_TRUE(received[5].ends_with("/SETUP.PAR")) << received[5];
-    EXPECT_EQ(Args(received.begin() + 6, received.end()), (Args{"-SKILL", "3"}));
+    EXPECT_EQ(received, (Args{engineBinary, "-iwad", "DOOM2.WAD", "-savedir", ".", "-DEVPARM",
+                              "-WARP", "01", "-FILE", "tinylongname.wad", "-SKILL", "3"}));
     StopEngine();
     AtExitScreen();
     EXPECT_NE(tree.ReadFile("c/GAMES/DOOM2/SETUP.PAR").find("-FILE TIN~3RAB.WAD"),
               std::string::npos);
     const std::string log = EngineLog();
-    EXPECT_TRUE(Contains(log, "Found response file")) << log;
     EXPECT_TRUE(Contains(log, " adding tinylongname.wad")) << log;
     EXPECT_FALSE(Contains(log, "couldn't open")) << log;
 }
@@ -215,7 +212,7 @@ TEST_F(ChocolateE2e, ADemoSavedInLowerCaseIsPlayedBack) {
     ASSERT_TRUE(session->WaitForText("Playing LCDEMO.LMP")) << session->Capture();
     Run();
     EXPECT_EQ(received, (Args{engineBinary, "-iwad", "DOOM2.WAD", "-savedir", ".", "-DEVPARM",
-                              "-WARP", "01", "-PLAYDEMO", "lcdemo", "-SKILL", "3"}));
+                              "-PLAYDEMO", "lcdemo", "-SKILL", "3"}));
     AtExitScreen();
     EXPECT_FALSE(e2e::ProcessRunning(engine));
     EXPECT_TRUE(Contains(EngineLog(), "Playing demo lcdemo.lmp.")) << EngineLog();

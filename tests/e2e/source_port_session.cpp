@@ -175,6 +175,17 @@ void SourcePortE2e::SoundEffectsOn() {
     }
 }
 
+harness::CommandResult SourcePortE2e::RunEngineAlone(const Args& args) {
+    Args argv = {engineBinary};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return harness::RunCommand(argv, gameDir,
+                               {"LANG=C.UTF-8", "PATH=" + kPath, "HOME=" + tree.Host("home"),
+                                "XDG_DATA_HOME=" + tree.Host("home/.local/share"),
+                                "XDG_CONFIG_HOME=" + tree.Host("home/.config"),
+                                "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"},
+                               60s);
+}
+
 std::string SourcePortE2e::LoggingPort() {
     const std::string name = std::filesystem::path(engineBinary).filename().string();
     tree.MakeDir("shim");
@@ -309,7 +320,8 @@ void SourcePortE2e::Run() {
 // The engines catch the signal (SDL's handler for Chocolate and Crispy, their own for Woof
 // and DSDA) and must be in their game, the recording begun. Headless, Chocolate's,
 // Crispy's and DSDA's loop sleeps between tics, and nothing before it sleeps; Woof's never
-// sleeps, but says which level it has set up. Shown on a display, the loop waits on the
+// sleeps, but says which level it has set up (on the screen, or in the log LoggingPort
+// keeps). Shown on a display, the loop waits on the
 // display instead, and the window the keys go to appears only as the game begins, which
 // typing into it waits for.
 void SourcePortE2e::WaitUntilEngineCatchesSigterm() {
@@ -328,7 +340,8 @@ void SourcePortE2e::WaitUntilEngineCatchesSigterm() {
             const bool inGame =
                 shownOnDisplay ||
                 ReadHostFile(proc + "/wchan").find("nanosleep") != std::string::npos ||
-                session->Capture().find("P_SetupLevel") != std::string::npos;
+                session->Capture().find("P_SetupLevel") != std::string::npos ||
+                EngineLog().find("P_SetupLevel") != std::string::npos;
             ready = catches && inGame;
             return ready || !ProcessRunning(engine);
         },

@@ -15,6 +15,7 @@
 
 #include "e2e/tmux_session.h"
 #include "harness/harness.h"
+#include "harness/run_command.h"
 
 namespace e2e {
 
@@ -58,6 +59,10 @@ class SourcePortE2e : public ::testing::Test {
     // Chocolate's and Crispy's Heretic and Hexen with their sound effects: they set them up
     // and play none that the placeholder IWADs lack as long as no message or menu shows.
     void SoundEffectsOn();
+
+    // The engine run by itself in the game's directory, headless, with the homes and
+    // settings Warpdeck's runs have, to its end.
+    harness::CommandResult RunEngineAlone(const Args& args);
 
     // An engine named by path in WARPDECK_PORT that keeps its output in engine.log.
     std::string LoggingPort();

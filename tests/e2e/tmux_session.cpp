@@ -216,7 +216,8 @@ void TmuxSession::SendKeys(const std::vector<std::string>& keys) {
 }
 
 void TmuxSession::SendText(std::string_view text) {
-    Tmux({"send-keys", "-l", std::string(text)});
+    // After "--", a text that begins with '-' is no option of tmux's.
+    Tmux({"send-keys", "-l", "--", std::string(text)});
 }
 
 void TmuxSession::Resize(int columns, int rows) {

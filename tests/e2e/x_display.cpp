@@ -117,6 +117,19 @@ XDisplay::~XDisplay() {
     }
 }
 
+void XDisplay::WaitUntilDrawn(std::chrono::milliseconds timeout) const {
+    const std::string path = screenDir_.path() + "/Xvfb_screen0";
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::string screen = ReadScreen(path);
+        // Each pixel's three colour bytes, the fourth left out.
+        for (size_t at = 0; at + 3 < screen.size(); at += 4) {
+            if (screen[at] != 0 || screen[at + 1] != 0 || screen[at + 2] != 0) return;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
 bool XDisplay::WaitUntilSettled(std::chrono::milliseconds timeout) const {
     const std::string path = screenDir_.path() + "/Xvfb_screen0";
     const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -147,6 +160,9 @@ bool XDisplay::TypeInto(pid_t pid, const std::vector<std::string>& keys) const {
             .status != 0) {
         return false;
     }
+    // A window still black has not begun to read keys (Crispy Doom's first frames): the
+    // first key waits for something drawn, a while at most, as a screen may stay dark.
+    WaitUntilDrawn(5s);
     // One key at a time, once the screen is still: a key that comes while the engine wipes
     // the screen into its level is lost (Woof drops it).
     for (const std::string& key : keys) {

@@ -34,6 +34,8 @@ class XDisplay {
     bool TypeInto(pid_t pid, const std::vector<std::string>& keys) const;
 
   private:
+    // Waits until something but black is on the screen, or the time is over.
+    void WaitUntilDrawn(std::chrono::milliseconds timeout) const;
     // Waits until the screen has stood still for a moment: no more than a few pixels (a
     // blinking light of the level) changed over about three of the engines' tics. The
     // server's only window is the engine's, so its screen is the window's contents.

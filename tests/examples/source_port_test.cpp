@@ -478,6 +478,56 @@ TEST_F(SourcePort, AnotherIwadPlaysWithSavegamesAndDemosInAFolderOfItsOwn) {
     }
 }
 
+// Every engine is given a response file's words in its place, read as the ports that
+// honour quotes read them, without the options given again after it: the engines read
+// such files each their own way (Woof drops what comes before the file, DSDA-Doom reads
+// none), so that the wrapper's -iwad and save directory, every name and each option's one
+// value reach them all.
+TEST_F(SourcePort, EveryEngineGetsAResponseFilesWordsEachOptionOnce) {
+    const std::string dir = Game("DOOM2", "DOOM2.WAD");
+    tree.WriteFile("games/DOOM2/setup.par",
+                   " -DEVPARM -WARP 07 -FILE \"my map.wad\" my\"odd\"map.wad a\\b.wad"
+                   " -RECORD PF1 -SKILL 5 @INNER.PAR\r\n\x1a-NOMONSTERS\r\n");
+    tree.WriteFile("games/DOOM2/inner.par", "-FAST\t\"tab\tname.wad\" -SKILL 1\n");
+    const Args given = {"-NOJOY", "@SETUP.PAR", "-PLAYDEMO", "D", "-SKILL", "3"};
+    // The warp and the recording give way to the demo played back, both skills to the line's.
+    const Args words = {"-NOJOY",           "-DEVPARM", "-FILE",  "my map.wad",
+                        "my\"odd\"map.wad", "a\\b.wad", "-FAST",  "tab\tname.wad",
+                        "-PLAYDEMO",        "D",        "-SKILL", "3"};
+    for (const std::string engine : {"chocolate-doom", "woof", "dsda-doom"}) {
+        SCOPED_TRACE(engine);
+        Engine(engine);
+        const auto run = Run(dir, "DOOM2", given, engine);
+        EXPECT_EQ(run.status, 0) << run.output;
+        const Args received = Received(engine);
+        ASSERT_FALSE(received.empty());
+        EXPECT_EQ(received[0], "-iwad");
+        Args expected = words;
+        // DSDA-Doom's -DEVPARM is left out, from the file too.
+        if (engine == "dsda-doom") expected.erase(expected.begin() + 1);
+        EXPECT_EQ(Args(std::ranges::find(received, "-NOJOY"), received.end()), expected);
+    }
+
+    // A file no engine would read as it was meant is not handed on.
+    tree.WriteFile("games/DOOM2/open.par", "-FAST\r\n-FILE \"my map.wad\r\n");
+    tree.WriteFile("games/DOOM2/self.par", "-FAST @SELF.PAR\r\n");
+    const struct {
+        const char* file;
+        const char* said;
+    } refused[] = {
+        {"@OPEN.PAR", "DOOM2: the response file open.par has a double quote left open on line 2."},
+        {"@SELF.PAR", "DOOM2: the response file self.par reads itself."},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.file);
+        std::filesystem::remove(records + "/chocolate-doom.args");
+        const auto run = Run(dir, "DOOM2", {c.file}, "chocolate-doom");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(Unfolded(run.output), c.said);
+        EXPECT_FALSE(harness::ReadGameRecord(records, "chocolate-doom").ran);
+    }
+}
+
 TEST_F(SourcePort, WhatIsMissingIsSaidAndTheStatusIsNotZero) {
     const std::string dir = Game("HERETIC", "HERETIC.WAD");
     auto run = Run(dir, "HERETIC", {"-SKILL", "3"});

@@ -187,8 +187,8 @@ TEST_F(DemoScreens, TheGameIsToldToRecordOrToPlay) {
     ResetLaunchSettings();
     RunFrom(ScreenId::MainMenu, PlayItem().Line("demo2.lmp").Enter());
     game = Game("DOOM2");
-    EXPECT_EQ(game.args, (std::vector<std::string>{"-DEVPARM", "-WARP", "01", "-PLAYDEMO", "DEMO2",
-                                                   "-SKILL", "3"}));
+    EXPECT_EQ(game.args,
+              (std::vector<std::string>{"-DEVPARM", "-PLAYDEMO", "DEMO2", "-SKILL", "3"}));
 }
 
 }  // namespace

@@ -192,7 +192,8 @@ TEST_F(ParameterFiles, ReadChoosesAFileThatThePanelNamesAndTheGameIsPassed) {
     RunFrom(ScreenId::MainMenu, Script().Enter());
     const auto game = Game(ActiveGame.exeName);
     ASSERT_TRUE(game.ran) << harness::Dump();
-    EXPECT_EQ(game.args, (std::vector<std::string>{"@MYPARMS.PAR", "-SKILL", "3"}));
+    // The file's words in its place; its skill gives way to the menus'.
+    EXPECT_EQ(game.args, (std::vector<std::string>{"-DEVPARM", "-WARP", "03", "-SKILL", "3"}));
     EXPECT_EQ(game.stdinText, "ECHO is off.\r\n");  // the PWAD still asks for the echo
 }
 

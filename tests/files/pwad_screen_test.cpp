@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "files/game_fixture.h"
+#include "platform/dos/directory.h"
 #include "ui/screen_kit.h"
 
 namespace {
@@ -46,6 +47,29 @@ TEST_F(PwadScreenTest, AnEmptyListGoesStraightToThePromptAndEnterGoesBackToTheMa
     RunFrom(ScreenId::PwadScreen, Script().Enter());
     EXPECT_TRUE(OnMainMenu()) << harness::Dump();
     EXPECT_TRUE(Names().empty());
+}
+
+// Woof cannot open a file whose name holds a backslash: chosen for Woof, the file is not
+// added, and the screen says why and what to do; any other engine takes it.
+TEST_F(PwadScreenTest, AFileWoofCannotOpenIsRefusedWhereItIsChosen) {
+    const std::string path = WriteGameFile("a\\b.wad", "PWAD");
+    const std::string alias =
+        platform::DosNameOfHostEntry(tree.Host(gameDir.substr(0, gameDir.size() - 1)), "a\\b.wad");
+    ASSERT_FALSE(alias.empty());
+    ActiveGame.engine = {EngineFamily::Woof, "woof"};
+    RunFrom(ScreenId::PwadFilePrompt, Script().Line(alias));
+    const std::string first = " woof cannot open a\\b.wad: ";
+    const std::string last = " Give the file a name without one (a link of another name will do). ";
+    EXPECT_EQ(Text(10, 4, static_cast<int>(first.size())), first) << harness::Dump();
+    EXPECT_EQ(Text(12, 4, static_cast<int>(last.size())), last);
+    EXPECT_EQ(harness::Bg(11, 4), 7);
+    EXPECT_TRUE(Names().empty());
+    RunFrom(ScreenId::PwadFilePrompt, Script().Line(alias).Key(" "));
+    EXPECT_TRUE(OnPrompt()) << "nothing listed, the prompt again";
+
+    ActiveGame.engine = {EngineFamily::Crispy, "crispy-doom"};
+    RunFrom(ScreenId::PwadFilePrompt, Script().Line(alias));
+    EXPECT_EQ(Names(), std::vector<std::string>{alias});
 }
 
 TEST_F(PwadScreenTest, WithNamesEnterAtThePromptGoesBackToThePwadMenu) {

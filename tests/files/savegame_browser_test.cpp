@@ -10,26 +10,16 @@
 #include <vector>
 
 #include "files/all_files.h"
-#include "files/game_fixture.h"
+#include "files/savegame_fixture.h"
 #include "ui/screen_kit.h"
 
 namespace {
 
+using files_test::Savegame;
+using files_test::SavegameBrowserTest;
 using harness::Script;
 using harness::SpanIs;
 using harness::Text;
-
-// A savegame as the games write it: the description in 24 bytes padded with NULs, the
-// version text, then binary data (with carriage returns of its own).
-std::string Savegame(const std::string& description, const std::string& version) {
-    std::string bytes = description;
-    bytes.resize(24, '\0');
-    std::string v = version;
-    v.resize(16, '\0');
-    bytes += v;
-    for (int i = 0; i < 300; ++i) bytes.push_back(static_cast<char>(i * 7));
-    return bytes;
-}
 
 // The bytes this process has read from files so far.
 long long BytesRead() {
@@ -41,11 +31,6 @@ long long BytesRead() {
     }
     return -1;
 }
-
-class SavegameBrowserTest : public files_test::GameTest {
-  protected:
-    static bool OnList() { return Text(7, 4, 18) == "Load which game?  "; }
-};
 
 TEST_F(SavegameBrowserTest, EachGameListsItsSlotsZeroTwoAndFive) {
     const struct {

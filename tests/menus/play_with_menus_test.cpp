@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "config/play_choices.h"
 #include "core/command_line.h"
+#include "core/play_choices.h"
 #include "core/played_wads.h"
 #include "core/records.h"
 #include "harness/program.h"
@@ -177,7 +177,7 @@ TEST_F(PlayWithTest, SavegamesAndDemosOfOneIwadNeverMeetAnothers) {
     Menu(Script().Then(toFreedoom).Down().Down().Down().Down().Down().Enter().Line("RUN"));
     EXPECT_EQ(LaunchSettings.demoToPlay, "RUN");
     BuildCommandLine(false);
-    EXPECT_EQ(ParameterString, " -DEVPARM -WARP 01 -IWAD FREEDOM2.WAD -PLAYDEMO RUN -SKILL 3");
+    EXPECT_EQ(ParameterString, " -DEVPARM -IWAD FREEDOM2.WAD -PLAYDEMO RUN -SKILL 3");
 
     // Back to Doom II: what was chosen for Freedoom goes.
     LaunchSettings.warpLevel = "07";

@@ -322,6 +322,14 @@ bool LinkLeadsNowhere(std::string_view dosPath) {
     return stat(LinkedPath(ResolveDosPath(dosPath, "find")).c_str(), &st) != 0 && errno == ENOENT;
 }
 
+std::string NameOnDisk(std::string_view dosPath) {
+    try {
+        return HostBaseName(ResolveDosPath(dosPath, "find"));
+    } catch (const DosError&) {
+        return {};
+    }
+}
+
 bool NameExists(std::string_view dosPath) {
     return OwnStatus(dosPath).has_value();
 }

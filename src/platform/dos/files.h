@@ -81,6 +81,9 @@ bool FileExists(std::string_view dosPath);
 bool FileIsLink(std::string_view dosPath);
 // True when the name is a link whose chain ends at a name where nothing stands.
 bool LinkLeadsNowhere(std::string_view dosPath);
+// The name a file has on disk, its last part in UTF-8 ("a\\b.wad" for its alias), for a
+// screen to show or to judge; "" when the name cannot be resolved.
+std::string NameOnDisk(std::string_view dosPath);
 // True when the name stands in its directory in any form: a file, a directory, a link,
 // also one that leads nowhere.
 bool NameExists(std::string_view dosPath);

@@ -34,18 +34,23 @@ std::string HostDirectoryOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string LinkedPath(const std::string& path) {
-    std::string at = path;
+std::vector<std::string> LinkChain(const std::string& path) {
+    std::vector<std::string> chain = {path};
     for (int hop = 0; hop <= kMostLinks; ++hop) {
+        const std::string& at = chain.back();
         struct stat st {};
-        if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+        if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return chain;
         char target[PATH_MAX];
         const ssize_t n = readlink(at.c_str(), target, sizeof target);
-        if (n <= 0 || static_cast<size_t>(n) == sizeof target) return path;
+        if (n <= 0 || static_cast<size_t>(n) == sizeof target) return {path};
         const std::string text(target, static_cast<size_t>(n));
-        at = text.front() == '/' ? text : JoinHostPath(HostDirectoryOf(at), text);
+        chain.push_back(text.front() == '/' ? text : JoinHostPath(HostDirectoryOf(at), text));
     }
-    return path;
+    return {path};
+}
+
+std::string LinkedPath(const std::string& path) {
+    return LinkChain(path).back();
 }
 
 bool LiesUnder(const std::string& path, const std::string& root) {

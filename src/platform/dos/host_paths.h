@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -18,6 +19,9 @@ std::string HostDirectoryOf(const std::string& path);
 // (`path` itself when it is no link); a relative link is read from its own directory.
 // A chain that goes round, or is too long to follow, gives `path`.
 std::string LinkedPath(const std::string& path);
+// Every name on that chain, `path` first and the one it ends in last; `path` alone where
+// LinkedPath gives `path`.
+std::vector<std::string> LinkChain(const std::string& path);
 
 // True when `path` is `root` or lies below it; both absolute and normalized. An empty
 // root holds nothing.

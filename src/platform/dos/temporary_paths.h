@@ -1,5 +1,5 @@
-// The host paths a run keeps only for a while (the launch batch, DOSBox's directory, the
-// response-file copies, a file being written whole), noted before they are made, so that
+// The host paths a run keeps only for a while (the launch batch, DOSBox's directory, a
+// file being written whole), noted before they are made, so that
 // the handlers of the signals that end the run can remove what their owners could not.
 #pragma once
 

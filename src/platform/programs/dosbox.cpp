@@ -86,6 +86,10 @@ bool IsDosBoxName(std::string_view name) {
     return FitsShortName(name, IsDosBoxNameChar);
 }
 
+char SpareDriveOf(const DosProgram& program) {
+    return program.drive == 'Y' ? 'X' : 'Y';
+}
+
 DosBoxPlace DosBoxPlaceOf(const DosProgram& program) {
     if (!LiesUnder(program.hostDirectory, program.driveRoot)) return {program.hostDirectory, "\\"};
     std::string_view below(program.hostDirectory);
@@ -186,7 +190,7 @@ std::vector<std::string> DosBoxCommands(const DosProgram& program, const std::st
     const std::string drive(1, program.drive);
     std::vector<std::string> commands;
     commands.push_back("MOUNT " + drive + " " + QuotedHostPath(mountPath));
-    if (!inputDosPath.empty()) {
+    if (!spareRoot.empty()) {
         commands.push_back("MOUNT " + std::string(1, spareDrive) + " " + QuotedHostPath(spareRoot));
     }
     commands.push_back(drive + ":");
@@ -226,12 +230,15 @@ ProgramOutcome RunDosProgram(const std::string& dosboxPath, const DosProgram& pr
     // DOSBox mounts a link of ours, so that no host path of the user's is ever quoted on
     // its command line.
     const std::string mountPath = workDir.Entry("drive");
-    const char spare = program.drive == 'Y' ? 'X' : 'Y';
+    const char spare = SpareDriveOf(program);
 
     int error =
         WriteWholeFile(configPath, DosBoxConfiguration(UserDosBoxConfiguration(dosboxPath)));
     if (error == 0 && program.standardInput)
         error = WriteWholeFile(inputPath, *program.standardInput);
+    for (const auto& [name, content] : program.spareFiles) {
+        if (error == 0) error = WriteWholeFile(workDir.Entry(name), content);
+    }
     if (error == 0 && symlink(DosBoxPlaceOf(program).mountTarget.c_str(), mountPath.c_str()) != 0)
         error = errno;
     if (error != 0) return CouldNotStartDosBox(error);
@@ -243,8 +250,9 @@ ProgramOutcome RunDosProgram(const std::string& dosboxPath, const DosProgram& pr
                        program.standardInput};
     const std::string inputDos =
         program.standardInput ? std::string(1, spare) + ":\\STDIN.TXT" : std::string();
+    const bool spareUsed = program.standardInput || !program.spareFiles.empty();
     for (const std::string& command :
-         DosBoxCommands(program, mountPath, spare, workDir.path(), inputDos)) {
+         DosBoxCommands(program, mountPath, spare, spareUsed ? workDir.path() : "", inputDos)) {
         dosbox.arguments.push_back("-c");
         dosbox.arguments.push_back(command);
     }

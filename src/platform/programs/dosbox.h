@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/programs/process.h"
@@ -20,7 +21,13 @@ struct DosProgram {
     std::string commandTail;                   // as it stands: " -DEVPARM -WARP 07"
     std::optional<std::string> standardInput;  // its standard input in place of the keyboard
     std::string workingDirectory;              // host directory DOSBox starts in
+    // Files of ours it reads on the spare drive (SpareDriveOf), each a DOS name and its
+    // contents: the copies of its response files.
+    std::vector<std::pair<std::string, std::string>> spareFiles;
 };
+
+// The drive DOSBox gives the files of ours the program reads: Y, or X for a program on Y.
+char SpareDriveOf(const DosProgram& program);
 
 // Where the program file at `hostFile` lies for DOSBox: its drive (the current one when it
 // lies under that drive's root), that drive's root, its directory and its name. A file
@@ -51,7 +58,7 @@ std::string DosBoxTail(std::string_view tail);
 // The commands DOSBox runs for the program: mount (of `mountPath`, a directory that stands
 // for the place's mount target), drive, directory, the program (with its standard input
 // from `inputDosPath` when given) and exit. `spareRoot` is mounted as `spareDrive` when
-// there is an input file.
+// it is given.
 std::vector<std::string> DosBoxCommands(const DosProgram& program, const std::string& mountPath,
                                         char spareDrive, const std::string& spareRoot,
                                         const std::string& inputDosPath);

@@ -199,10 +199,11 @@ bool NamesSourcePortWrapper(std::string_view target) {
 }
 
 EngineAnswer WrapperEngine(const std::string& wrapper, std::string_view game,
-                           const std::string& iwad) {
+                           const std::string& iwad, const std::string& directory) {
     std::vector<std::string> argv = {wrapper, "--engine", std::string(game)};
     if (!iwad.empty()) argv.push_back(iwad);
-    return EngineAnswerOf(wrapper, OutputOf(argv, kWrapperAnswerMs, kWrapperAnswerBytes));
+    const std::string where = IsHostDirectory(directory) ? directory : std::string();
+    return EngineAnswerOf(wrapper, OutputOf(argv, kWrapperAnswerMs, kWrapperAnswerBytes, where));
 }
 
 EngineAnswer EngineAnswerOf(const std::string& wrapper, std::string answer) {

@@ -65,14 +65,15 @@ std::string FindSourcePortWrapper();
 bool NamesSourcePortWrapper(std::string_view target);
 
 // The engine the wrapper runs for `game` ("DOOM2") on the IWAD at `iwad`, as its --engine
-// says: the engine's path when one is installed that can play it, otherwise the reason
-// there is none and what to install.
+// says, asked in the game's directory `directory` when it is there (so the engine chosen
+// in its PLAYWITH.TXT counts): the engine's path when one is installed that can play it,
+// otherwise the reason there is none and what to install.
 struct EngineAnswer {
     bool found = false;
     std::string text;
 };
 EngineAnswer WrapperEngine(const std::string& wrapper, std::string_view game,
-                           const std::string& iwad);
+                           const std::string& iwad, const std::string& directory);
 // What the wrapper's answer says: an engine when the answer, its line end dropped, is the
 // path of an executable file, whole; otherwise the answer (printable) is the reason.
 EngineAnswer EngineAnswerOf(const std::string& wrapper, std::string answer);

@@ -52,8 +52,8 @@ bool IsEngineName(std::string_view name) {
 bool AnswersEngines(const std::string& hostPath) {
     if (!IsRegularFile(hostPath) || !IsExecutableFile(hostPath)) return false;
     const std::string start = FirstBytes(hostPath, kMarkerWithin);
-    const std::string line = "\n" + std::string(kWrapperAnswersEngines) + "\n";
-    return start.find(line) != std::string::npos;
+    const std::string line = "\n" + std::string(kWrapperMark) + "\n";
+    return start.starts_with("#!") && start.find(line) != std::string::npos;
 }
 
 WrapperEngines ParseWrapperEngines(std::string_view answer) {
@@ -101,15 +101,12 @@ WrapperEngines ParseWrapperEngines(std::string_view answer) {
     return engines;
 }
 
-WrapperEngines AskWrapperEngines(std::string_view dosDirectory, std::string_view program,
+WrapperEngines AskWrapperEngines(const std::string& wrapper, std::string_view dosDirectory,
                                  std::string_view game, std::string_view iwad) {
     std::string directory;
-    std::string wrapper;
     std::string iwadPath;
     try {
         directory = ResolveDosDirectory(dosDirectory, "find the game's directory");
-        wrapper = ResolveDosPath(std::string(dosDirectory) + std::string(program),
-                                 "find the game's program");
         if (!iwad.empty()) {
             iwadPath =
                 ResolveDosPath(std::string(dosDirectory) + std::string(iwad), "find the IWAD");

@@ -9,10 +9,10 @@
 
 namespace platform {
 
-// The line by which a copy of the wrapper says it answers --engines; an older copy (or
-// any other program of the game's name) is never asked, as it would start the game.
-inline constexpr std::string_view kWrapperAnswersEngines =
-    "# warpdeck-source-port answers: --engines";
+// The line by which the wrapper is known near its top; any other program of the game's
+// name is never asked, as it would start the game.
+inline constexpr std::string_view kWrapperMark =
+    "# warpdeck-source-port: answers --engines GAME [IWAD]";
 
 // What chose the engine that runs: WARPDECK_PORT, the game's PLAYWITH.TXT, or the order
 // of the wrapper's list.
@@ -30,19 +30,19 @@ struct WrapperEngines {
     std::vector<Offer> can;  // the installed engines that can play the IWAD, in list order
 };
 
-// True when the file (a link followed) is an executable copy of the wrapper that answers
-// --engines: its first 4 KiB hold kWrapperAnswersEngines as a line.
+// True when the file (a link followed) is an executable copy of the wrapper: a script
+// whose first 4 KiB hold kWrapperMark as a line.
 bool AnswersEngines(const std::string& hostPath);
 
 // Reads the wrapper's answer to --engines: "runs PATH", "by port|choice|order" and "can
 // NAME PATH" lines, or "none REASON". Anything else makes it no answer.
 WrapperEngines ParseWrapperEngines(std::string_view answer);
 
-// Asks the program `program` of the game's DOS directory, when it is the wrapper, which
-// engines can play `game` ("DOOM2") on the IWAD `iwad` (a DOS name in that directory), run
-// in that directory so that it reads its PLAYWITH.TXT. Not the wrapper, or no answer in
-// time: `answered` is false.
-WrapperEngines AskWrapperEngines(std::string_view dosDirectory, std::string_view program,
+// Asks the wrapper at the host path `wrapper` which engines can play `game` ("DOOM2") on
+// the IWAD `iwad` (a DOS name in the game's DOS directory; "" for the directory's own),
+// run in that directory so that it reads its PLAYWITH.TXT: the engine it answers is the
+// one it runs there. Not the wrapper, or no answer in time: `answered` is false.
+WrapperEngines AskWrapperEngines(const std::string& wrapper, std::string_view dosDirectory,
                                  std::string_view game, std::string_view iwad);
 
 }  // namespace platform

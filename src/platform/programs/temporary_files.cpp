@@ -22,7 +22,8 @@ namespace platform {
 
 namespace {
 
-// Every prefix a run's directories are made with; only these are ever taken for stale.
+// Every prefix a run's directories are made with, and the response-file copies' of earlier
+// versions; only these are ever taken for stale.
 constexpr std::string_view kPrefixes[] = {"warpdeck-dosbox", "warpdeck-response"};
 // What mkdtemp puts in place of the pattern's Xs.
 constexpr size_t kUniqueLength = 6;

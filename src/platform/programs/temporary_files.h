@@ -1,5 +1,5 @@
 // Files a run keeps only for a while: the launch batch while its game runs, DOSBox's
-// directory for one program, the host copies of a program's response files. Each owner
+// directory for one program (with the copies of its response files). Each owner
 // removes its own; when a signal ends the run first, its handler removes them, so that
 // none outlives the run, whatever ends it. A run's directories are locked while it lives,
 // so that what a run killed outright left is found and removed by the next start.

@@ -17,6 +17,7 @@
 #include "platform/shell/dir.h"
 #include "platform/shell/host_arguments.h"
 #include "platform/shell/move.h"
+#include "platform/shell/response_files.h"
 
 namespace platform {
 
@@ -132,6 +133,39 @@ Handler FindCommand(std::string_view upperName) {
 
 // ---- programs and batch files -------------------------------------------------------
 
+// A DOS game reads its response file itself, and the copy of an option that comes first
+// counts: where options after `@NAME` repeat some of the file's, it reads a copy without
+// them from the spare drive, the file's DOS names as they stand. The copy is named as the
+// file is, when DOSBox shows that name as it is.
+void UseResponseCopy(DosProgram& program) {
+    const std::optional<WordPlace> place = FirstResponseWord(program.commandTail);
+    if (!place) return;
+    const std::vector<std::string> word =
+        SplitAtBlanks(std::string_view(program.commandTail).substr(place->offset, place->length));
+    if (word.size() != 1) return;
+    const std::string dosName = word.front().substr(1);
+    const std::optional<std::string> host = FindRegularFile(dosName);
+    if (!host) return;
+    const std::optional<std::string> text = ReadWholeFile(*host, kMostResponseFileBytes);
+    if (!text) return;
+    const std::vector<std::string> words = DosResponseFileWords(*text);
+    const std::vector<std::string> kept = WithoutRepeatedOptions(
+        words,
+        SplitAtBlanks(std::string_view(program.commandTail).substr(place->offset + place->length)));
+    if (kept.size() == words.size()) return;
+    std::string copy;
+    for (const std::string& keptWord : kept) copy += (copy.empty() ? "" : " ") + keptWord;
+    // Beside it on that drive stand only STDIN.TXT and names without an extension.
+    std::string copyName = UpperCase(dosName.substr(dosName.find_last_of("\\/:") + 1));
+    if (!IsDosBoxName(copyName) || copyName.find('.') == std::string::npos ||
+        copyName == "STDIN.TXT") {
+        copyName = "PARAMS.PAR";
+    }
+    program.spareFiles.emplace_back(copyName, copy + "\r\n");
+    program.commandTail.replace(place->offset, place->length,
+                                "@" + std::string(1, SpareDriveOf(program)) + ":\\" + copyName);
+}
+
 void RunDos(const std::string& name, const std::string& host, std::string_view tail,
             const Context& context) {
     const DosBoxChoice dosbox = FindDosBox();
@@ -145,6 +179,7 @@ void RunDos(const std::string& name, const std::string& host, std::string_view t
     DosProgram program = DosProgramAt(host);
     program.name = UpperCase(name);
     program.commandTail = std::string(tail);
+    UseResponseCopy(program);
     program.standardInput = context.standardInput;
     program.workingDirectory = CurrentHostDirectory();
     gShell.lastProgram = RunDosProgram(dosbox.path, program);
@@ -156,10 +191,8 @@ void RunDos(const std::string& name, const std::string& host, std::string_view t
 
 void RunHost(const std::string& name, const std::string& host, std::string_view tail,
              const Context& context) {
-    // The copies of its response files go when the program has ended.
-    HostResponseFiles responseFiles;
     std::vector<std::string> arguments;
-    if (auto why = HostProgramArguments(tail, responseFiles, arguments)) {
+    if (auto why = HostProgramArguments(tail, arguments)) {
         gShell.lastProgram = {ProgramOutcome::Kind::CouldNotStart, 0, std::move(*why), {}};
     } else {
         const HostProgram program{UpperCase(name), host, std::move(arguments),
@@ -179,31 +212,20 @@ std::string Extension(const std::string& name) {
     return UpperCase(name.substr(dot));
 }
 
-// The lookup order: a host program of exactly that name, then NAME.COM, NAME.EXE and
-// NAME.BAT. A name with a DOS extension is always that kind of file, so that a game
-// directory where every file looks executable (a FAT stick) still runs its DOS programs.
 std::optional<BatchCall> RunProgram(const std::string& name, std::string_view tail,
                                     const Context& context) {
-    const std::string ext = Extension(name);
-    if (ext == ".BAT") {
-        if (auto host = FindRegularFile(name)) return BatchCall{*host, context};
-    } else if (ext == ".COM" || ext == ".EXE") {
-        if (auto host = FindRegularFile(name)) {
-            RunDos(name, *host, tail, context);
+    const ProgramFile program = FindProgram(name);
+    switch (program.kind) {
+        case ProgramFile::Kind::Batch:
+            return BatchCall{program.host, context};
+        case ProgramFile::Kind::Dos:
+            RunDos(name, program.host, tail, context);
             return std::nullopt;
-        }
-    } else {
-        if (auto host = FindRegularFile(name); host && IsExecutableFile(*host)) {
-            RunHost(name, *host, tail, context);
+        case ProgramFile::Kind::Host:
+            RunHost(name, program.host, tail, context);
             return std::nullopt;
-        }
-        for (const char* dosExt : {".COM", ".EXE"}) {
-            if (auto host = FindRegularFile(name + dosExt)) {
-                RunDos(name, *host, tail, context);
-                return std::nullopt;
-            }
-        }
-        if (auto host = FindRegularFile(name + ".BAT")) return BatchCall{*host, context};
+        case ProgramFile::Kind::None:
+            break;
     }
     PrintLine("Bad command or file name");
     gShell.lastProgram = {ProgramOutcome::Kind::NotFound, 0, {}, {}};
@@ -290,6 +312,27 @@ void RunBatch(BatchCall call) {
 }
 
 }  // namespace
+
+// The lookup order: a host program of exactly that name, then NAME.COM, NAME.EXE and
+// NAME.BAT. A name with a DOS extension is always that kind of file, so that a game
+// directory where every file looks executable (a FAT stick) still runs its DOS programs.
+ProgramFile FindProgram(const std::string& name) {
+    const std::string ext = Extension(name);
+    if (ext == ".BAT") {
+        if (auto host = FindRegularFile(name)) return {ProgramFile::Kind::Batch, *host};
+    } else if (ext == ".COM" || ext == ".EXE") {
+        if (auto host = FindRegularFile(name)) return {ProgramFile::Kind::Dos, *host};
+    } else {
+        if (auto host = FindRegularFile(name); host && IsExecutableFile(*host)) {
+            return {ProgramFile::Kind::Host, *host};
+        }
+        for (const char* dosExt : {".COM", ".EXE"}) {
+            if (auto host = FindRegularFile(name + dosExt)) return {ProgramFile::Kind::Dos, *host};
+        }
+        if (auto host = FindRegularFile(name + ".BAT")) return {ProgramFile::Kind::Batch, *host};
+    }
+    return {};
+}
 
 const ProgramOutcome& LastProgramOutcome() {
     return gShell.lastProgram;

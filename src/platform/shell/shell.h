@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/dos/errors.h"
@@ -25,6 +26,14 @@ struct CommandOutcome {
 // command it ran (for a batch file, of its last line that ran one).
 // Each command line starts afresh, as COMMAND /C does: echo on, no program run yet.
 CommandOutcome ShellRun(std::string_view commandLine);
+
+// The file a command name runs, found as the shell finds it (relative to the current
+// directory, or by a path): a host program, a DOS program run through DOSBox, a batch file.
+struct ProgramFile {
+    enum class Kind { None, Host, Dos, Batch } kind = Kind::None;
+    std::string host;  // its host path
+};
+ProgramFile FindProgram(const std::string& name);
 
 // How the last program that the last command line ran ended, kept as DOS keeps
 // ERRORLEVEL; a command line that ran none leaves it ended well.

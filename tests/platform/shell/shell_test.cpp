@@ -487,63 +487,54 @@ TEST_F(ShellTest, AHostProgramGetsHostNamesAndQuotedWordsWhole) {
     const std::string game = tree.MakeDir("c/games/g");
     harness::MakeStandInGame(game, "prog", records);
     tree.WriteFile("c/games/g/mywad.wad", "PWAD");
-    // A response file that names no file is handed on as it is.
-    tree.WriteFile("c/games/g/setup.par", "-WARP 07 -SKILL 4\r\n");
     tree.WriteFile("c/games/g/wads/Other.wad", "PWAD");
     tree.WriteFile("c/shared.wad", "PWAD");
     Start({}, "games/g");
     platform::ShellRun(
-        "prog -FILE MYWAD.WAD @SETUP.PAR WADS\\OTHER.WAD C:\\SHARED.WAD -SKILL 3 NOFILE.WAD @ "
-        "\"a b\" \"\"");
+        "prog -FILE MYWAD.WAD WADS\\OTHER.WAD C:\\SHARED.WAD -SKILL 3 NOFILE.WAD @ \"a b\" \"\"");
     const harness::GameRecord record = harness::ReadGameRecord(records, "prog");
     ASSERT_TRUE(record.ran);
-    EXPECT_EQ(record.args, (std::vector<std::string>{"-FILE", "mywad.wad", "@setup.par",
-                                                     "wads/Other.wad", driveC + "/shared.wad",
-                                                     "-SKILL", "3", "NOFILE.WAD", "@", "a b", ""}));
+    EXPECT_EQ(record.args, (std::vector<std::string>{"-FILE", "mywad.wad", "wads/Other.wad",
+                                                     driveC + "/shared.wad", "-SKILL", "3",
+                                                     "NOFILE.WAD", "@", "a b", ""}));
 }
 
-// A response file holds DOS names, as Warpdeck writes them. A host program reads a copy of
-// it with the names on disk, there only while the program runs; lines without a name of a
-// file stay byte for byte.
-TEST_F(ShellTest, AHostProgramReadsAResponseFileWithTheNamesOnDisk) {
-    tree.MakeDir("c/games/g");
-    WriteScript("games/g", "prog",
-                "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + records + "/prog.args\ncat \"${1#@}\" > " +
-                    records + "/response\n");
+// A response file holds DOS names, as Warpdeck writes them. A host program is given its
+// words in its place, with the names on disk and the line's options in place of the file's
+// copies; nothing is left behind.
+TEST_F(ShellTest, AHostProgramIsGivenAResponseFilesWordsWithTheNamesOnDisk) {
+    const std::string game = tree.MakeDir("c/games/g");
+    harness::MakeStandInGame(game, "prog", records);
     tree.WriteFile("c/games/g/tinylongname.wad", "PWAD");
     tree.WriteFile("c/games/g/my level.wad", "PWAD");
     tree.WriteFile("c/games/g/wads/Other.wad", "PWAD");
     tree.WriteFile("c/games/g/SETUP.PAR",
                    " -DEVPARM -WARP 01 -FILE TIN~3RAB.WAD  MYL~WGG7.WAD WADS\\OTHER.WAD\r\n"
-                   "-NOMONSTERS  -FAST\r\n\x1a");
+                   "-NOMONSTERS -SKILL 5 -FAST\r\n\x1a");
+    const std::string tmp = tree.MakeDir("tmp");
+    const ScopedEnv tmpdir("TMPDIR", tmp);
     Start({}, "games/g");
     platform::ShellRun("prog @SETUP.PAR -SKILL 3");
     const harness::GameRecord record = harness::ReadGameRecord(records, "prog");
-    ASSERT_EQ(record.args.size(), 3u) << harness::Dump();
-    const std::string copy = record.args[0].substr(1);
-    EXPECT_EQ(record.args[0].front(), '@');
-    EXPECT_EQ(fs::path(copy).filename(), "SETUP.PAR");
-    EXPECT_FALSE(fs::exists(copy)) << "removed after the run";
-    EXPECT_FALSE(fs::exists(fs::path(copy).parent_path()));
-    EXPECT_EQ(tree.ReadFile("records/response"),
-              "-DEVPARM -WARP 01 -FILE tinylongname.wad \"my level.wad\" wads/Other.wad\r\n"
-              "-NOMONSTERS  -FAST\r\n\x1a");
+    ASSERT_TRUE(record.ran) << harness::Dump();
+    EXPECT_EQ(record.args,
+              (std::vector<std::string>{"-DEVPARM", "-WARP", "01", "-FILE", "tinylongname.wad",
+                                        "my level.wad", "wads/Other.wad", "-NOMONSTERS", "-FAST",
+                                        "-SKILL", "3"}));
+    EXPECT_TRUE(fs::is_empty(tmp));
     EXPECT_EQ(tree.ReadFile("c/games/g/SETUP.PAR").substr(0, 10), " -DEVPARM ");
 
-    // Where no copy can be made, the program is not run with DOS names it cannot open, and
-    // the reason names the directory that is missing, not a file of the program's.
+    // A file no engine could read as its author meant is not handed on: the program does not
+    // run, and the line says why.
     fs::remove(records + "/prog.args");
-    const ScopedEnv tmp("TMPDIR", tree.Host("no such directory"));
-    platform::ShellRun("prog @SETUP.PAR");
+    tree.WriteFile("c/games/g/OPEN.PAR", "-FILE \"MY LEVEL.WAD\r\n");
+    platform::ShellRun("prog @OPEN.PAR");
     EXPECT_FALSE(harness::ReadGameRecord(records, "prog").ran);
-    const std::string missing =
-        "the temporary directory " + tree.Host("no such directory") + " (TMPDIR) was not found";
-    // On two rows of the screen, it is so long.
+    const std::string why = "in the response file OPEN.PAR a double quote on line 1 is not closed";
     const int row = platform::Screen().row;
-    EXPECT_EQ(harness::Row(row - 2) + Line(row - 1), "Cannot execute PROG - T" + missing.substr(1))
+    EXPECT_EQ(harness::Row(row - 2) + Line(row - 1), "Cannot execute PROG - I" + why.substr(1))
         << harness::Dump();
-    EXPECT_EQ(platform::LastProgramOutcome().kind, platform::ProgramOutcome::Kind::CouldNotStart);
-    EXPECT_EQ(platform::OutcomeText(platform::LastProgramOutcome()), "could not start: " + missing);
+    EXPECT_EQ(platform::OutcomeText(platform::LastProgramOutcome()), "could not start: " + why);
 }
 
 // A file whose name begins with '-', named by a path that does not ("SUB\..\-DASH.WAD"), is
@@ -555,11 +546,10 @@ TEST_F(ShellTest, AFileIsNeverGivenAsAnOption) {
     tree.WriteFile("c/games/g/-dash.wad", "PWAD");
     tree.MakeDir("c/games/g/sub");
     Start({}, "games/g");
-    platform::ShellRun("prog .\\-DASH.WAD SUB\\..\\-dash.wad @-DASH.WAD -DASH.WAD");
+    platform::ShellRun("prog .\\-DASH.WAD SUB\\..\\-dash.wad -DASH.WAD");
     const harness::GameRecord record = harness::ReadGameRecord(records, "prog");
     ASSERT_TRUE(record.ran);
-    EXPECT_EQ(record.args,
-              (std::vector<std::string>{"./-dash.wad", "./-dash.wad", "@-dash.wad", "-DASH.WAD"}));
+    EXPECT_EQ(record.args, (std::vector<std::string>{"./-dash.wad", "./-dash.wad", "-DASH.WAD"}));
 }
 
 TEST_F(ShellTest, AFileTheKernelWillNotRunIsNeverHandedToAShell) {
@@ -736,7 +726,11 @@ class DosBoxChoiceTest : public ShellTest {
                 tree.WriteFile(std::string("bin/") + name,
                                "#!/bin/sh\nif [ \"$1\" = -printconf ]; then echo " + userConfig +
                                    "; exit 0; fi\necho \"$@\" > " + records + "/" + name +
-                                   ".args\ncp \"$2\" " + records + "/" + name + ".conf\n");
+                                   ".args\ncp \"$2\" " + records + "/" + name + ".conf\n" +
+                                   // What the spare drive holds besides STDIN.TXT.
+                                   "for a; do case $a in 'MOUNT Y '*) d=${a#MOUNT Y \\\"}; cp "
+                                   "\"${d%\\\"}\"/*.PAR " +
+                                   records + "/ 2>/dev/null;; esac; done\n");
             chmod(path.c_str(), 0755);
         }
     }
@@ -798,6 +792,30 @@ TEST_F(DosBoxChoiceTest, ADosProgramKeepsDosNamesInItsTail) {
     EXPECT_NE(tree.ReadFile("records/dosbox.args").find("-c GAME.EXE -FILE MYWAD.WAD @SETUP.PAR"),
               std::string::npos)
         << tree.ReadFile("records/dosbox.args");
+}
+
+// A DOS game reads its response file itself, and the first copy of an option counts there:
+// where the line gives options again after it, DOSBox hands the game a copy without the
+// file's, the DOS names as they stand, on a drive of its own.
+TEST_F(DosBoxChoiceTest, ADosProgramReadsAResponseFileWithoutTheOptionsTheLineGivesAgain) {
+    const ScopedEnv path("PATH", bin + ":/usr/bin:/bin");
+    const ScopedEnv unset("WARPDECK_DOSBOX", "");
+    tree.WriteFile("c/games/g/setup.par",
+                   " -DEVPARM -WARP 07 -FILE MYWAD.WAD -RECORD PF1 -SKILL 5\r\n");
+    Start({}, "games/g");
+    platform::ShellRun("GAME @SETUP.PAR -RECORD PF2 -SKILL 3");
+    const std::string args = tree.ReadFile("records/dosbox.args");
+    EXPECT_NE(args.find("-c GAME.EXE @Y:\\SETUP.PAR -RECORD PF2 -SKILL 3"), std::string::npos)
+        << args;
+    EXPECT_EQ(tree.ReadFile("records/SETUP.PAR"), "-DEVPARM -WARP 07 -FILE MYWAD.WAD\r\n");
+    EXPECT_EQ(tree.ReadFile("c/games/g/setup.par").substr(0, 10), " -DEVPARM ");
+
+    // Nothing given again: the file itself.
+    fs::remove(records + "/SETUP.PAR");
+    platform::ShellRun("GAME @SETUP.PAR -FAST");
+    EXPECT_NE(tree.ReadFile("records/dosbox.args").find("-c GAME.EXE @SETUP.PAR -FAST"),
+              std::string::npos);
+    EXPECT_FALSE(tree.Exists("records/SETUP.PAR"));
 }
 
 // DOSBox enters a directory only by a DOS name; a directory on the way that has none makes
@@ -932,6 +950,64 @@ count dw 0
 buffer times 200 db 0
 )";
 
+// A DOS program that reads the file named after the first '@' of its command tail, as the
+// DOS games read their response files, and writes what it holds to RESP.TXT.
+constexpr const char* kResponseProgram = R"(org 100h
+    mov si, 81h
+    mov cl, [80h]
+    xor ch, ch
+find:
+    jcxz done
+    lodsb
+    dec cx
+    cmp al, '@'
+    jne find
+    mov dx, si
+name:
+    jcxz endname
+    lodsb
+    dec cx
+    cmp al, ' '
+    je endword
+    cmp al, 13
+    je endword
+    jmp name
+endword:
+    dec si
+endname:
+    mov byte [si], 0
+    mov ax, 3D00h
+    int 21h
+    jc done
+    mov bx, ax
+    mov cx, 1000
+    mov dx, buffer
+    mov ah, 3Fh
+    int 21h
+    jc done
+    mov [count], ax
+    mov ah, 3Eh
+    int 21h
+    mov dx, outname
+    mov ah, 3Ch
+    xor cx, cx
+    int 21h
+    jc done
+    mov bx, ax
+    mov cx, [count]
+    mov dx, buffer
+    mov ah, 40h
+    int 21h
+    mov ah, 3Eh
+    int 21h
+done:
+    mov ax, 4C00h
+    int 21h
+outname db 'RESP.TXT', 0
+count dw 0
+buffer times 1000 db 0
+)";
+
 class DosBoxTest : public ShellTest {
   protected:
     void SetUp() override {
@@ -939,9 +1015,14 @@ class DosBoxTest : public ShellTest {
             GTEST_SKIP() << "dosbox or nasm is not installed";
         }
         game = tree.MakeDir("c/games/tail");
-        const std::string source = tree.WriteFile("tail.asm", kTailProgram);
+        Assemble(kTailProgram, "TAILPROG.COM");
+    }
+
+    // Assembles `program` into the game's directory as `name`.
+    void Assemble(const char* program, const std::string& name) {
+        const std::string source = tree.WriteFile(name + ".asm", program);
         const std::string nasm = platform::FindOnPath("nasm");
-        const std::string output = game + "/TAILPROG.COM";
+        const std::string output = game + "/" + name;
         std::vector<std::string> args = {nasm, "-f", "bin", "-o", output, source};
         std::vector<char*> argv;
         for (std::string& arg : args) argv.push_back(arg.data());
@@ -985,6 +1066,20 @@ TEST_F(DosBoxTest, RedirectionsInATailCreateNothing) {
     EXPECT_EQ(tree.ReadFile("c/games/tail/TAIL.TXT"), " A \">\"OUT.TXT \"|\" B");
     EXPECT_FALSE(tree.Exists("c/games/tail/OUT.TXT"));
     EXPECT_FALSE(tree.Exists("c/games/tail/STDIN.TXT"));  // the keyboard was standard input
+}
+
+// The copy of a response file without the options the line gives again is where the game
+// reads it, under DOSBox.
+TEST_F(DosBoxTest, ADosGameReadsTheCopyOfItsResponseFile) {
+    Assemble(kResponseProgram, "RESPPROG.COM");
+    tree.WriteFile("c/games/tail/SETUP.PAR", " -DEVPARM -WARP 07 -RECORD PF1 -SKILL 5\r\n");
+    Start({}, "games/tail");
+    {
+        Watchdog watchdog(std::chrono::seconds(60));
+        platform::ShellRun("RESPPROG @SETUP.PAR -RECORD PF2 -SKILL 3");
+        EXPECT_FALSE(watchdog.fired()) << "DOSBox did not close";
+    }
+    EXPECT_EQ(tree.ReadFile("c/games/tail/RESP.TXT"), "-DEVPARM -WARP 07\r\n");
 }
 
 // Game directories that DOSBox cannot enter by name: the program still runs in its own

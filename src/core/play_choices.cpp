@@ -1,11 +1,11 @@
-#include "config/play_choices.h"
+#include "core/play_choices.h"
 
 #include <string_view>
 
+#include "core/engines.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/files.h"
 #include "platform/dos/names.h"
-#include "platform/programs/source_port.h"
 
 namespace {
 
@@ -58,12 +58,14 @@ void WriteKept() {
     platform::FileReplace(PlayWithPath(), text);
 }
 
-// The wrapper's engines for the IWAD in force.
-void AskEngines() {
+// The engine for the IWAD in force, and the wrapper's others: one asking, whose answer
+// the savegame list, the panel and the launch all read.
+void LearnEngine() {
     const IwadFile* iwad = ChosenIwad();
-    const platform::WrapperEngines answer =
-        platform::AskWrapperEngines(GameDirectory(), ActiveGame.exeName, ActiveGame.exeName,
-                                    iwad != nullptr ? iwad->link : std::string_view{});
+    const FoundEngine found = FindEngine(GameDirectory(), ActiveGame.exeName,
+                                         iwad != nullptr ? iwad->link : std::string_view{});
+    ActiveGame.engine = found.engine;
+    const platform::WrapperEngines& answer = found.wrapper;
     PlayWith.engines.clear();
     PlayWith.viaSourcePort = answer.answered;
     if (!answer.answered) return;
@@ -107,8 +109,8 @@ void LoadPlayChoices() {
     for (size_t i = 0; i < PlayWith.iwads.size(); ++i) {
         if (SameName(files[PlayWith.iwads[i]].link, Kept.iwad)) PlayWith.iwad = i;
     }
-    AskEngines();
-    // Only a game the wrapper runs has a choice: every other plays as the Parts have it.
+    LearnEngine();
+    // Only a game the wrapper runs has a choice: every other plays with its own IWAD alone.
     if (!PlayWith.viaSourcePort) PlayWith = PlayWithRecord{};
 }
 
@@ -124,7 +126,7 @@ void ChooseIwad(size_t k) {
     PlayWith.iwad = k;
     Kept.iwad = ChosenIwad()->link;
     WriteKept();
-    AskEngines();
+    LearnEngine();
 }
 
 void ChooseEngine(size_t k) {
@@ -132,7 +134,7 @@ void ChooseEngine(size_t k) {
     if (PlayWith.engines[k].path != PlayWith.engine) LaunchSettings.saveSlot = kNoSaveSlot;
     Kept.engine = PlayWith.engines[k].name;
     WriteKept();
-    AskEngines();
+    LearnEngine();
 }
 
 std::string IwadTitle(const IwadFile& iwad) {
