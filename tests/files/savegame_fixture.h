@@ -30,7 +30,7 @@ class SavegameBrowserTest : public files_test::GameTest {
 
     // The game's program made what `how` says, and the game chosen again, so that the
     // engine is learnt anew: "link:NAME" a link to an engine of that name, "wrapper:NAME"
-    // the source-port wrapper (a stand-in that notes each question, the game and the IWAD)
+    // the source-port wrapper (a stand-in that notes each question: the game, the IWAD, where)
     // answering that engine, "dos" the DOS game's EXE.
     void RunsThrough(GameKind kind, const std::string& how) {
         const std::string exe(Traits(kind).exeName);
@@ -44,7 +44,7 @@ class SavegameBrowserTest : public files_test::GameTest {
             harness::MakeStandInGame(bin, name, records);
             const std::string engine = bin + "/" + name;
             WriteGameFile(exe, "#!/bin/sh\n" + std::string(platform::kWrapperMark) +
-                                   "\nif [ \"$1\" = --engines ]; then echo \"$2 $3\" >> " +
+                                   "\nif [ \"$1\" = --engines ]; then echo \"$2 $3 in $PWD\" >> " +
                                    records + "/asked; printf 'runs %s\\nby order\\ncan " + name +
                                    " %s\\n' " + engine + " " + engine + "; exit 0; fi\nexec " +
                                    engine + " \"$@\"\n");

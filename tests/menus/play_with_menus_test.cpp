@@ -257,3 +257,45 @@ TEST_F(PlayWithTest, TheEngineIsChosenOnTheScreenUnlessWarpdeckPortNamesOne) {
 }
 
 }  // namespace
+
+// The engine the savegame list reads is the one the wrapper runs for the IWAD and engine
+// chosen: its slots and names in that IWAD's folder, DSDA-Doom's note, and WARPDECK_PORT's
+// engine over the choice.
+TEST_F(PlayWithTest, TheSavegameListIsTheEngineChosensInTheIwadsFolder) {
+    Prepare(GameKind::DoomII, {"DOOM2.WAD", "TNT.WAD"},
+            {"chocolate-doom", "crispy-doom", "woof", "dsda-doom"});
+    auto save = [&](const std::string& file, std::string description) {
+        description.resize(24, '\0');
+        tree.WriteFile("c/GAMES/DOOM2/" + file, description + "version 109");
+    };
+    save("DOOMSAV3.DSG", "DOOM II GAME");
+    save("TNT/DOOMSAV77.DSG", "TNT LAST");
+    save("TNT/WOOFSAV0.DSG", "TNT WOOF");
+    const auto list = Script().Down().Down().Down().Down().Down().Down().Enter();
+    const auto engine = [](int downs) {
+        Script keys = Script().Key("S");
+        for (int k = 0; k < downs; ++k) keys.Down();
+        return keys.Enter().Esc();
+    };
+
+    Menu(Script().Key("I").Down().Enter().Esc().Then(engine(1)).Then(list).Key("1"));
+    EXPECT_EQ(ActiveGame.engine.name, "crispy-doom");
+    EXPECT_EQ(LaunchSettings.saveSlot, 77) << "Crispy's last slot, in TNT's folder";
+    Menu(list);
+    EXPECT_EQ(Text(10, 4, 10), "1)TNT LAST") << harness::Dump();
+    EXPECT_NE(Text(11, 4, 2), "2)");
+
+    Menu(Script().Then(engine(2)).Then(list));
+    EXPECT_EQ(Text(10, 4, 10), "1)TNT WOOF") << harness::Dump();
+    EXPECT_NE(Text(11, 4, 2), "2)");
+    Menu(Script().Then(engine(3)).Then(list));
+    EXPECT_EQ(Text(10, 4, 65), " dsda-doom cannot be told which savegame to load when it starts. ")
+        << harness::Dump();
+
+    // Chosen Crispy Doom, WARPDECK_PORT's Woof runs: Woof's savegames are listed.
+    Menu(Script().Then(engine(1)));
+    const PortVariable port("woof");
+    Menu(list);
+    EXPECT_EQ(ActiveGame.engine.name, "woof");
+    EXPECT_EQ(Text(10, 4, 10), "1)TNT WOOF") << harness::Dump();
+}
