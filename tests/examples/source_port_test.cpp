@@ -414,7 +414,8 @@ TEST_F(SourcePort, EachIwadGetsAnEngineThatCanPlayIt) {
 }
 
 // An IWAD other than the game's own keeps its savegames and demos in a folder of its own,
-// named after it; Hexen's expansion loads over the game's IWAD, first among the files.
+// named after it; Hexen's expansion loads over the game's IWAD, first among the files,
+// also where the IWAD or the files come from a parameter file.
 TEST_F(SourcePort, AnotherIwadPlaysWithSavegamesAndDemosInAFolderOfItsOwn) {
     Engine("chocolate-doom");
     Engine("chocolate-hexen");
@@ -426,6 +427,10 @@ TEST_F(SourcePort, AnotherIwadPlaysWithSavegamesAndDemosInAFolderOfItsOwn) {
     tree.WriteFile("games/FREEDOOM/FREEDM.WAD", "IWAD");
     const std::string hexen = Game("HEXEN", "HEXEN.WAD");
     tree.WriteFile("games/HEXEN/HEXDD.WAD", "PWAD");
+    // Parameter files: the IWAD and the files are taken from their words.
+    tree.WriteFile("games/DOOM2/TNT.PAR", "-IWAD DOOM2.WAD -WARP 03\r\n");
+    tree.WriteFile("games/HEXEN/DD.PAR", "-IWAD HEXDD.WAD -FILE A.WAD\r\n");
+    tree.WriteFile("games/HEXEN/PWADS.PAR", "-FILE A.WAD B.WAD\r\n");
     const struct {
         std::string dir;
         std::string game;
@@ -464,6 +469,24 @@ TEST_F(SourcePort, AnotherIwadPlaysWithSavegamesAndDemosInAFolderOfItsOwn) {
          "HEXEN",
          {"-IWAD", "HEXDD.WAD", "-SKILL", "3"},
          {"-savedir", "HEXDD/HEXNDATA", "-IWAD", "HEXEN.WAD", "-SKILL", "3", "-file", "HEXDD.WAD"},
+         "HEXDD/HEXNDATA"},
+        // An IWAD given after the file replaces the file's.
+        {doom2,
+         "DOOM2",
+         {"@TNT.PAR", "-IWAD", "TNT.WAD"},
+         {"-savedir", "TNT", "-WARP", "03", "-IWAD", "TNT.WAD"},
+         "TNT"},
+        {hexen,
+         "HEXEN",
+         {"@DD.PAR", "-SKILL", "3"},
+         {"-savedir", "HEXDD/HEXNDATA", "-IWAD", "HEXEN.WAD", "-FILE", "HEXDD.WAD", "A.WAD",
+          "-SKILL", "3"},
+         "HEXDD/HEXNDATA"},
+        {hexen,
+         "HEXEN",
+         {"@PWADS.PAR", "-IWAD", "HEXDD.WAD"},
+         {"-savedir", "HEXDD/HEXNDATA", "-FILE", "HEXDD.WAD", "A.WAD", "B.WAD", "-IWAD",
+          "HEXEN.WAD"},
          "HEXDD/HEXNDATA"},
     };
     for (const auto& c : cases) {
