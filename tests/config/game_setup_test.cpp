@@ -403,6 +403,28 @@ TEST_F(GameSetup, RunAgainItChangesOnlyWhatItMadeAndSaysEachChange) {
     EXPECT_EQ(tree.ReadFile("home/.local/share/warpdeck/DOOM2/doomsav0.dsg"), "saved");
 }
 
+// The engine said for a game set up before is the one that will run it: the engine chosen
+// on Warpdeck's screen, kept in the game's PLAYWITH.TXT, which the wrapper reads there.
+TEST_F(GameSetup, RunAgainItSaysTheEngineChosenForTheGame) {
+    tree.WriteFile("wads/doom2.wad", kMaps);
+    const std::string bin = tree.MakeDir("engines");
+    for (const char* name : {"chocolate-doom", "crispy-doom"}) {
+        harness::MakeStandInGame(bin, name, tree.Host("records"));
+    }
+    Args env = Environment("", {});
+    std::erase_if(env, [](const std::string& v) { return v.starts_with("WARPDECK_PORT="); });
+    env[0] = "PATH=" + bin + ":/usr/bin:/bin";
+    const auto setup = [&] {
+        return harness::RunCommand({WARPDECK_BINARY, "--setup"}, tree.path(), env).output;
+    };
+    EXPECT_TRUE(Has(setup(), "run by " + bin + "/chocolate-doom\n"));
+    tree.WriteFile("home/.local/share/warpdeck/DOOM2/PLAYWITH.TXT", "ENGINE crispy-doom\r\n");
+    const std::string again = setup();
+    EXPECT_TRUE(Has(
+        again, "Doom II: W:\\DOOM2 with " + wads + "/doom2.wad, run by " + bin + "/crispy-doom\n"))
+        << again;
+}
+
 // Links the user made in the set-up's directories stay and are played: an IWAD linked
 // under another's name, a program of their own under the game's; the set-up's directory
 // configured in another case is still the set-up's.
