@@ -131,10 +131,12 @@ void ChooseIwad(size_t k) {
 
 void ChooseEngine(size_t k) {
     if (k >= PlayWith.engines.size()) return;
-    if (PlayWith.engines[k].path != PlayWith.engine) LaunchSettings.saveSlot = kNoSaveSlot;
+    const std::string before = PlayWith.engine;
     Kept.engine = PlayWith.engines[k].name;
     WriteKept();
     LearnEngine();
+    // The savegame was listed from the files of the engine that ran until now.
+    if (PlayWith.engine != before) LaunchSettings.saveSlot = kNoSaveSlot;
 }
 
 std::string IwadTitle(const IwadFile& iwad) {

@@ -25,8 +25,8 @@ void LoadPlayChoices();
 // savegame, the demo to play.
 void ChooseIwad(size_t k);
 // Makes PlayWith.engines[k] the game's engine, kept for the game, and learns the engine
-// that runs now (WARPDECK_PORT still wins); a savegame chosen from another engine's files
-// is dropped.
+// that runs now (WARPDECK_PORT still wins); a savegame chosen from the files of the one
+// that ran before is dropped when another runs now.
 void ChooseEngine(size_t k);
 
 // The IWAD as the screen names it: "TNT: Evilution", "The Ultimate Doom".

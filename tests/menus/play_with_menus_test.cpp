@@ -245,6 +245,11 @@ TEST_F(PlayWithTest, TheEngineIsChosenOnTheScreenUnlessWarpdeckPortNamesOne) {
     const PortVariable port("crispy-doom");
     Menu();
     EXPECT_EQ(Text(22, 37, 33), "Set by WARPDECK_PORT: crispy-doom");
+    // Another engine chosen while the variable's still runs: its savegame stands.
+    LaunchSettings.saveSlot = 2;
+    ChooseEngine(0);
+    EXPECT_EQ(LaunchSettings.saveSlot, 2);
+    LaunchSettings.saveSlot = kNoSaveSlot;
     Menu(Script().Key("S"));
     EXPECT_EQ(Text(17, 4, 66),
               " WARPDECK_PORT is set: it runs the game, whatever is chosen here. ");
