@@ -1,8 +1,10 @@
 // Where the source ports look for IWADs, from any values of DOOMWADDIR, DOOMWADPATH,
-// XDG_DATA_HOME, HOME and XDG_DATA_DIRS: no directory is empty; DOOMWADDIR comes first,
-// whole; then DOOMWADPATH's directories, each a piece between colons, none of them empty,
-// in order; then at most one of the user's data and the shared ones, each absolute and
-// ending in games/doom, a shared one never holding a colon.
+// XDG_DATA_HOME, HOME and XDG_DATA_DIRS: no place is empty; DOOMWADDIR comes first,
+// whole; then DOOMWADPATH's entries, each a piece between colons, none of them empty, in
+// order, a relative one taken from the directory the command ran in; then at most one of
+// the user's data and the shared ones, each absolute and ending in games/doom, a shared one
+// never holding a colon. Where the command ran is not known, every relative entry is left
+// out with a line that names it.
 //
 // The input is the five values between NUL bytes, in that order; a missing one is unset.
 #include <algorithm>
@@ -21,6 +23,8 @@ namespace {
 constexpr const char* kVariables[] = {"DOOMWADDIR", "DOOMWADPATH", "XDG_DATA_HOME", "HOME",
                                       "XDG_DATA_DIRS"};
 constexpr std::string_view kBelow = "/games/doom";
+// Where the command ran, for the relative entries.
+constexpr const char* kCommand = "/home/u/here";
 
 // The list without its empty pieces: no colon first, last or beside another.
 std::string WithoutEmptyPieces(std::string_view list) {
@@ -52,20 +56,43 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     values.resize(5);
 
-    const std::vector<std::string> dirs = platform::IwadDirectories();
-    for (const std::string& dir : dirs) fuzz::Check(!dir.empty(), "no directory is empty");
+    // The entries of the two variables as the command's directory makes them absolute.
+    std::vector<std::string> entries;
+    if (!values[0].empty()) entries.push_back(values[0]);
+    const std::string path = WithoutEmptyPieces(values[1]);
+    for (size_t start = 0; start < path.size();) {
+        const size_t end = std::min(path.find(':', start), path.size());
+        entries.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    std::vector<std::string> skipped;
+    const std::vector<platform::IwadPlace> unknown = platform::IwadPlaces("", skipped);
+    std::vector<std::string> absolute;
+    for (const std::string& entry : entries) {
+        if (entry.front() == '/') absolute.push_back(entry);
+    }
+    fuzz::Check(skipped.size() == entries.size() - absolute.size(),
+                "each relative entry left out is said");
+    for (size_t k = 0; k < absolute.size(); ++k) {
+        fuzz::Check(k < unknown.size() && unknown[k].path == absolute[k],
+                    "the absolute entries stay, in order");
+    }
+
+    skipped.clear();
+    const std::vector<platform::IwadPlace> places = platform::IwadPlaces(kCommand, skipped);
+    fuzz::Check(skipped.empty(), "from a known directory nothing is left out");
+    std::vector<std::string> dirs;
+    for (const platform::IwadPlace& place : places) dirs.push_back(place.path);
+    for (const std::string& dir : dirs) fuzz::Check(!dir.empty(), "no place is empty");
     size_t at = 0;
-    if (!values[0].empty()) {
-        fuzz::Check(!dirs.empty() && dirs[0] == values[0], "DOOMWADDIR comes first, whole");
+    for (const std::string& entry : entries) {
+        const std::string expected =
+            entry.front() == '/' ? entry : std::string(kCommand) + "/" + entry;
+        fuzz::Check(
+            at < dirs.size() && dirs[at] == expected,
+            "DOOMWADDIR, then DOOMWADPATH's pieces, in order, from the command's directory");
         ++at;
     }
-    const std::string path = WithoutEmptyPieces(values[1]);
-    std::string joined;
-    for (; at < dirs.size() && !path.empty() && joined.size() < path.size(); ++at) {
-        fuzz::Check(dirs[at].find(':') == std::string::npos, "a piece of DOOMWADPATH has no colon");
-        joined += (joined.empty() ? "" : ":") + dirs[at];
-    }
-    fuzz::Check(joined == path, "DOOMWADPATH's directories are its pieces, in order");
     // The user's data directory, when one is known.
     const bool xdgHome = !values[2].empty() && values[2].front() == '/';
     if (xdgHome || !values[3].empty()) {
@@ -84,14 +111,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::Check(piece.find(':') == std::string::npos, "a shared piece holds no colon");
         shared += (shared.empty() ? "" : ":") + piece;
     }
-    std::string absolute;
+    std::string sharedPieces;
     const std::string list = values[4].empty() ? "/usr/local/share:/usr/share" : values[4];
     for (size_t start = 0; start <= list.size();) {
         const size_t end = std::min(list.find(':', start), list.size());
         if (end > start && list[start] == '/')
-            absolute += (absolute.empty() ? "" : ":") + list.substr(start, end - start);
+            sharedPieces += (sharedPieces.empty() ? "" : ":") + list.substr(start, end - start);
         start = end + 1;
     }
-    fuzz::Check(shared == absolute, "the shared directories are the list's absolute pieces");
+    fuzz::Check(shared == sharedPieces, "the shared directories are the list's absolute pieces");
     return 0;
 }

@@ -11,8 +11,10 @@
 #include "platform/dos/drives.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/host_io.h"
+#include "platform/dos/host_paths.h"
 #include "platform/dos/start_directory.h"
 #include "platform/programs/leftovers.h"
+#include "platform/programs/setup_host.h"
 #include "platform/programs/temporary_files.h"
 #include "platform/shell/command_tail.h"
 #include "platform/terminal/terminal.h"
@@ -31,15 +33,22 @@ bool Print(std::string_view text) {
     return false;
 }
 
-// warpdeck --setup: in the home Warpdeck starts in, without a terminal.
+// warpdeck --setup: in the home Warpdeck starts in, without a terminal. A home that is not
+// there yet is made only when a game can be set up: with nothing found, nothing is written.
 int RunSetup() {
     platform::InitDrivesFromEnvironment();
-    if (const auto failure = platform::EnterStartDirectory()) {
-        std::cerr << failure->message << '\n';
-        return failure->status;
-    }
+    const std::string commandDirectory = platform::CommandDirectory();
+    const std::string home = platform::ChooseStartDirectory().path;
     try {
-        const SetupOutcome outcome = RunGameSetup();
+        if (!home.empty() && !platform::IsHostDirectory(home)) {
+            const SetupOutcome survey = RunGameSetup(commandDirectory, true);
+            if (survey.status != 0) return Print(survey.report) ? survey.status : 1;
+        }
+        if (const auto failure = platform::EnterStartDirectory()) {
+            std::cerr << failure->message << '\n';
+            return failure->status;
+        }
+        const SetupOutcome outcome = RunGameSetup(commandDirectory);
         return Print(outcome.report) ? outcome.status : 1;
     } catch (const platform::DosError& error) {
         std::cerr << "warpdeck: " << platform::DescribeError(error) << '\n';

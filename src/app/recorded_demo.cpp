@@ -53,8 +53,9 @@ std::string DemoToRecord() {
     return {};
 }
 
+// The demos of the IWAD in force lie in its folder.
 std::string RecordedDemoPath(const std::string& demo) {
-    return GameDirectory() + demo + ".LMP";
+    return GameDirectory() + PlayFolder() + demo + ".LMP";
 }
 
 // True when the demo being recorded was finished. A game that failed while recording

@@ -23,6 +23,7 @@
 #include "menus/hexen_class_menu.h"
 #include "menus/main_menu.h"
 #include "menus/other_options.h"
+#include "menus/play_with_menus.h"
 #include "menus/warp_menu.h"
 #include "ui/mouse.h"
 
@@ -59,6 +60,8 @@ constexpr ScreenEntry kScreens[] = {
     {ScreenId::ParameterFileViewer, ParameterFileViewer},
     {ScreenId::CreateParameterFileScreen, CreateParameterFileScreen},
     {ScreenId::ReadParameterFileScreen, ReadParameterFileScreen},
+    {ScreenId::IwadMenu, IwadMenu},
+    {ScreenId::EngineMenu, EngineMenu},
 };
 
 constexpr bool InIdOrder() {
@@ -68,7 +71,7 @@ constexpr bool InIdOrder() {
     return true;
 }
 static_assert(InIdOrder(), "kScreens must list every ScreenId in order");
-static_assert(std::size(kScreens) == static_cast<size_t>(ScreenId::ReadParameterFileScreen) + 1);
+static_assert(std::size(kScreens) == static_cast<size_t>(ScreenId::EngineMenu) + 1);
 
 }  // namespace
 

@@ -47,6 +47,11 @@ DialogEntry ReadDialogEntry(std::string_view typed) {
     if (!rest.empty() && !platform::IsPathSeparator(rest.front())) {
         return Refused("A path begins at the drive's root: did you mean " + fromRoot + "?");
     }
+    // DOS pads names with blanks: a name ending in one is no name of its own, and the
+    // summary would show a path that, typed again, names another directory.
+    if (fromRoot.find(" \\") != std::string::npos || fromRoot.back() == ' ') {
+        return Refused("A name in a DOS path does not end in a blank.");
+    }
     DialogEntry entry;
     entry.shown = fromRoot;
     entry.drive = std::string(1, drive);

@@ -20,5 +20,6 @@ bool EntryLeftEmpty(std::string_view typed);
 // ("C", "C:") names its root; a path from the root without a drive ("\GAMES\DOOM") lies on
 // the current drive. Refused, with the reason: a path that does not begin at a root
 // ("C:GAMES\DOOM", whose reason names C:\GAMES\DOOM), a colon anywhere but after the drive
-// letter, and the characters no DOS path holds (* ? " < > | and control bytes).
+// letter, the characters no DOS path holds (* ? " < > | and control bytes), and a name
+// that ends in a blank ("C:\GAMES \DOOM").
 DialogEntry ReadDialogEntry(std::string_view typed);

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/play_choices.h"
 #include "files/clear_settings.h"
 #include "platform/dos/text.h"
 #include "platform/shell/command_tail.h"
@@ -53,6 +54,7 @@ ScreenId GameSelection() {
     ResetLaunchSettings();
     // No game until one is chosen below: nothing of the previous one stays.
     ActiveGame = ActiveGameRecord{};
+    PlayWith = PlayWithRecord{};
 
     if (InstalledGameCount() == 1) {
         for (GameKind kind : kGameKinds) {

@@ -13,6 +13,9 @@ struct SetupOutcome {
 };
 
 // Sets up each game that the configuration does not name elsewhere and that has an IWAD
-// and an engine; keeps what it names elsewhere. Runs in the start directory, without a
-// terminal; a failed DOS file operation raises DosError.
-SetupOutcome RunGameSetup();
+// and an engine; keeps what it names elsewhere. Relative entries of DOOMWADDIR and
+// DOOMWADPATH are taken from `commandDirectory`, where the command ran. Runs in the start
+// directory, without a terminal; a failed DOS file operation raises DosError. With
+// `dryRun` (no start directory yet) nothing is read or changed: the outcome says only
+// whether a game could be set up.
+SetupOutcome RunGameSetup(const std::string& commandDirectory, bool dryRun = false);

@@ -67,6 +67,9 @@ void BuildCommandLine(bool writeBatch) {
     }
     // A parameter file stands in for everything above.
     if (s.useParameterFile == 1) text = " @" + s.parameterFile;
+    // The IWAD chosen on the screen holds whatever a parameter file says, as the
+    // savegames and demos listed are that IWAD's.
+    text += IwadParameter();
     if (!game.classes.empty()) text += " -CLASS " + s.hexenClass;
     // The slot as the engine numbers it (Crispy Doom's and Woof's go up to 77).
     if (s.saveSlot != kNoSaveSlot) text += " -LOADGAME " + std::to_string(s.saveSlot);

@@ -25,11 +25,12 @@ EngineFamily FamilyOfName(std::string_view name) {
     return EngineFamily::Other;
 }
 
-EngineRecord FindEngine(const std::string& dosName, std::string_view exeName) {
-    const platform::GameProgram program = platform::FindGameProgram(dosName, exeName);
+FoundEngine FindEngine(std::string_view dosDirectory, std::string_view exeName,
+                       std::string_view iwad) {
+    const platform::GameProgram program = platform::FindGameProgram(dosDirectory, exeName, iwad);
     switch (program.file.kind) {
         case platform::ProgramFile::Kind::Dos:
-            return {EngineFamily::Dos, platform::HostBaseName(program.file.host)};
+            return {{EngineFamily::Dos, platform::HostBaseName(program.file.host)}, {}};
         case platform::ProgramFile::Kind::Host:
             break;
         case platform::ProgramFile::Kind::Batch:
@@ -37,15 +38,17 @@ EngineRecord FindEngine(const std::string& dosName, std::string_view exeName) {
             return {};
     }
     if (program.wrapper) {
-        const std::string engine = platform::HostBaseName(program.wrapperEngine);
-        return {FamilyOfName(engine), engine};
+        // The engine the wrapper runs, whatever chose it: WARPDECK_PORT, the game's
+        // PLAYWITH.TXT or its list's order; none when it answered none.
+        const std::string engine = platform::HostBaseName(program.engines.runs);
+        return {{FamilyOfName(engine), engine}, program.engines};
     }
     // A link to an engine (DOOM2 -> /usr/games/crispy-doom), maybe through others
     // (/usr/games/doom -> /etc/alternatives/doom -> /usr/games/dsda-doom).
     for (const std::string& name : program.names) {
         if (const EngineFamily family = FamilyOfName(name); family != EngineFamily::Other) {
-            return {family, name};
+            return {{family, name}, {}};
         }
     }
-    return {EngineFamily::Other, program.names.front()};
+    return {{EngineFamily::Other, program.names.front()}, {}};
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/programs/source_port.h"
+
 enum class EngineFamily {
     Dos,        // the DOS game, under DOSBox
     Chocolate,  // chocolate-doom, -heretic, -hexen
@@ -24,7 +26,16 @@ struct EngineRecord {
 // source-port wrapper tells them; Other for any other name.
 EngineFamily FamilyOfName(std::string_view name);
 
-// The engine that the program `dosName` (the game's program by its path and name without
-// an extension) runs for the game `exeName`. This is where the engine is learnt: once for
-// each game chosen.
-EngineRecord FindEngine(const std::string& dosName, std::string_view exeName);
+// What the game's program runs, learnt in one asking: the engine, and the source-port
+// wrapper's whole answer (`answered` false for any other program).
+struct FoundEngine {
+    EngineRecord engine;
+    platform::WrapperEngines wrapper;
+};
+
+// The engine that the program `exeName` ("DOOM2") of the game's DOS directory runs for
+// that game on the IWAD `iwad` (a DOS name there; "" for the directory's own). This is
+// where the engine is learnt: once for each game chosen, and again for each IWAD or
+// engine chosen on the screen.
+FoundEngine FindEngine(std::string_view dosDirectory, std::string_view exeName,
+                       std::string_view iwad);

@@ -153,6 +153,30 @@ constexpr EngineSavegames kHexenEngines[] = {
     {EngineFamily::Other, kAnyHexen, kSixSlots},
 };
 
+// The lumps an engine stops without as it sets its screen and textures up.
+constexpr std::string_view kEngineNeeds[] = {"PLAYPAL", "COLORMAP", "PNAMES", "TEXTURE1"};
+
+constexpr IwadFile kDoomIwads[] = {
+    {"DOOM.WAD", "doom.wad", "Doom", IwadRole::Own},
+    {"FREEDOM1.WAD", "freedoom1.wad", "Freedoom: Phase 1"},
+    {"DOOM1.WAD", "doom1.wad", "Doom (shareware)"},
+};
+constexpr IwadFile kDoomIIIwads[] = {
+    {"DOOM2.WAD", "doom2.wad", "Doom II", IwadRole::Own},
+    {"TNT.WAD", "tnt.wad", "TNT: Evilution"},
+    {"PLUTONIA.WAD", "plutonia.wad", "The Plutonia Experiment"},
+    {"FREEDOM2.WAD", "freedoom2.wad", "Freedoom: Phase 2"},
+    {"FREEDM.WAD", "freedm.wad", "FreeDM"},
+};
+constexpr IwadFile kHereticIwads[] = {
+    {"HERETIC.WAD", "heretic.wad", "Heretic", IwadRole::Own},
+    {"HERETIC1.WAD", "heretic1.wad", "Heretic (shareware)"},
+};
+constexpr IwadFile kHexenIwads[] = {
+    {"HEXEN.WAD", "hexen.wad", "Hexen", IwadRole::Own},
+    {"HEXDD.WAD", "hexdd.wad", "Hexen: Deathkings", IwadRole::Expansion},
+};
+
 // clang-format off
 constexpr GameTraits kGames[] = {
     {
@@ -167,7 +191,7 @@ constexpr GameTraits kGames[] = {
         .classes = {},
         .savegames = kDoomEngines,
         .exit = {.moveUp = 8, .top = 15, .wide = false},
-        .iwads = {{"doom.wad", "freedoom1.wad"},
+        .iwads = {kDoomIwads, "E1M1", kEngineNeeds,
                   "install freedoom, or make a package of doom.wad from your copy of Doom with "
                   "game-data-packager"},
         .dialog = {"Enter the DRIVE and directory that DOOM.EXE is in. (i.e. c:\\games\\doom)",
@@ -188,7 +212,7 @@ constexpr GameTraits kGames[] = {
         .classes = {},
         .savegames = kDoomEngines,
         .exit = {.moveUp = 8, .top = 16, .wide = false},
-        .iwads = {{"doom2.wad", "freedoom2.wad"},
+        .iwads = {kDoomIIIwads, "MAP01", kEngineNeeds,
                   "install freedoom, or make a package of doom2.wad from your copy of Doom II "
                   "with game-data-packager"},
         .dialog = {"Enter the DRIVE and directory that DOOM2.EXE is in. (i.e. c:\\games\\doom2)",
@@ -209,7 +233,7 @@ constexpr GameTraits kGames[] = {
         .classes = {},
         .savegames = kHereticEngines,
         .exit = {.moveUp = 13, .top = 10, .wide = true},
-        .iwads = {{"heretic.wad", ""},
+        .iwads = {kHereticIwads, "E1M1", kEngineNeeds,
                   "make a package of it from your copy of Heretic with game-data-packager"},
         .dialog = {"Enter the DRIVE and directory that HERETIC.EXE is in. (i.e. c:\\games\\heretic)",
                    "      (Press ENTER without typing anything if you do not have Heretic).      ",
@@ -229,7 +253,7 @@ constexpr GameTraits kGames[] = {
         .classes = kHexenClasses,
         .savegames = kHexenEngines,
         .exit = {.moveUp = 8, .top = kExitOnClearedScreen, .wide = false},
-        .iwads = {{"hexen.wad", ""},
+        .iwads = {kHexenIwads, "MAP01", kEngineNeeds,
                   "make a package of it from your copy of Hexen with game-data-packager"},
         .dialog = {" Enter the DRIVE and directory that HEXEN.EXE is in. (i.e. c:\\games\\hexen) ",
                    "      (Press ENTER without typing anything if you do not have Hexen).      ",
@@ -247,15 +271,29 @@ constexpr bool RowsHold() {
         const GameTraits& game = kGames[k];
         if (Index(game.kind) != k || game.exeName.empty() || game.displayName.empty() ||
             game.displayName.size() > kDisplayNameWidth || game.levels.names.empty() ||
-            game.savegames.empty() || game.iwads.names[0].empty() || game.options.leaves.empty()) {
+            game.savegames.empty() || game.iwads.files.empty() || game.options.leaves.empty()) {
             return false;
+        }
+        // The game's own IWAD first, under the game's IWAD name; each title fits its
+        // column, each link an 8.3 name, and no other IWAD's folder is named as the game.
+        if (game.iwads.files[0].role != IwadRole::Own ||
+            game.iwads.files[0].link.substr(0, game.iwads.files[0].link.find('.')) !=
+                game.exeName) {
+            return false;
+        }
+        for (const IwadFile& file : game.iwads.files.subspan(1)) {
+            const std::string_view stem = file.link.substr(0, file.link.find('.'));
+            if (file.role == IwadRole::Own || stem.size() > 8 || stem == game.exeName ||
+                file.link.size() > stem.size() + 4 || file.title.size() > kIwadTitleWidth) {
+                return false;
+            }
         }
         // The savegames of a program Warpdeck does not know, last: what every engine falls
         // back to.
         if (game.savegames.back().family != EngineFamily::Other) return false;
         // One list of skill names, or one for each class.
         if (game.skills.size() != (game.classes.empty() ? 1 : game.classes.size())) return false;
-        // Episodes of nine maps, more of them named than the Parts offer where an edition
+        // Episodes of nine maps, more of them named than are offered where an edition
         // or an IWAD can add some; numbered levels from 1 to 32.
         const size_t named = game.levels.names.size();
         if (game.warp == WarpStyle::EpisodeMap) {

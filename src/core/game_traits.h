@@ -43,7 +43,7 @@ enum class WarpStyle {
     LevelNumber,  // a number from 01 to 32, typed: " -WARP 07"
 };
 
-// The levels of a game's warp list, and the names of the Parts' list for each: E1M1 to
+// The levels of a game's warp list, and the names of the game's own list for each: E1M1 to
 // E1M9, E2M1 ... for a game of episodes (nine maps each), 1 to 32 for a numbered one.
 struct LevelList {
     std::span<const std::string_view> names;
@@ -128,10 +128,29 @@ struct ExitLayout {
 };
 inline constexpr int kExitOnClearedScreen = 0;
 
-// The game's IWADs as the source ports' packages name them (its own, then one that plays
-// as it, or none), and what to do when there is neither.
+// How an IWAD file of a game plays: as the game's own, under the game's IWAD name; as
+// another IWAD of the game, under a name of its own; or as an expansion, a PWAD loaded
+// over the game's own.
+enum class IwadRole { Own, Other, Expansion };
+
+// One IWAD file a game can play, as the set-up links it into the game's directory. The
+// savegames and demos of every file but the game's own lie in a folder of the game's
+// directory named as its link without ".WAD" (TNT\), so none meets another IWAD's.
+struct IwadFile {
+    std::string_view link;    // its DOS name in the game's directory: "TNT.WAD"
+    std::string_view source;  // the file the engines' packages install: "tnt.wad"
+    std::string_view title;   // on the screen, at most kIwadTitleWidth characters
+    IwadRole role = IwadRole::Other;
+};
+inline constexpr size_t kIwadTitleWidth = 24;
+
+// The game's IWAD files (its own first, then the others in the order they are offered),
+// what every one of them must hold for an engine to start on it besides its first map,
+// and what to do when there is none.
 struct IwadFacts {
-    std::array<std::string_view, 2> names;
+    std::span<const IwadFile> files;
+    std::string_view firstMap;
+    std::span<const std::string_view> needs;
     std::string_view remedy;
 };
 

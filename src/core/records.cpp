@@ -1,10 +1,13 @@
 #include "core/records.h"
 
+#include "core/play_choices.h"
+
 GameConfigRecord GameConfig;
 ActiveGameRecord ActiveGame;
 LaunchSettingsRecord LaunchSettings;
 PwadListRecord PwadList;
 std::string ParameterString;
+PlayWithRecord PlayWith;
 
 void CreateRecords() {
     GameConfig = GameConfigRecord{};
@@ -12,6 +15,7 @@ void CreateRecords() {
     LaunchSettings = LaunchSettingsRecord{};
     PwadList = PwadListRecord{};
     ParameterString.clear();
+    PlayWith = PlayWithRecord{};
 }
 
 void ResetLaunchSettings() {
@@ -36,7 +40,8 @@ void ChooseActiveGame(GameKind kind) {
     ActiveGame.namePad = std::string(kDisplayNameWidth - game.displayName.size(), ' ');
     ActiveGame.drive = GameConfig.drive[k];
     ActiveGame.directory = GameConfig.directory[k];
-    ActiveGame.engine = FindEngine(GameDirectory() + ActiveGame.exeName, game.exeName);
+    ActiveGame.engine = {};
+    LoadPlayChoices();
 }
 
 const GameTraits& ActiveTraits() {
@@ -62,4 +67,23 @@ std::string GameDirectory() {
 
 std::string GameDirectory(GameKind kind) {
     return DosDirectoryPath(GameConfig.drive[Index(kind)], GameConfig.directory[Index(kind)]);
+}
+
+const IwadFile* ChosenIwad() {
+    if (!ActiveGame.kind || PlayWith.iwad >= PlayWith.iwads.size()) return nullptr;
+    const std::span<const IwadFile> files = ActiveTraits().iwads.files;
+    const size_t k = PlayWith.iwads[PlayWith.iwad];
+    return k < files.size() ? &files[k] : nullptr;
+}
+
+std::string PlayFolder() {
+    const IwadFile* iwad = ChosenIwad();
+    if (iwad == nullptr || iwad->role == IwadRole::Own) return {};
+    return std::string(iwad->link.substr(0, iwad->link.find('.'))) + "\\";
+}
+
+std::string IwadParameter() {
+    const IwadFile* iwad = ChosenIwad();
+    if (iwad == nullptr || (PlayWith.iwads.size() == 1 && iwad->role == IwadRole::Own)) return {};
+    return " -IWAD " + std::string(iwad->link);
 }

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/game_traits.h"
 
@@ -91,21 +93,61 @@ struct PwadListRecord {
     const std::string& operator[](int k) const { return entry[static_cast<size_t>(k)]; }
 };
 
+// How the engine that runs a game through the source-port wrapper was chosen: named by
+// WARPDECK_PORT (which wins over any choice), chosen on the screen, or the first of the
+// wrapper's list that is installed.
+enum class EngineChosenBy { Port, Choice, Order };
+
+// An engine the wrapper can run the game with: its command name and where it is.
+struct EngineOffer {
+    std::string name;  // "crispy-doom"
+    std::string path;  // "/usr/games/crispy-doom", printable
+};
+
+// The IWAD and the engine the active game plays with, where there is a choice: filled
+// once a game is chosen (core/play_choices), kept for the game in its directory's
+// PLAYWITH.TXT until changed. Empty for a game that does not run through the wrapper, a
+// DOS game, which plays with its own IWAD alone.
+struct PlayWithRecord {
+    bool viaSourcePort = false;  // the game's program is the wrapper, and it answered
+    // The game's IWAD files in its directory, as indices into its row's files, in the
+    // row's order; the one in force is iwads[iwad].
+    std::vector<size_t> iwads;
+    size_t iwad = 0;
+    // The engines that can play the IWAD in force, and the one that runs it (its path;
+    // empty with `noEngine` saying why).
+    std::vector<EngineOffer> engines;
+    std::string engine;
+    std::string noEngine;
+    EngineChosenBy chosenBy = EngineChosenBy::Order;
+};
+
 extern GameConfigRecord GameConfig;
 extern ActiveGameRecord ActiveGame;
 extern LaunchSettingsRecord LaunchSettings;
 extern PwadListRecord PwadList;
 extern std::string ParameterString;
+extern PlayWithRecord PlayWith;
 
 // Gives every record its value before the first game selection: 0 or empty.
 void CreateRecords();
 // The reset with which game selection begins: eight fields back to their defaults; every
 // other field is left alone.
 void ResetLaunchSettings();
-// Makes `kind` the active game: its names, its drive and directory from GameConfig, and
-// the engine its program runs (FindEngine).
+// Makes `kind` the active game: its names, its drive and directory from GameConfig, the
+// IWAD in force and the engine its program runs on it (LoadPlayChoices).
 void ChooseActiveGame(GameKind kind);
 // The active game's row of the game table; asked only once a game is chosen.
 const GameTraits& ActiveTraits();
 // The number of installed games.
 int InstalledGameCount();
+
+// The active game's IWAD in force where it has a choice; none for a game that plays
+// with its own IWAD alone.
+const IwadFile* ChosenIwad();
+// The folder below the game's directory where the savegames and demos of the IWAD in
+// force lie: "TNT\" for TNT.WAD, "" for the game's own IWAD (and every DOS game).
+std::string PlayFolder();
+// What the command line names the IWAD by, " -IWAD TNT.WAD", where the game has a choice
+// of IWADs or plays one other than its own; "" otherwise.
+std::string IwadParameter();

@@ -29,4 +29,7 @@ enum class ScreenId {
     ParameterFileViewer,
     CreateParameterFileScreen,
     ReadParameterFileScreen,
+    // What the game plays with where it has a choice, reached from the status panel.
+    IwadMenu,
+    EngineMenu,
 };

@@ -19,13 +19,15 @@ ScreenId DemoPlayScreen() {
                       "                   search, or ENTER to exit.                      "},
                      PromptVariant::Standard));
     if (answer.empty()) return ScreenId::MainMenu;
-    if (answer == "/D") return ShowDirectoryListing("*.LMP", ScreenId::DemoPlayScreen);
+    if (answer == "/D")
+        return ShowDirectoryListing(PlayFolder() + "*.LMP", ScreenId::DemoPlayScreen);
     const auto name = PlayDemoName(answer);
     if (!name) {
         ShowInvalidFilename();
         return ScreenId::DemoPlayScreen;
     }
-    if (!FileFound(*name + ".LMP")) {
+    // The demos of the IWAD in force, in its folder.
+    if (!FileFound(PlayFolder() + *name + ".LMP")) {
         ShowCannotFindFile();
         return ScreenId::DemoPlayScreen;
     }

@@ -41,10 +41,11 @@ struct Savegame {
     std::string description;
 };
 
-// The file of `slot` under `names`, below the game's directory.
+// The file of `slot` under `names`, below the game's directory: the savegames of the IWAD
+// in force, in its folder.
 std::string SlotFile(const SavegameNames& names, int slot) {
-    return std::string(names.folder) + std::string(names.prefix) + std::to_string(slot) +
-           std::string(names.extension);
+    return PlayFolder() + std::string(names.folder) + std::string(names.prefix) +
+           std::to_string(slot) + std::string(names.extension);
 }
 
 // The first savegame of `slot` that is there, under the engine's names in their order (a

@@ -24,21 +24,22 @@ void DrawChoiceMark(const ChoiceMenu& choices) {
 MenuOutcome Choose(const Menu& menu, int item) {
     const ChoiceMenu& choices = ContextOf<ChoiceMenu>(menu);
     WaitForButtonRelease();
-    if (item > static_cast<int>(choices.names.size())) return GoTo(ScreenId::OtherOptions);
+    if (item > static_cast<int>(choices.names.size())) return GoTo(choices.back);
     choices.choose(item);
     DrawChoiceMark(choices);
+    if (choices.drawNote != nullptr) choices.drawNote();
     return kStay;
 }
 
-MenuOutcome BackToOptions(const Menu&) {
-    return GoTo(ScreenId::OtherOptions);
+MenuOutcome Back(const Menu& menu) {
+    return GoTo(ContextOf<ChoiceMenu>(menu).back);
 }
 
 }  // namespace
 
 std::vector<std::string> ChoiceMenuItems(const ChoiceMenu& choices) {
     std::vector<std::string> items(choices.names.begin(), choices.names.end());
-    items.emplace_back("Return to options menu.");
+    items.emplace_back(choices.backText);
     for (std::string& item : items) item.resize(kItemWidth, ' ');
     return items;
 }
@@ -51,7 +52,7 @@ ScreenId RunChoiceMenu(const ChoiceMenu& choices) {
                     .offRowClick = choices.offRowClick,
                     .context = &choices,
                     .act = Choose,
-                    .escape = BackToOptions};
+                    .escape = Back};
 
     MouseHidePointer();
     SetHiddenColours();
@@ -61,6 +62,7 @@ ScreenId RunChoiceMenu(const ChoiceMenu& choices) {
     DrawChoiceMark(choices);
     DrawMenuItems(menu);
     PrintTitle(choices.title);
+    if (choices.drawNote != nullptr) choices.drawNote();
     HighlightFirstItem(menu);
     return RunMenuLoop(menu);
 }

@@ -16,10 +16,15 @@ struct ChoiceMenu {
     OffRowClick offRowClick = OffRowClick::Ignore;
     int (*chosen)() = nullptr;  // the choice in force, from 1; 0 for none
     void (*choose)(int k) = nullptr;
+    // The way back, its item after the choices: the options screen unless told.
+    std::string_view backText = "Return to options menu.";
+    ScreenId back = ScreenId::OtherOptions;
+    // Drawn below the items, once the screen is: a note on what the choice does.
+    void (*drawNote)() = nullptr;
 };
 
 // Draws the whole screen and runs the menu; a choice is stored at once and the menu
-// stays; ESC and the return item go back to the options screen.
+// stays (its marks drawn again, and the note); ESC and the return item go back.
 ScreenId RunChoiceMenu(const ChoiceMenu& choices);
 
 // The items as the menu shows them: the names and the return item, padded to 28.

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/play_choices.h"
 #include "core/records.h"
 #include "files/clear_settings.h"
 #include "platform/console/screen.h"
@@ -104,8 +105,36 @@ struct PanelLine {
     LastCell lastCell = LastCell::Whole;
 };
 
+// The longest line whose shadow still ends at the screen's edge.
+constexpr size_t kPanelLineWidth = 80 - kPanelColumn - 1;
+
+std::string CutToPanel(std::string text) {
+    if (text.size() > kPanelLineWidth) text.resize(kPanelLineWidth);
+    return text;
+}
+
+std::string IwadLineText() {
+    const IwadFile* iwad = ChosenIwad();
+    return CutToPanel("IWAD: " + (iwad != nullptr ? IwadTitle(*iwad) : std::string()));
+}
+
+bool EngineLineShown() {
+    return PlayWith.viaSourcePort &&
+           (PlayWith.engines.size() > 1 || PlayWith.chosenBy == EngineChosenBy::Port);
+}
+
+// The engine by its command name; WARPDECK_PORT, which wins over any choice, said so.
+std::string EngineLineText() {
+    const std::string& path = PlayWith.engine;
+    const std::string name = path.empty() ? "none" : path.substr(path.rfind('/') + 1);
+    if (PlayWith.chosenBy == EngineChosenBy::Port) {
+        return CutToPanel("Set by WARPDECK_PORT: " + name);
+    }
+    return CutToPanel("Source port: " + name);
+}
+
 // The lines in the order in which they are drawn and clicks are tested.
-std::array<PanelLine, 7> PanelLines() {
+std::array<PanelLine, 9> PanelLines() {
     const LaunchSettingsRecord& s = LaunchSettings;
     const bool levelNumbers = ActiveTraits().warp == WarpStyle::LevelNumber;
     return {{
@@ -145,6 +174,8 @@ std::array<PanelLine, 7> PanelLines() {
          "Loading game # " + std::to_string(s.saveSlot) + " ",
          0,
          LastCell::FirstUnit},
+        {PlayWith.iwads.size() > 1, StatusLine::Iwad, {ScreenId::IwadMenu}, 19, IwadLineText(), 0},
+        {EngineLineShown(), StatusLine::Engine, {ScreenId::EngineMenu}, 22, EngineLineText(), 0},
     }};
 }
 

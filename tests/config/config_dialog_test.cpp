@@ -222,6 +222,7 @@ TEST_F(Dialog, AnEntryIsReadAsADosPath) {
     const std::string fromRoot = "A path begins at the drive's root: did you mean ";
     const std::string colon = "A colon stands only after the drive letter, as in C:\\GAMES\\DOOM.";
     const std::string characters = "A DOS path holds no * ? \" < > | and no control characters.";
+    const std::string blank = "A name in a DOS path does not end in a blank.";
     const struct {
         const char* typed;
         std::string shown;  // or the reason
@@ -248,6 +249,10 @@ TEST_F(Dialog, AnEntryIsReadAsADosPath) {
         {"C:\\GAMES\\DOOM?", characters, "", ""},
         {"C:\\GAMES\\<DOOM>", characters, "", ""},
         {"C:\\GAMES\\DOOM\x01", characters, "", ""},
+        // Typed again, the summary's path would name another directory.
+        {"C:\\GAMES \\DOOM", blank, "", ""},
+        {"C:\\GAMES\\ \\", blank, "", ""},
+        {"// ///////", blank, "", ""},
     };
     for (const auto& c : cases) {
         const DialogEntry entry = ReadDialogEntry(platform::UpperCase(c.typed));

@@ -37,7 +37,16 @@ const std::string kDoomOnly = Lines(
 
 TEST(SetupKilled, AtAnyMomentItLeavesTheOldConfigurationOrTheNewOne) {
     harness::TempTree tree;
-    tree.WriteFile("wads/doom2.wad", std::string("IWAD\0\0\0\0\x0c\0\0\0", 12));
+    // An IWAD an engine would start on: the lumps it needs, a byte each, and the map.
+    std::string iwad = std::string("IWAD\5\0\0\0\x10\0\0\0", 12) + "xxxx";
+    const char* lumps[] = {"PLAYPAL", "COLORMAP", "PNAMES", "TEXTURE1", "MAP01"};
+    for (int k = 0; k < 5; ++k) {
+        iwad += std::string{static_cast<char>(12 + k), 0, 0, 0, static_cast<char>(k < 4), 0, 0, 0};
+        std::string name = lumps[k];
+        name.resize(8, '\0');
+        iwad += name;
+    }
+    tree.WriteFile("wads/doom2.wad", iwad);
     const std::string home = tree.MakeDir("home/.config/warpdeck");
     // Each write in the home waits a millisecond, so that a kill lands while the file is
     // written as often as not.

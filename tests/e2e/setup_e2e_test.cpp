@@ -68,8 +68,10 @@ TEST(SetupE2e, SetupThenWarpdeckThenRunStartsChocolateDoomOnFreedoom) {
     std::error_code error;
     const std::string proc = "/proc/" + std::to_string(engine);
     const auto cwd = std::filesystem::read_symlink(proc + "/cwd", error);
-    const std::string iwad =
-        std::filesystem::read_symlink(data + "/DOOM2/DOOM2.WAD", error).string();
+    // Doom II's own IWAD under the game's IWAD name, else Freedoom's under its own.
+    const bool own = std::filesystem::is_symlink(data + "/DOOM2/DOOM2.WAD", error);
+    const std::string link = own ? "DOOM2.WAD" : "FREEDOM2.WAD";
+    const std::string iwad = std::filesystem::read_symlink(data + "/DOOM2/" + link, error).string();
     // It plays on that IWAD: it holds it open.
     const auto opened = [&] {
         for (const auto& fd : std::filesystem::directory_iterator(proc + "/fd", error)) {
@@ -82,8 +84,12 @@ TEST(SetupE2e, SetupThenWarpdeckThenRunStartsChocolateDoomOnFreedoom) {
     kill(engine, SIGKILL);
     EXPECT_TRUE(playing) << "the engine never opened " << iwad;
 
-    EXPECT_EQ(args, (std::vector<std::string>{kEngine, "-iwad", "DOOM2.WAD", "-savedir", ".",
-                                              "-DEVPARM", "-WARP", "01", "-SKILL", "3"}));
+    // Freedoom's savegames and demos in a folder of its own.
+    EXPECT_EQ(args,
+              own ? (std::vector<std::string>{kEngine, "-iwad", "DOOM2.WAD", "-savedir", ".",
+                                              "-DEVPARM", "-WARP", "01", "-SKILL", "3"})
+                  : (std::vector<std::string>{kEngine, "-savedir", "FREEDOM2", "-DEVPARM", "-WARP",
+                                              "01", "-IWAD", "FREEDOM2.WAD", "-SKILL", "3"}));
     EXPECT_EQ(cwd, data + "/DOOM2");
     // The IWAD it was given is the one setup found and said.
     EXPECT_NE(setup.find("Doom II: W:\\DOOM2 with " + iwad + ", run by"), std::string::npos)

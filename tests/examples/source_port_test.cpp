@@ -323,6 +323,184 @@ TEST_F(SourcePort, DsdaDoomGetsWhatItNeedsAndNoDevparm) {
               std::string::npos);
 }
 
+// The engine chosen on Warpdeck's screen, kept in the directory's PLAYWITH.TXT, runs the
+// game and is what --engine and --engines answer there; WARPDECK_PORT still wins, and a
+// line naming anything but one of the game's engines is passed over.
+TEST_F(SourcePort, TheEngineChosenForTheGameRunsItUnlessWarpdeckPortNamesOne) {
+    const std::string dir = Game("DOOM2", "DOOM2.WAD");
+    for (const char* engine : {"chocolate-doom", "crispy-doom", "woof"}) Engine(engine);
+    const auto ask = [&](const Args& request, const std::string& port = "") {
+        Args env = {"PATH=" + bin + ":/usr/bin:/bin"};
+        if (!port.empty()) env.push_back("WARPDECK_PORT=" + port);
+        Args argv = {wrapper};
+        argv.insert(argv.end(), request.begin(), request.end());
+        return harness::RunCommand(argv, dir, env);
+    };
+    const std::string can = "can chocolate-doom " + bin + "/chocolate-doom\ncan crispy-doom " +
+                            bin + "/crispy-doom\ncan woof " + bin + "/woof\n";
+    const struct {
+        std::string choices;  // PLAYWITH.TXT, none when empty
+        std::string port;
+        std::string runs;
+        std::string by;
+    } cases[] = {
+        {"", "", "chocolate-doom", "order"},
+        {"IWAD DOOM2.WAD\r\nENGINE woof\r\n", "", "woof", "choice"},
+        {"ENGINE crispy-doom\n", "", "crispy-doom", "choice"},
+        {"ENGINE woof\r\n", "crispy-doom", "crispy-doom", "port"},
+        // Not installed, not one of the game's engines, or no name at all.
+        {"ENGINE dsda-doom\r\n", "", "chocolate-doom", "order"},
+        {"ENGINE chocolate-heretic\r\n", "", "chocolate-doom", "order"},
+        {"ENGINE ../bin/woof\r\n", "", "chocolate-doom", "order"},
+        {"ENGINE\r\n", "", "chocolate-doom", "order"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.choices + " " + c.port);
+        std::filesystem::remove(dir + "/PLAYWITH.TXT");
+        if (!c.choices.empty()) tree.WriteFile("games/DOOM2/PLAYWITH.TXT", c.choices);
+        const auto run = Run(dir, "DOOM2", {"-SKILL", "3"}, c.port);
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_FALSE(Received(c.runs).empty());
+        for (const char* engine : {"chocolate-doom", "crispy-doom", "woof"}) {
+            std::filesystem::remove(records + "/" + engine + ".args");
+        }
+        EXPECT_EQ(ask({"--engine", "DOOM2"}, c.port).output, bin + "/" + c.runs + "\n");
+        EXPECT_EQ(ask({"--engines", "doom2"}, c.port).output,
+                  "runs " + bin + "/" + c.runs + "\nby " + c.by + "\n" + can);
+    }
+    auto none = ask({"--engines", "DOOM2"}, "gone-port");
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.output, "none WARPDECK_PORT names gone-port, which is not installed\n");
+    EXPECT_EQ(ask({"--engines", "DOOM2", "X", "Y"}).status, 2);
+}
+
+// Which engines can play a game's IWAD: DSDA-Doom not Hexen's four-level demo (Chocolate
+// or Crispy then runs it), and Heretic's shareware IWAD only when told it is Heretic. An
+// engine installed under two names is offered once.
+TEST_F(SourcePort, EachIwadGetsAnEngineThatCanPlayIt) {
+    Engine("dsda-doom");
+    std::filesystem::create_symlink(bin + "/dsda-doom", bin + "/dsda-hexen");
+    std::filesystem::create_symlink(bin + "/dsda-doom", bin + "/dsda-heretic");
+    const std::string hexen = Game("HEXEN", "");
+    tree.WriteFile("games/HEXEN/HEXEN.WAD", WadWithLumps({"MAP01", "MAP04"}));
+    auto run = Run(hexen, "HEXEN", {"-SKILL", "3"});
+    EXPECT_EQ(run.status, 127);
+    EXPECT_EQ(Unfolded(run.output),
+              "HEXEN: no source port installed can play the four-level demo of Hexen: install "
+              "chocolate-doom or crispy-doom.");
+    Engine("crispy-hexen");
+    run = Run(hexen, "HEXEN", {"-SKILL", "3"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_FALSE(Received("crispy-hexen").empty());
+    EXPECT_EQ(
+        harness::RunCommand({wrapper, "--engines", "HEXEN"}, hexen,
+                            {"PATH=" + bin + ":/usr/bin:/bin"})
+            .output,
+        "runs " + bin + "/crispy-hexen\nby order\ncan crispy-hexen " + bin + "/crispy-hexen\n");
+    // The whole game: DSDA-Doom too, once.
+    tree.WriteFile("games/HEXEN/HEXEN.WAD", WadWithLumps({"MAP01", "MAP05"}));
+    EXPECT_EQ(harness::RunCommand({wrapper, "--engines", "HEXEN", "HEXEN.WAD"}, hexen,
+                                  {"PATH=" + bin + ":/usr/bin:/bin"})
+                  .output,
+              "runs " + bin + "/crispy-hexen\nby order\ncan crispy-hexen " + bin +
+                  "/crispy-hexen\ncan dsda-hexen " + bin + "/dsda-hexen\n");
+
+    const std::string heretic = Game("HERETIC", "HERETIC1.WAD");
+    run = Run(heretic, "HERETIC", {"-SKILL", "3"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(Received("dsda-doom"),
+              (Args{"-iwad", "HERETIC1.WAD", "-save", "HERETIC1", "-assign",
+                    "dsda_organized_saves=0", "-heretic", "-deh", "dsdasave.bex", "-SKILL", "3"}));
+}
+
+// An IWAD other than the game's own keeps its savegames and demos in a folder of its own,
+// named after it; Hexen's expansion loads over the game's IWAD, first among the files,
+// also where the IWAD or the files come from a parameter file.
+TEST_F(SourcePort, AnotherIwadPlaysWithSavegamesAndDemosInAFolderOfItsOwn) {
+    Engine("chocolate-doom");
+    Engine("chocolate-hexen");
+    const std::string doom2 = Game("DOOM2", "DOOM2.WAD");
+    tree.WriteFile("games/DOOM2/TNT.WAD", "IWAD");
+    tree.WriteFile("games/DOOM2/TNT/lcdemo.lmp", "demo");
+    tree.WriteFile("games/DOOM2/Freedm.Wad", "IWAD");
+    const std::string freedoom = Game("DOOM2", "FREEDOM2.WAD", "FREEDOOM");
+    tree.WriteFile("games/FREEDOOM/FREEDM.WAD", "IWAD");
+    const std::string hexen = Game("HEXEN", "HEXEN.WAD");
+    tree.WriteFile("games/HEXEN/HEXDD.WAD", "PWAD");
+    // Parameter files: the IWAD and the files are taken from their words.
+    tree.WriteFile("games/DOOM2/TNT.PAR", "-IWAD DOOM2.WAD -WARP 03\r\n");
+    tree.WriteFile("games/HEXEN/DD.PAR", "-IWAD HEXDD.WAD -FILE A.WAD\r\n");
+    tree.WriteFile("games/HEXEN/PWADS.PAR", "-FILE A.WAD B.WAD\r\n");
+    const struct {
+        std::string dir;
+        std::string game;
+        Args given;
+        Args received;
+        std::string folder;  // made for its savegames, below the game's directory
+    } cases[] = {
+        {doom2,
+         "DOOM2",
+         {"-DEVPARM", "-IWAD", "TNT.WAD", "-PLAYDEMO", "LCDEMO"},
+         {"-savedir", "TNT", "-DEVPARM", "-IWAD", "TNT.WAD", "-PLAYDEMO", "TNT/lcdemo"},
+         "TNT"},
+        {doom2,
+         "DOOM2",
+         {"-IWAD", "FREEDM.WAD", "-RECORD", "D1"},
+         {"-savedir", "FREEDM", "-IWAD", "FREEDM.WAD", "-RECORD", "FREEDM/D1"},
+         "FREEDM"},
+        {doom2,
+         "DOOM2",
+         {"-IWAD", "DOOM2.WAD", "-RECORD", "D1"},
+         {"-savedir", ".", "-IWAD", "DOOM2.WAD", "-RECORD", "D1"},
+         ""},
+        // The game's IWAD name stands empty: the first of its others plays.
+        {freedoom,
+         "DOOM2",
+         {"-RECORD", "D1"},
+         {"-iwad", "FREEDOM2.WAD", "-savedir", "FREEDOM2", "-RECORD", "FREEDOM2/D1"},
+         "FREEDOM2"},
+        {hexen,
+         "HEXEN",
+         {"-IWAD", "HEXDD.WAD", "-FILE", "A.WAD", "B.WAD", "-SKILL", "3"},
+         {"-savedir", "HEXDD/HEXNDATA", "-IWAD", "HEXEN.WAD", "-FILE", "HEXDD.WAD", "A.WAD",
+          "B.WAD", "-SKILL", "3"},
+         "HEXDD/HEXNDATA"},
+        {hexen,
+         "HEXEN",
+         {"-IWAD", "HEXDD.WAD", "-SKILL", "3"},
+         {"-savedir", "HEXDD/HEXNDATA", "-IWAD", "HEXEN.WAD", "-SKILL", "3", "-file", "HEXDD.WAD"},
+         "HEXDD/HEXNDATA"},
+        // An IWAD given after the file replaces the file's.
+        {doom2,
+         "DOOM2",
+         {"@TNT.PAR", "-IWAD", "TNT.WAD"},
+         {"-savedir", "TNT", "-WARP", "03", "-IWAD", "TNT.WAD"},
+         "TNT"},
+        {hexen,
+         "HEXEN",
+         {"@DD.PAR", "-SKILL", "3"},
+         {"-savedir", "HEXDD/HEXNDATA", "-IWAD", "HEXEN.WAD", "-FILE", "HEXDD.WAD", "A.WAD",
+          "-SKILL", "3"},
+         "HEXDD/HEXNDATA"},
+        {hexen,
+         "HEXEN",
+         {"@PWADS.PAR", "-IWAD", "HEXDD.WAD"},
+         {"-savedir", "HEXDD/HEXNDATA", "-FILE", "HEXDD.WAD", "A.WAD", "B.WAD", "-IWAD",
+          "HEXEN.WAD"},
+         "HEXDD/HEXNDATA"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dir + " " + c.given[0] + " " + c.given[1]);
+        const auto run = Run(c.dir, c.game, c.given);
+        EXPECT_EQ(run.status, 0) << run.output;
+        const std::string engine = c.game == "HEXEN" ? "chocolate-hexen" : "chocolate-doom";
+        EXPECT_EQ(Received(engine), c.received);
+        if (!c.folder.empty()) {
+            EXPECT_TRUE(std::filesystem::is_directory(c.dir + "/" + c.folder));
+        }
+    }
+}
+
 // Every engine is given a response file's words in its place, read as the ports that
 // honour quotes read them, without the options given again after it: the engines read
 // such files each their own way (Woof drops what comes before the file, DSDA-Doom reads
@@ -386,7 +564,7 @@ TEST_F(SourcePort, WhatIsMissingIsSaidAndTheStatusIsNotZero) {
     }
     EXPECT_EQ(Unfolded(run.output),
               "HERETIC: no source port for Heretic is installed. Install one of the packages "
-              "chocolate-doom, crispy-doom or dsda-doom (sudo apt-get install chocolate-doom), "
+              "chocolate-doom, crispy-doom or dsda-doom (as root: apt-get install chocolate-doom), "
               "or name an engine in WARPDECK_PORT.");
 
     run = Run(dir, "HERETIC", {}, "gone-port");
@@ -399,8 +577,18 @@ TEST_F(SourcePort, WhatIsMissingIsSaidAndTheStatusIsNotZero) {
     run = Run(empty, "DOOM2", {}, "chocolate-heretic");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(Unfolded(run.output),
-              "DOOM2: no DOOM2.WAD in " + empty + ". Link the game's IWAD there under that name.");
+              "DOOM2: no DOOM2.WAD in " + empty +
+                  ". Run warpdeck --setup to set the game up, or link the game's IWAD there under "
+                  "that name.");
     EXPECT_TRUE(Received("chocolate-heretic").empty());
+    // What a set-up left of an IWAD since removed.
+    std::filesystem::create_symlink(tree.Host("gone/doom2.wad"), empty + "/DOOM2.WAD");
+    run = Run(empty, "DOOM2", {}, "chocolate-heretic");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(Unfolded(run.output), "DOOM2: DOOM2.WAD in " + empty + " leads to " +
+                                        tree.Host("gone/doom2.wad") +
+                                        ", which is not there. Run warpdeck --setup to set the "
+                                        "game up with the IWADs installed now.");
 
     std::filesystem::copy_file(wrapper, dir + "/HTIC");
     run = Run(dir, "HTIC", {});
@@ -437,6 +625,19 @@ TEST_F(SourcePort, InstallSetsAGameDirectoryUp) {
               std::string::npos)
         << run.output;
     EXPECT_EQ(std::filesystem::read_symlink(dir + "/DOOM2.WAD"), tree.Host("other.wad"));
+
+    // Final Doom keeps its name, from which the engines take the mission, and plays
+    // without a DOOM2.WAD beside it.
+    const std::string tnt = tree.WriteFile("tnt.wad", "IWAD4");
+    const std::string final = tree.Host("dos/GAMES/TNT");
+    run = harness::RunCommand({wrapper, "--install", final, "DOOM2", tnt}, tree.path(),
+                              {"PATH=" + bin + ":/usr/bin:/bin"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(std::filesystem::read_symlink(final + "/TNT.WAD"), tnt);
+    EXPECT_FALSE(std::filesystem::exists(final + "/DOOM2.WAD"));
+    Run(final, "DOOM2", {"-SKILL", "3"});
+    EXPECT_EQ(Received("crispy-doom"),
+              (Args{"-iwad", "TNT.WAD", "-savedir", "TNT", "-SKILL", "3"}));
 }
 
 // What to type at Warpdeck's question is the directory on the drive Warpdeck sees it on,

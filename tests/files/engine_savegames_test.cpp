@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/play_choices.h"
 #include "files/savegame_fixture.h"
 #include "ui/screen_kit.h"
 
@@ -183,22 +184,28 @@ TEST_F(SavegameBrowserTest, AnEngineThatCannotBeToldASavegameSaysWhereToLoadOne)
     }
 }
 
-// The wrapper is asked which engine it runs once, as the game is chosen; not again for each
-// showing of the list or the menu.
+// The wrapper is asked which engine it runs once, as the game is chosen, in the game's
+// directory (where it reads the choices kept there) for the IWAD in force; not again for
+// each showing of the list or the menu, but again when an engine is chosen.
 TEST_F(SavegameBrowserTest, TheWrapperIsAskedOnceForEachGameChosen) {
     UseGame(GameKind::DoomII);
+    WriteGameFile("DOOM2.WAD", "IWAD");
     RunsThrough(GameKind::DoomII, "wrapper:crispy-doom");
+    const std::string dir = tree.Host("c/GAMES/DOOM2");
+    const std::string asked = "DOOM2 " + dir + "/DOOM2.WAD in " + dir + "\n";
     WriteGameFile("DOOMSAV77.DSG", Savegame("LAST", "version 109"));
     RunFrom(ScreenId::SavegameBrowser, Script());
     RunFrom(ScreenId::MainMenu,
             Script().Down().Down().Down().Down().Down().Down().Enter().Key("1"));
     EXPECT_EQ(Text(16, 37, 18), "Loading game # 77 ");
     RunFrom(ScreenId::MainMenu, Script().Enter());
-    EXPECT_EQ(tree.ReadFile("records/asked"), "DOOM2\n");
+    EXPECT_EQ(tree.ReadFile("records/asked"), asked);
     EXPECT_EQ(
         Game("crispy-doom").args,
         (std::vector<std::string>{"-DEVPARM", "-WARP", "01", "-LOADGAME", "77", "-SKILL", "3"}))
         << harness::Dump();
+    ChooseEngine(0);
+    EXPECT_EQ(tree.ReadFile("records/asked"), asked + asked);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "files/game_fixture.h"
+#include "platform/programs/source_port.h"
 
 namespace files_test {
 
@@ -29,8 +30,8 @@ class SavegameBrowserTest : public files_test::GameTest {
 
     // The game's program made what `how` says, and the game chosen again, so that the
     // engine is learnt anew: "link:NAME" a link to an engine of that name, "wrapper:NAME"
-    // the source-port wrapper (a stand-in that counts its --engine questions) answering
-    // that engine, "dos" the DOS game's EXE.
+    // the source-port wrapper (a stand-in that notes each question: the game, the IWAD, where)
+    // answering that engine, "dos" the DOS game's EXE.
     void RunsThrough(GameKind kind, const std::string& how) {
         const std::string exe(Traits(kind).exeName);
         const std::string program = tree.Host(gameDir + exe);
@@ -42,11 +43,11 @@ class SavegameBrowserTest : public files_test::GameTest {
         } else if (how.starts_with("wrapper:")) {
             harness::MakeStandInGame(bin, name, records);
             const std::string engine = bin + "/" + name;
-            WriteGameFile(exe,
-                          "#!/bin/sh\n# warpdeck-source-port: answers --engine GAME\n"
-                          "if [ \"$1\" = --engine ]; then echo \"$2\" >> " +
-                              records + "/asked; echo " + engine + "; exit 0; fi\nexec " + engine +
-                              " \"$@\"\n");
+            WriteGameFile(exe, "#!/bin/sh\n" + std::string(platform::kWrapperMark) +
+                                   "\nif [ \"$1\" = --engines ]; then echo \"$2 $3 in $PWD\" >> " +
+                                   records + "/asked; printf 'runs %s\\nby order\\ncan " + name +
+                                   " %s\\n' " + engine + " " + engine + "; exit 0; fi\nexec " +
+                                   engine + " \"$@\"\n");
             chmod(program.c_str(), 0755);
         } else {
             WriteGameFile(exe + ".EXE", "MZ");

@@ -533,7 +533,8 @@ ProgramOutcome RunHostProgram(const HostProgram& program) {
     return Spawn(program.name, program.path, argv, program.workingDirectory, program.standardInput);
 }
 
-std::string OutputOf(const std::vector<std::string>& argv, int limitMs, size_t limitBytes) {
+std::string OutputOf(const std::vector<std::string>& argv, int limitMs, size_t limitBytes,
+                     const std::string& workingDirectory) {
     Descriptor readEnd;
     Descriptor writeEnd;
     if (!MakePipe(readEnd, writeEnd)) return {};
@@ -543,6 +544,7 @@ std::string OutputOf(const std::vector<std::string>& argv, int limitMs, size_t l
     if (!notices.ok()) return {};
     SpawnRequest request;
     request.argv = argv;
+    request.workingDirectory = workingDirectory;
     request.input = nothing.get();
     request.output = writeEnd.get();
     request.error = nothing.get();

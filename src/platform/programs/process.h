@@ -75,7 +75,9 @@ void GiveForegroundBackToProgram();
 // Runs `argv` (argv[0] the program's path) with no terminal, standard input and error on
 // /dev/null, and returns the first `limitBytes` of its standard output. One that has not
 // ended, or not closed its output, within `limitMs` is ended, and then nothing is returned.
-// It runs in a process group of its own, and nothing it started outlives the call.
-std::string OutputOf(const std::vector<std::string>& argv, int limitMs, size_t limitBytes);
+// It runs in a process group of its own (in `workingDirectory` when one is given), and
+// nothing it started outlives the call.
+std::string OutputOf(const std::vector<std::string>& argv, int limitMs, size_t limitBytes,
+                     const std::string& workingDirectory = "");
 
 }  // namespace platform

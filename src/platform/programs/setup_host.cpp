@@ -1,7 +1,8 @@
-// The host side of `warpdeck --setup`: the IWADs found where the source ports look, the
-// wrapper and its engine, the games' directories and their links.
+// The host side of `warpdeck --setup`: the IWADs found where the source ports look and
+// checked, the wrapper and its engine, the games' directories and their links.
 #include "platform/programs/setup_host.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,7 +18,6 @@
 #include "platform/dos/host_paths.h"
 #include "platform/dos/start_directory.h"
 #include "platform/dos/text.h"
-#include "platform/dos/wad.h"
 #include "platform/programs/process.h"
 
 namespace platform {
@@ -25,6 +25,8 @@ namespace platform {
 namespace {
 
 constexpr const char* kWrapperName = "warpdeck-source-port";
+// The checkout's own name for it, which a build tree's link names.
+constexpr const char* kCheckoutWrapperName = "source-port";
 // The wrapper answers at once; one that hangs is not waited for longer than this.
 constexpr int kWrapperAnswerMs = 5000;
 constexpr size_t kWrapperAnswerBytes = 4096;
@@ -34,13 +36,32 @@ std::string Variable(const char* name) {
     return value != nullptr ? value : "";
 }
 
-// The directories of a colon-separated list; empty ones are none.
-void AddEach(std::string_view list, std::string_view below, std::vector<std::string>& out) {
+// The entries of a colon-separated list; empty ones are none.
+std::vector<std::string> EntriesOf(std::string_view list) {
+    std::vector<std::string> entries;
     while (!list.empty()) {
         const size_t end = std::min(list.find(':'), list.size());
-        if (end > 0) out.push_back(std::string(list.substr(0, end)) + std::string(below));
+        if (end > 0) entries.emplace_back(list.substr(0, end));
         list.remove_prefix(std::min(end + 1, list.size()));
     }
+    return entries;
+}
+
+// A DOOMWADDIR or DOOMWADPATH entry as a place: a file entry when it names a regular
+// file, as the engines take it; relative ones from where the command ran.
+void AddPlace(const std::string& entry, const char* variable, const std::string& commandDirectory,
+              std::vector<IwadPlace>& places, std::vector<std::string>& skipped) {
+    std::string path = entry;
+    if (path.front() != '/') {
+        if (commandDirectory.empty()) {
+            skipped.push_back(std::string(variable) + " entry " + Utf8ToPrintable(entry) +
+                              " skipped: it is relative, and the directory this ran in is "
+                              "gone");
+            return;
+        }
+        path = JoinHostPath(commandDirectory, entry);
+    }
+    places.push_back({path, IsRegularFile(path)});
 }
 
 std::string ProgramDirectory() {
@@ -54,41 +75,114 @@ std::string Reason(const std::string& what, int error) {
     return what + ": " + std::strerror(error);
 }
 
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return AsciiLower(x) == AsciiLower(y);
+           });
+}
+
+std::string LinkText(const std::string& path) {
+    char text[PATH_MAX];
+    const ssize_t n = readlink(path.c_str(), text, sizeof text);
+    return n > 0 ? std::string(text, static_cast<size_t>(n)) : std::string();
+}
+
 }  // namespace
 
-std::vector<std::string> IwadDirectories() {
-    std::vector<std::string> dirs;
-    if (const std::string dir = Variable("DOOMWADDIR"); !dir.empty()) dirs.push_back(dir);
-    AddEach(Variable("DOOMWADPATH"), "", dirs);
+std::string CommandDirectory() {
+    char path[PATH_MAX];
+    return getcwd(path, sizeof path) != nullptr ? std::string(path) : std::string();
+}
+
+std::vector<IwadPlace> IwadPlaces(const std::string& commandDirectory,
+                                  std::vector<std::string>& skipped) {
+    std::vector<IwadPlace> places;
+    if (const std::string dir = Variable("DOOMWADDIR"); !dir.empty()) {
+        AddPlace(dir, "DOOMWADDIR", commandDirectory, places, skipped);
+    }
+    for (const std::string& entry : EntriesOf(Variable("DOOMWADPATH"))) {
+        AddPlace(entry, "DOOMWADPATH", commandDirectory, places, skipped);
+    }
     // The XDG rules ignore relative directories in these variables.
     if (const std::string data = Variable("XDG_DATA_HOME"); !data.empty() && data[0] == '/') {
-        dirs.push_back(data + "/games/doom");
+        places.push_back({data + "/games/doom"});
     } else if (const std::string home = Variable("HOME"); !home.empty()) {
-        dirs.push_back(home + "/.local/share/games/doom");
+        places.push_back({home + "/.local/share/games/doom"});
     }
     const std::string shared = Variable("XDG_DATA_DIRS");
-    std::vector<std::string> sharedDirs;
-    AddEach(shared.empty() ? "/usr/local/share:/usr/share" : shared, "/games/doom", sharedDirs);
-    for (std::string& dir : sharedDirs) {
-        if (dir[0] == '/') dirs.push_back(std::move(dir));
+    for (const std::string& dir :
+         EntriesOf(shared.empty() ? "/usr/local/share:/usr/share" : shared)) {
+        if (dir[0] == '/') places.push_back({dir + "/games/doom"});
     }
-    return dirs;
+    return places;
 }
 
-std::string FindIwad(std::string_view name) {
-    for (const std::string& dir : IwadDirectories()) {
-        const std::string found = FindHostName(dir, name);
-        if (found.empty()) continue;
-        const std::string path = JoinHostPath(dir, found);
-        if (const auto header = ReadWadHeader(path); header && header->kind == WadKind::Iwad)
-            return path;
+std::vector<std::string> IwadCandidates(const std::vector<IwadPlace>& places,
+                                        std::string_view name) {
+    std::vector<std::string> found;
+    for (const IwadPlace& place : places) {
+        std::string path;
+        if (place.file) {
+            // A file entry counts for the name its last part gives, in any case.
+            if (SameIgnoringCase(HostBaseName(place.path), name)) path = place.path;
+        } else if (IsHostDirectory(place.path)) {
+            const std::string host = FindHostName(place.path, name);
+            if (!host.empty()) path = JoinHostPath(place.path, host);
+        }
+        if (!path.empty() && std::find(found.begin(), found.end(), path) == found.end()) {
+            found.push_back(path);
+        }
     }
-    return "";
+    return found;
 }
 
-bool WadHasLump(const std::string& path, std::string_view lump) {
-    const std::optional<Wad> wad = Wad::Open(path);
-    return wad && wad->FindLump(lump).has_value();
+WadCheck CheckWad(const std::string& path, std::span<const std::string_view> names) {
+    WadCheck check;
+    check.lumps.assign(names.size(), LumpState::Missing);
+    WadError error = WadError::None;
+    const std::optional<Wad> wad = Wad::Open(path, &error);
+    if (!wad) {
+        switch (error) {
+            case WadError::NoHeader:
+                check.refusal = "it is no WAD: it does not begin with IWAD or PWAD";
+                break;
+            case WadError::DirectoryPastEnd:
+                check.refusal = "its lump directory lies past the end of the file: it is cut short";
+                break;
+            case WadError::None:
+            case WadError::Unreadable:
+                check.refusal = "it cannot be read";
+                break;
+        }
+        return check;
+    }
+    check.kind = wad->Header().kind;
+    if (wad->Header().lumpCount > kMostIwadLumps) {
+        check.refusal = "its header claims " + std::to_string(wad->Header().lumpCount) +
+                        " lumps, more than any IWAD holds";
+        return check;
+    }
+    const bool read = wad->ForEachLump([&](const WadLump& lump) {
+        for (size_t k = 0; k < names.size(); ++k) {
+            if (!SameIgnoringCase(lump.name, names[k])) continue;
+            // The last entry of a name is the one the engines use; an empty one (a map's
+            // marker) has no place to check.
+            if (lump.size == 0) {
+                check.lumps[k] = LumpState::Empty;
+            } else if (uint64_t{lump.offset} + lump.size > wad->Size()) {
+                check.lumps[k] = LumpState::PastEnd;
+            } else {
+                check.lumps[k] = LumpState::Present;
+            }
+        }
+        return true;
+    });
+    if (!read) check.refusal = "its lump directory cannot be read";
+    return check;
 }
 
 std::string FindSourcePortWrapper() {
@@ -99,9 +193,17 @@ std::string FindSourcePortWrapper() {
     return FindOnPath(kWrapperName);
 }
 
-EngineAnswer WrapperEngine(const std::string& wrapper, std::string_view game) {
-    return EngineAnswerOf(wrapper, OutputOf({wrapper, "--engine", std::string(game)},
-                                            kWrapperAnswerMs, kWrapperAnswerBytes));
+bool NamesSourcePortWrapper(std::string_view target) {
+    const std::string base = HostBaseName(std::string(target));
+    return base == kWrapperName || base == kCheckoutWrapperName;
+}
+
+EngineAnswer WrapperEngine(const std::string& wrapper, std::string_view game,
+                           const std::string& iwad, const std::string& directory) {
+    std::vector<std::string> argv = {wrapper, "--engine", std::string(game)};
+    if (!iwad.empty()) argv.push_back(iwad);
+    const std::string where = IsHostDirectory(directory) ? directory : std::string();
+    return EngineAnswerOf(wrapper, OutputOf(argv, kWrapperAnswerMs, kWrapperAnswerBytes, where));
 }
 
 EngineAnswer EngineAnswerOf(const std::string& wrapper, std::string answer) {
@@ -134,8 +236,10 @@ Standing WhatStands(const std::string& directory, std::string_view dosName) {
     const std::string path = JoinHostPath(directory, found);
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0) return {};
-    if (S_ISLNK(st.st_mode)) return {Standing::Kind::Link, path};
-    return {S_ISREG(st.st_mode) ? Standing::Kind::File : Standing::Kind::Other, path};
+    if (S_ISLNK(st.st_mode)) {
+        return {Standing::Kind::Link, path, LinkText(path), IsRegularFile(path)};
+    }
+    return {S_ISREG(st.st_mode) ? Standing::Kind::File : Standing::Kind::Other, path, {}, false};
 }
 
 std::optional<std::string> MakeGameDirectory(const std::string& directory) {
@@ -151,9 +255,7 @@ std::optional<std::string> PutLink(const std::string& directory, std::string_vie
                                    const std::string& target) {
     const std::string existing = FindHostName(directory, name);
     const std::string path = JoinHostPath(directory, existing.empty() ? name : existing);
-    char pointed[PATH_MAX];
-    const ssize_t n = readlink(path.c_str(), pointed, sizeof pointed);
-    if (n > 0 && std::string_view(pointed, static_cast<size_t>(n)) == target) return std::nullopt;
+    if (LinkText(path) == target) return std::nullopt;
     const std::string beside = JoinHostPath(directory, "." + HostBaseName(path) + ".new");
     unlink(beside.c_str());
     if (symlink(target.c_str(), beside.c_str()) != 0 || rename(beside.c_str(), path.c_str()) != 0) {
@@ -163,6 +265,52 @@ std::optional<std::string> PutLink(const std::string& directory, std::string_vie
                       error);
     }
     return std::nullopt;
+}
+
+std::optional<std::string> RemoveLink(const std::string& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return std::nullopt;
+    if (unlink(path.c_str()) != 0) return Reason("cannot remove " + Utf8ToPrintable(path), errno);
+    return std::nullopt;
+}
+
+FilesMoved MoveIntoFolder(const std::string& directory, std::string_view folder,
+                          std::span<const std::string_view> extensions) {
+    FilesMoved result;
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(directory.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            const std::string_view name = entry->d_name;
+            for (std::string_view extension : extensions) {
+                if (name.size() > extension.size() &&
+                    SameIgnoringCase(name.substr(name.size() - extension.size()), extension)) {
+                    names.emplace_back(name);
+                }
+            }
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    if (names.empty()) return result;
+    const std::string existing = FindHostName(directory, folder);
+    const std::string into = JoinHostPath(directory, existing.empty() ? folder : existing);
+    if (!IsHostDirectory(into) && mkdir(into.c_str(), 0700) != 0) {
+        for (const std::string& name : names) result.stayed.push_back(Utf8ToPrintable(name));
+        return result;
+    }
+    for (const std::string& name : names) {
+        const std::string from = JoinHostPath(directory, name);
+        const std::string to = JoinHostPath(into, name);
+        struct stat st {};
+        if (lstat(from.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        // A link then the old name's removal: a file of that name there is never replaced.
+        if (link(from.c_str(), to.c_str()) == 0 && unlink(from.c_str()) == 0) {
+            ++result.moved;
+        } else {
+            result.stayed.push_back(Utf8ToPrintable(name));
+        }
+    }
+    return result;
 }
 
 }  // namespace platform
