@@ -101,12 +101,16 @@ size_t GlyphBytes(std::string_view bytes) {
     return glyphs;
 }
 
-// The least a highlight move can send, whatever came before it: the glyphs of its two rows
-// again (their colours change, and a terminal recolours a cell only by writing it) and the
-// erasures of their blanks, one colour change (8 bytes in 16 colours; the row drawn first
-// may take the colours left on) and a move to the second row (5: a line feed and the
-// column).
-constexpr size_t kLeastBeyondGlyphs = 8 + 5;
+// The least a highlight move can send after the move before it, beyond its glyphs (its
+// two rows again, since a terminal recolours a cell only by writing it, and the erasures
+// of their blanks): at least one colour change (8 bytes in 16 colours) and two row starts
+// to reach. The move before left the cursor on one of its own rows in the colours it drew
+// last: on the row it highlighted, which now needs colours of its own and so a second
+// change, or on a row beside the two, a line feed (down) or a reverse index (up, 2 bytes)
+// and the column (4) away. Down, then: 5 + 5 + 8; up, one of the two row starts at least
+// is a reverse index away: 6 + 5 + 8.
+constexpr size_t kLeastDownBeyondGlyphs = 5 + 5 + 8;
+constexpr size_t kLeastUpBeyondGlyphs = 6 + 5 + 8;
 constexpr size_t kMostMoveBytes = 71;
 
 struct Moves {
@@ -121,10 +125,11 @@ struct Moves {
 Moves AllMoves(const PtyChild& child) {
     Moves moves;
     std::string reply;
-    auto add = [&] {
+    auto add = [&](bool up) {
         ++moves.count;
         moves.all.push_back(static_cast<double>(reply.size()));
-        const size_t least = GlyphBytes(reply) + kLeastBeyondGlyphs;
+        const size_t least =
+            GlyphBytes(reply) + (up ? kLeastUpBeyondGlyphs : kLeastDownBeyondGlyphs);
         if (least <= kMostMoveBytes) {
             moves.bytes.push_back(static_cast<double>(reply.size()));
         } else {
@@ -136,12 +141,12 @@ Moves AllMoves(const PtyChild& child) {
     };
     size_t down = 0;
     while (Reply(child, kDown, &reply) > 0) {
-        add();
+        add(false);
         ++down;
     }
     for (size_t i = 0; i < down; ++i) {
         Reply(child, "\x1b[A", &reply);
-        add();
+        add(true);
     }
     return moves;
 }

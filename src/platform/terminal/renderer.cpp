@@ -291,6 +291,18 @@ int Renderer::ErasableCells(const Frame& frame, int row, int column) const {
     return erase < static_cast<size_t>(last - column + 1) + writeMove ? cells : 0;
 }
 
+uint8_t Renderer::BlankColours(const Frame& frame, size_t i) const {
+    const uint8_t bg = AttrBg(frame[i].attr);
+    const size_t rowEnd = (i / kScreenColumns + 1) * kScreenColumns;
+    for (size_t j = i + 1; j < rowEnd && AttrBg(frame[j].attr) == bg; ++j) {
+        if (Unchanged(frame, j)) continue;
+        // One colour change then serves the blanks and that glyph.
+        if (!Blank(frame[j].ch) || static_cast<int>(j) == cursorCell_) return frame[j].attr;
+    }
+    const auto sent = static_cast<uint8_t>(attrSent_);
+    return static_cast<uint8_t>((sent & ~0x70) | (bg << 4));
+}
+
 bool Renderer::TooSmall() const {
     return (terminalRows_ > 0 && terminalRows_ < kScreenRows) ||
            (terminalColumns_ > 0 && terminalColumns_ < kScreenColumns);
@@ -410,9 +422,10 @@ void Renderer::DrawRows(const Frame& frame, bool known, bool upward, std::string
             const Cell& cell = frame[i];
             // A blank needs only its background, except under the terminal's cursor.
             const bool anyForeground = Blank(cell.ch) && static_cast<int>(i) != cursorCell_;
-            if (!anyForeground || attrSent_ < 0 ||
-                AttrBg(static_cast<uint8_t>(attrSent_)) != AttrBg(cell.attr)) {
+            if (!anyForeground || attrSent_ < 0) {
                 SetAttr(cell.attr, out);
+            } else if (AttrBg(static_cast<uint8_t>(attrSent_)) != AttrBg(cell.attr)) {
+                SetAttr(BlankColours(frame, i), out);
             }
             if (const int cells = ErasableCells(frame, row, column); cells > 0) {
                 if (column + cells > kScreenColumns) {

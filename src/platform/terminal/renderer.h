@@ -96,6 +96,9 @@ class Renderer {
     // should clear, 0 when writing the blanks is cheaper; it never reaches past a glyph, a
     // change of background or the cursor's cell.
     int ErasableCells(const Frame& frame, int row, int column) const;
+    // The colours a blank drawn at `i` takes: the background it needs, and the foreground
+    // of the next glyph drawn in that background on its row, or the one sent already.
+    uint8_t BlankColours(const Frame& frame, size_t i) const;
     // What an erase leaves in a cell when `attr` is in force.
     uint8_t Erased(uint8_t attr) const;
 

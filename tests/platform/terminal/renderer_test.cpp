@@ -82,7 +82,7 @@ TEST_F(RendererTest, FirstFrameIsSentWholeWithTheCursorHidden) {
     PutText(s, 1, 1, "ab", 0x1E);
     Put(s, 2, 1, ' ', 0x07);
     EXPECT_EQ(Visible(blue.Render(s, kNoPointer)),
-              "\\e[?25l\\e[0;93;44m\\e[H\\e[2Jab\\r\\n\\e[37;40m ");
+              "\\e[?25l\\e[0;93;44m\\e[H\\e[2Jab\\r\\n\\e[40m ");
 }
 
 TEST_F(RendererTest, OneChangedCellSendsOnlyThatCell) {
@@ -130,7 +130,8 @@ TEST_F(RendererTest, ColourChangesOnlyWhenTheAttributeDiffers) {
     PutText(screen, 1, 1, "ab", 0x17);  // same foreground, blue background
     PutText(screen, 1, 3, "cd", 0x47);  // red background
     PutText(screen, 1, 5, "e", 0x4F);   // bright white on red
-    EXPECT_EQ(Render(), "\\e[44mab\\e[41mcd\\e[97me");
+    PutText(screen, 1, 6, " ", 0x70);   // a blank: its background alone
+    EXPECT_EQ(Render(), "\\e[44mab\\e[41mcd\\e[97me\\e[47m ");
 }
 
 // Bit 7 of an attribute blinks, as on the VGA text screen: SGR 5 with the colours, and
@@ -341,13 +342,13 @@ const EraseCase kEraseCases[] = {
          Fill(s, 6, 10, 29, ' ', 0x70);
          Fill(s, 6, 30, 49, ' ', 0x47);
      },
-     kNoPointer, "\\e[6;10H\\e[30;47m\\e[20X\\e[20C\\e[37;41m\\e[20X"},
+     kNoPointer, "\\e[6;10H\\e[47m\\e[20X\\e[20C\\e[41m\\e[20X"},
     {"the pointer on the blanks", [](ScreenState& s) { Fill(s, 7, 10, 39, ' ', 0x70); },
-     PointerCell{true, 7, 25}, "\\e[7;10H\\e[30;47m\\e[15X\\e[15C\\e[37;40m \\e[30;47m\\e[14X"},
+     PointerCell{true, 7, 25}, "\\e[7;10H\\e[47m\\e[15X\\e[15C\\e[40m \\e[47m\\e[14X"},
     {"a few blanks", [](ScreenState& s) { Fill(s, 8, 10, 12, ' ', 0x70); }, kNoPointer,
-     "\\e[8;10H\\e[30;47m   "},
+     "\\e[8;10H\\e[47m   "},
     {"NULs, which show as blanks", [](ScreenState& s) { Fill(s, 9, 10, 30, 0, 0x70); }, kNoPointer,
-     "\\e[9;10H\\e[30;47m\\e[21X"},
+     "\\e[9;10H\\e[47m\\e[21X"},
     {"the typing position among the blanks",
      [](ScreenState& s) {
          Fill(s, 15, 10, 39, ' ', 0x70);
