@@ -55,6 +55,25 @@ std::string NormalizeHostPath(const std::string& path) {
     return normal;
 }
 
+std::string WithoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+// Links resolved as far as the path exists, the rest as it stands.
+std::string ResolvedAsFarAsItExists(const std::filesystem::path& absolute) {
+    namespace fs = std::filesystem;
+    fs::path existing = absolute;
+    fs::path rest;
+    char resolved[PATH_MAX];
+    while (realpath(existing.c_str(), resolved) == nullptr) {
+        if (!existing.has_relative_path()) return WithoutTrailingSlashes(absolute.string());
+        rest = existing.filename() / rest;
+        existing = existing.parent_path();
+    }
+    return WithoutTrailingSlashes((fs::path(resolved) / rest).lexically_normal().string());
+}
+
 std::string JoinComponents(const std::string& base, const std::vector<std::string>& parts,
                            size_t count) {
     std::string path = base;
@@ -215,8 +234,24 @@ void MapDrive(char letter, const std::string& hostRoot) {
     gDrives.currentDosDirs[Index(letter)].clear();
 }
 
+std::string HostPathOnDrive(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    const fs::path absolute =
+        fs::path(WithoutTrailingSlashes(fs::absolute(path, ignored).lexically_normal().string()));
+    const std::string resolved = ResolvedAsFarAsItExists(absolute);
+    if (MostSpecificDrive(resolved) >= 0) return resolved;
+    for (fs::path way = absolute.parent_path(); way.has_relative_path(); way = way.parent_path()) {
+        const std::string through = ResolvedAsFarAsItExists(way);
+        if (MostSpecificDrive(through) >= 0) {
+            return (fs::path(through) / absolute.lexically_relative(way)).string();
+        }
+    }
+    return resolved;
+}
+
 void SetStartDirectory(const std::string& hostDirectory) {
-    const std::string start = NormalizeHostPath(hostDirectory);
+    const std::string start = HostPathOnDrive(hostDirectory);
     const int best = MostSpecificDrive(start);
     if (best < 0) {
         gDrives.floating = true;

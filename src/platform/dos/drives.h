@@ -20,6 +20,11 @@ void MapDrive(char letter, const std::string& hostRoot);
 // The directory current at start: when it lies under a drive's root, that drive becomes
 // current with that directory; otherwise it stays current until the first drive change.
 void SetStartDirectory(const std::string& hostDirectory);
+// `path` made absolute with "." and ".." applied and its links resolved as far as it
+// exists; where that lies on no drive, resolved only up to the deepest directory on the
+// way that lies on one, so that a directory linked from inside a drive to elsewhere keeps
+// the drive's name for it (C:\START for C:\START -> /elsewhere/START).
+std::string HostPathOnDrive(const std::string& path);
 
 bool DriveReady(char letter);
 char CurrentDrive();

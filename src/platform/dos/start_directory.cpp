@@ -67,26 +67,10 @@ std::string UserHome() {
     return entry != nullptr && entry->pw_dir != nullptr ? entry->pw_dir : "";
 }
 
-std::string WithoutTrailingSlash(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-}
-
-// Absolute, with "." and ".." applied and symlinks resolved as far as the path exists, so
-// that it compares with the drives' roots before it is made.
+// Absolute, "." and ".." applied, links resolved as the drives reach it, so that it
+// compares with the drives' roots before it is made.
 std::string Normalize(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code ignored;
-    const fs::path absolute = fs::absolute(path, ignored).lexically_normal();
-    fs::path existing = absolute;
-    fs::path rest;
-    char resolved[PATH_MAX];
-    while (realpath(existing.c_str(), resolved) == nullptr) {
-        if (!existing.has_relative_path()) return WithoutTrailingSlash(absolute.string());
-        rest = existing.filename() / rest;
-        existing = existing.parent_path();
-    }
-    return WithoutTrailingSlash((fs::path(resolved) / rest).lexically_normal().string());
+    return HostPathOnDrive(path);
 }
 
 // mkdir -p; 0 or the error number.

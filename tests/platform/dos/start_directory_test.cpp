@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "harness/harness.h"
@@ -138,6 +139,21 @@ TEST_F(StartDirectoryTest, ADirectoryMadeForTheConfigurationIsTheUsersAlone) {
         struct stat st {};
         ASSERT_EQ(stat(tree.Host(made).c_str(), &st), 0) << made;
         EXPECT_EQ(st.st_mode & 0777, 0700u) << made;
+    }
+}
+
+// A configuration kept elsewhere, linked from inside the drive: the drive's way to it names
+// it, whether it is there already or made through the link.
+TEST_F(StartDirectoryTest, AHomeLinkedFromInsideADriveIsEnteredByTheDrivesName) {
+    harness::TempTree elsewhere;
+    elsewhere.MakeDir("START");
+    std::filesystem::create_symlink(elsewhere.Host("START"), tree.Host("START"));
+    for (const auto& [given, dos, made] : {std::tuple{"START", "C:\\START", "START"},
+                                           {"START/NEW", "C:\\START\\NEW", "START/NEW"}}) {
+        setenv("WARPDECK_HOME", tree.Host(given).c_str(), 1);
+        ASSERT_EQ(platform::EnterStartDirectory(), std::nullopt) << given;
+        EXPECT_EQ(platform::CurrentDosDirectory(), dos);
+        EXPECT_EQ(WorkingDirectory(), std::filesystem::canonical(elsewhere.Host(made)).string());
     }
 }
 
