@@ -1,5 +1,6 @@
 #include "core/play_choices.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "core/engines.h"
@@ -51,11 +52,28 @@ KeptChoices ReadKept() {
     return kept;
 }
 
+// A PLAYWITH.TXT: a few lines, each a choice or empty.
+bool HoldsPlayChoices(std::string_view text) {
+    if (text.empty()) return false;
+    while (!text.empty()) {
+        const size_t end = std::min(text.find('\n'), text.size());
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        if (!line.empty() && !line.starts_with(kIwadWord) && !line.starts_with(kEngineWord)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Written through a link only to another PLAYWITH.TXT (one shared by two trees); a link
+// to anything else is replaced, and what it led to is left as it was.
 void WriteKept() {
     std::string text;
     if (!Kept.iwad.empty()) text += std::string(kIwadWord) + Kept.iwad + "\r\n";
     if (!Kept.engine.empty()) text += std::string(kEngineWord) + Kept.engine + "\r\n";
-    platform::FileReplace(PlayWithPath(), text);
+    platform::FileReplaceSameKind(PlayWithPath(), text, HoldsPlayChoices);
 }
 
 // The engine for the IWAD in force, and the wrapper's others: one asking, whose answer
@@ -67,6 +85,9 @@ void LearnEngine() {
     ActiveGame.engine = found.engine;
     const platform::WrapperEngines& answer = found.wrapper;
     PlayWith.engines.clear();
+    PlayWith.engine.clear();
+    PlayWith.noEngine.clear();
+    PlayWith.chosenBy = EngineChosenBy::Order;
     PlayWith.viaSourcePort = answer.answered;
     if (!answer.answered) return;
     for (const auto& offer : answer.can) PlayWith.engines.push_back({offer.name, offer.path});

@@ -118,9 +118,11 @@ std::string IwadLineText() {
     return CutToPanel("IWAD: " + (iwad != nullptr ? IwadTitle(*iwad) : std::string()));
 }
 
+// Also when no engine can play the game, so that the reason is one key away, not a failed
+// game.
 bool EngineLineShown() {
-    return PlayWith.viaSourcePort &&
-           (PlayWith.engines.size() > 1 || PlayWith.chosenBy == EngineChosenBy::Port);
+    return PlayWith.viaSourcePort && (PlayWith.engines.size() > 1 || !PlayWith.noEngine.empty() ||
+                                      PlayWith.chosenBy == EngineChosenBy::Port);
 }
 
 // The engine by its command name; WARPDECK_PORT, which wins over any choice, said so.
@@ -156,10 +158,13 @@ std::array<PanelLine, 9> PanelLines() {
          7,
          "Reading " + s.parameterFile,
          0},
-        {s.warpLevel != kDefaultWarpLevel && levelNumbers, StatusLine::Warp, kToWarp, 10,
-         "Warping to level " + s.warpLevel + ".", 0},
-        {s.warpEpisode != kDefaultWarpEpisode || s.warpMap != kDefaultWarpMap, StatusLine::Warp,
-         kToWarp, 10, "Warping to E" + s.warpEpisode + "M" + s.warpMap + ".", 0,
+        // A demo played back starts where it was recorded: the warp, kept for later, is
+        // not given.
+        {s.warpLevel != kDefaultWarpLevel && levelNumbers && s.demoToPlay.empty(), StatusLine::Warp,
+         kToWarp, 10, "Warping to level " + s.warpLevel + ".", 0},
+        {(s.warpEpisode != kDefaultWarpEpisode || s.warpMap != kDefaultWarpMap) &&
+             s.demoToPlay.empty(),
+         StatusLine::Warp, kToWarp, 10, "Warping to E" + s.warpEpisode + "M" + s.warpMap + ".", 0,
          LastCell::FirstUnit},
         {!s.manualParameters.empty(),
          StatusLine::OtherParameters,

@@ -1,5 +1,6 @@
 #include "menus/play_with_menus.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,13 +59,40 @@ void ChooseEngineItem(int k) {
     ChooseEngine(static_cast<size_t>(k - 1));
 }
 
-// While WARPDECK_PORT names the engine, a choice here is kept for when it does not.
+// The note in lines that fit the screen with their shadow, broken at blanks.
+std::vector<std::string> NoteLines(std::string_view text) {
+    constexpr size_t kWidest = 72;
+    std::vector<std::string> lines;
+    while (!text.empty()) {
+        size_t take = text.size() <= kWidest ? text.size() : text.rfind(' ', kWidest);
+        if (take == std::string_view::npos || take == 0) take = std::min(kWidest, text.size());
+        lines.emplace_back(text.substr(0, take));
+        text.remove_prefix(take);
+        while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    }
+    return lines;
+}
+
+// Why no engine can play the game; or, while WARPDECK_PORT names the engine, that a choice
+// here is kept for when it does not.
 void DrawPortNote() {
-    if (PlayWith.chosenBy != EngineChosenBy::Port) return;
-    const std::string note = " WARPDECK_PORT is set: it runs the game, whatever is chosen here. ";
+    std::vector<std::string> lines;
+    if (!PlayWith.noEngine.empty()) {
+        lines = NoteLines(PlayWith.noEngine + ".");
+    } else if (PlayWith.chosenBy == EngineChosenBy::Port) {
+        lines = {"WARPDECK_PORT is set: it runs the game, whatever is chosen here."};
+    } else {
+        return;
+    }
+    size_t width = 0;
+    for (const std::string& line : lines) width = std::max(width, line.size());
     SetItemColours();
-    PrintAt(kNoteRow, kNoteColumn, note);
-    PrintShadow(kNoteRow + 1, kNoteColumn + 2, kNoteColumn + static_cast<int>(note.size()) + 1);
+    int row = kNoteRow;
+    for (std::string& line : lines) {
+        line.resize(width, ' ');
+        PrintAt(row++, kNoteColumn, " " + line + " ");
+    }
+    PrintShadow(row, kNoteColumn + 2, kNoteColumn + static_cast<int>(width) + 3);
 }
 
 ChoiceMenu EngineChoices(Names& names) {

@@ -154,6 +154,24 @@ TEST_F(MainMenuTest, NoStatusLineForTheDefaultWarpTarget) {
     }
 }
 
+// A demo played back starts where it was recorded, so the engine gets no warp and the
+// panel shows none; the warp is kept for when no demo is played.
+TEST_F(MainMenuTest, AWarpBesideADemoPlayedBackIsNotShown) {
+    const std::pair<GameKind, std::function<void()>> warps[] = {
+        {GameKind::DoomII, [] { LaunchSettings.warpLevel = "12"; }},
+        {GameKind::Doom, [] { LaunchSettings.warpMap = "4"; }},
+    };
+    for (const auto& [kind, warp] : warps) {
+        Show(kind, [&warp] {
+            warp();
+            LaunchSettings.demoToPlay = "MYDEMO";
+        });
+        EXPECT_EQ(harness::Text(4, 37, 18), "Playing MYDEMO.LMP");
+        EXPECT_TRUE(harness::SpanIs(10, 37, 80, 178, 7, 0)) << harness::Dump();
+        EXPECT_FALSE(StatusLineForKey('W'));
+    }
+}
+
 TEST_F(MainMenuTest, StatusLinesAnswerClicksFromLetterToLastCharacter) {
     Show(GameKind::Doom, [] {
         LaunchSettings.demoToRecord = "MYDEMO";  // "Recording MYDEMO.LMP": columns 37 to 56

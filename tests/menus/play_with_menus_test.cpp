@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -259,6 +260,65 @@ TEST_F(PlayWithTest, TheEngineIsChosenOnTheScreenUnlessWarpdeckPortNamesOne) {
     EXPECT_EQ(GameFile("PLAYWITH.TXT"), "ENGINE chocolate-doom\r\n");
     EXPECT_EQ(Game("crispy-doom").args.at(0), "-iwad");
     EXPECT_FALSE(Game("chocolate-doom").ran);
+}
+
+// No engine that can play the game: the line says none, and S gives the wrapper's reason,
+// before any game is run.
+TEST_F(PlayWithTest, NoEngineToPlayTheGameIsSaidOnThePanel) {
+    const struct {
+        const char* port;
+        Args engines;
+        const char* reason;
+    } cases[] = {
+        // Before any stand-in engine is made in the test's bin.
+        {nullptr, {}, " no source port for Doom II is installed: install "},
+        {"nosuchport",
+         {"chocolate-doom"},
+         " WARPDECK_PORT names nosuchport, which is not installed. "},
+    };
+    for (const auto& c : cases) {
+        std::optional<PortVariable> port;
+        if (c.port != nullptr) port.emplace(c.port);
+        Prepare(GameKind::DoomII, {"DOOM2.WAD"}, c.engines);
+        Menu();
+        EXPECT_EQ(Text(22, 37, 17), "Source port: none") << harness::Dump();
+        Menu(Script().Key("S"));
+        EXPECT_EQ(Text(7, 4, 30), "Please select the source port.");
+        const std::string reason = c.reason;
+        EXPECT_EQ(Text(17, 4, static_cast<int>(reason.size())), reason) << harness::Dump();
+    }
+}
+
+// A PLAYWITH.TXT that is a link is written through only when it leads to another
+// PLAYWITH.TXT; a link to a user's file, or to nothing, is replaced by the file, and what
+// it led to is left as it was.
+TEST_F(PlayWithTest, APlayWithFileThatIsALinkIsWrittenThroughOnlyToAnother) {
+    const std::string notes = tree.WriteFile("notes.txt", "my precious notes\n");
+    const std::string shared = tree.WriteFile("other/PLAYWITH.TXT", "ENGINE woof\r\n");
+    const std::string nowhere = tree.Host("nowhere/made");
+    tree.MakeDir("nowhere");
+    const struct {
+        std::string target;
+        bool throughLink;
+        std::string targetAfter;  // empty: not there
+    } cases[] = {
+        {notes, false, "my precious notes\n"},
+        {nowhere, false, ""},
+        {shared, true, "IWAD TNT.WAD\r\nENGINE woof\r\n"},
+    };
+    for (const auto& c : cases) {
+        Prepare(GameKind::DoomII, {"DOOM2.WAD", "TNT.WAD"}, {"chocolate-doom"});
+        const std::string name = gameDir + "/PLAYWITH.TXT";
+        std::filesystem::remove(name);
+        std::filesystem::create_symlink(c.target, name);
+        Menu(Script().Key("I").Down().Enter());
+        EXPECT_EQ(std::filesystem::is_symlink(name), c.throughLink) << c.target;
+        EXPECT_EQ(std::filesystem::exists(c.target) ? ReadHostFile(c.target) : "", c.targetAfter)
+            << c.target;
+        if (!c.throughLink) {
+            EXPECT_EQ(GameFile("PLAYWITH.TXT"), "IWAD TNT.WAD\r\n");
+        }
+    }
 }
 
 }  // namespace

@@ -90,13 +90,13 @@ std::optional<struct stat> OwnStatus(std::string_view dosPath) {
     return std::nullopt;
 }
 
-// True when `host` is a regular file whose first line is `line` (ended by CR LF, LF or
-// the file's end). Opened without blocking, so that a pipe there is never waited on.
-bool BeginsWithLine(const std::string& host, std::string_view line) {
+// Up to `limit` bytes from the start of the regular file at `host`; nothing from anything
+// else. Opened without blocking, so that a pipe there is never waited on.
+std::string HeadOfFile(const std::string& host, size_t limit) {
     const Descriptor fd(OpenHostFile(host, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat st {};
-    if (fd.get() < 0 || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    std::string head(line.size() + 2, '\0');
+    if (fd.get() < 0 || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    std::string head(limit, '\0');
     size_t got = 0;
     while (got < head.size()) {
         const ssize_t n = ReadSomeAt(fd.get(), head.data() + got, head.size() - got, got);
@@ -104,6 +104,13 @@ bool BeginsWithLine(const std::string& host, std::string_view line) {
         got += static_cast<size_t>(n);
     }
     head.resize(got);
+    return head;
+}
+
+// True when `host` is a regular file whose first line is `line` (ended by CR LF, LF or
+// the file's end).
+bool BeginsWithLine(const std::string& host, std::string_view line) {
+    const std::string head = HeadOfFile(host, line.size() + 2);
     if (!std::string_view(head).starts_with(line)) return false;
     const std::string_view end = std::string_view(head).substr(line.size());
     return end.empty() || end.starts_with("\n") || end.starts_with("\r\n");
@@ -408,7 +415,11 @@ void FileReplace(std::string_view dosPath, std::string_view content) {
     if (error != 0) throw DosError("write", shown, DosReason(error), host);
 }
 
-Replacement FileReplaceSameKind(std::string_view dosPath, std::string_view content) {
+namespace {
+
+template <typename LinkedOfKind>
+Replacement ReplaceSameKind(std::string_view dosPath, std::string_view content,
+                            const LinkedOfKind& linkedOfKind) {
     const std::string shown = AbsoluteDosPath(dosPath);
     const std::string named = ResolveDosPath(dosPath, "write", NewName::UpperCased);
     Replacement done;
@@ -416,9 +427,7 @@ Replacement FileReplaceSameKind(std::string_view dosPath, std::string_view conte
     struct stat st {};
     if (lstat(named.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         done.linkedTo = LinkedPath(named);
-        const std::string_view firstLine = content.substr(0, content.find_first_of("\r\n"));
-        done.at =
-            BeginsWithLine(done.linkedTo, firstLine) ? ReplacedAt::LinkedFile : ReplacedAt::Link;
+        done.at = linkedOfKind(done.linkedTo) ? ReplacedAt::LinkedFile : ReplacedAt::Link;
         if (done.at == ReplacedAt::LinkedFile) host = done.linkedTo;
     }
     if (done.at != ReplacedAt::Link && stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
@@ -428,6 +437,24 @@ Replacement FileReplaceSameKind(std::string_view dosPath, std::string_view conte
         ReplaceFile(host, std::nullopt, [content](int fd) { return WriteAll(fd, content); });
     if (error != 0) throw DosError("write", shown, DosReason(error), host);
     return done;
+}
+
+}  // namespace
+
+Replacement FileReplaceSameKind(std::string_view dosPath, std::string_view content) {
+    const std::string_view firstLine = content.substr(0, content.find_first_of("\r\n"));
+    return ReplaceSameKind(dosPath, content, [firstLine](const std::string& linked) {
+        return BeginsWithLine(linked, firstLine);
+    });
+}
+
+Replacement FileReplaceSameKind(std::string_view dosPath, std::string_view content,
+                                bool (*ofKind)(std::string_view head)) {
+    constexpr size_t kHeadLimit = 4096;
+    return ReplaceSameKind(dosPath, content, [ofKind](const std::string& linked) {
+        const std::string head = HeadOfFile(linked, kHeadLimit + 1);
+        return head.size() <= kHeadLimit && ofKind(head);
+    });
 }
 
 bool FileNameUsable(std::string_view dosPath) {

@@ -70,6 +70,10 @@ struct Replacement {
     std::string linkedTo;  // where the link led (a host path), for a report
 };
 Replacement FileReplaceSameKind(std::string_view dosPath, std::string_view content);
+// The same for a kind its lines tell rather than its first line: `ofKind` is asked of the
+// first 4 KiB of the regular file a link leads to (the whole of a file of that kind).
+Replacement FileReplaceSameKind(std::string_view dosPath, std::string_view content,
+                                bool (*ofKind)(std::string_view head));
 // True when FileReplace could put a file at the name: its folder is there, and the name
 // is free, a regular file, or a link that leads to one or to a free name in a folder
 // that is there. Whether the disk lets it be written is not known until it is.
