@@ -5,6 +5,7 @@
 
 #include "core/game_traits.h"
 #include "platform/console/cp437.h"
+#include "platform/dos/drives.h"
 #include "platform/dos/start_directory.h"
 
 namespace {
@@ -100,5 +101,8 @@ OwnOptions ReadOwnOptions(int argc, const char* const* argv) {
     }
     if (*firstOption == "--setup") return {OwnOptions::Action::Setup, {}};
     const bool help = *firstOption == "-h" || *firstOption == "--help";
-    return {OwnOptions::Action::Print, help ? HelpText() : VersionText()};
+    if (!help) return {OwnOptions::Action::Print, VersionText()};
+    // The home is named as the drives reach it, as a start would enter it.
+    platform::InitDrivesFromEnvironment();
+    return {OwnOptions::Action::Print, HelpText()};
 }

@@ -345,12 +345,13 @@ std::string SetUpGame(GameKind kind, const std::string& wrapper,
             report += kIndent + std::string(plan.iwads[i].file->link) + ": " +
                       Printable(plan.iwads[i].path) + plan.iwads[i].verdict.marker + "\n";
         }
-        if (plan.iwads.size() > 1) {
-            report += kIndent + "Choose the IWAD with I on Warpdeck's main menu.\n";
-        }
     }
     for (const std::string& line : lines) report += label + line + "\n";
     for (const std::string& line : plan.passedOver) report += label + line + "\n";
+    // Last, after every line of the game's IWADs.
+    if (plan.failure.empty() && plan.iwads.size() > 1) {
+        report += kIndent + "Choose the IWAD with I on Warpdeck's main menu.\n";
+    }
     return report;
 }
 

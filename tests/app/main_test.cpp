@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
@@ -193,6 +194,14 @@ TEST(Options, HelpSaysWhereTheConfigurationLivesAndHowToChooseIt) {
           std::string("man warpdeck\n")}) {
         EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
     }
+    // A home linked from inside drive C to elsewhere is named by the way through C.
+    const harness::TempTree elsewhere;
+    std::filesystem::create_symlink(elsewhere.path(), tree.Host("START"));
+    const ChildRun linked = RunBinary(
+        {"--help"}, {}, {{"WARPDECK_DRIVE_C", tree.path()}, {"WARPDECK_HOME", tree.Host("START")}});
+    EXPECT_NE(linked.out.find("  " + tree.Host("START") + " (from WARPDECK_HOME)"),
+              std::string::npos)
+        << linked.out;
 }
 
 TEST(Options, AWriteErrorEndsWithStatusOne) {

@@ -256,6 +256,13 @@ TEST_F(GameSetup, WhatNoEngineCouldStartOnIsPassedOverAndSaid) {
             << run.output;
         EXPECT_FALSE(tree.Exists("home/.local/share/warpdeck/DOOM2/DOOM2.WAD"));
     }
+    // With a choice of IWADs left, how to choose comes after what was passed over.
+    tree.WriteFile("system/games/doom/tnt.wad", kMaps);
+    const auto run = Setup();
+    const size_t passed = run.output.find("Doom II: passed over ");
+    ASSERT_NE(passed, std::string::npos) << run.output;
+    EXPECT_GT(run.output.find("Choose the IWAD with I on Warpdeck's main menu."), passed)
+        << run.output;
 
     // A sparse file of 4 GiB whose header claims more lumps than any IWAD holds, within
     // the file or not, is refused unread.
