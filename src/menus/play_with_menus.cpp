@@ -86,13 +86,17 @@ void DrawPortNote() {
     }
     size_t width = 0;
     for (const std::string& line : lines) width = std::max(width, line.size());
-    SetItemColours();
+    const int last = kNoteColumn + static_cast<int>(width) + 1;  // the note's last column
     int row = kNoteRow;
     for (std::string& line : lines) {
         line.resize(width, ' ');
-        PrintAt(row++, kNoteColumn, " " + line + " ");
+        SetItemColours();
+        PrintAt(row, kNoteColumn, " " + line + " ");
+        // Beside every line but the first, as beside a menu's items.
+        if (row > kNoteRow) PrintShadow(row, last + 1, last + 2);
+        ++row;
     }
-    PrintShadow(row, kNoteColumn + 2, kNoteColumn + static_cast<int>(width) + 3);
+    PrintShadow(row, kNoteColumn + 2, last + 2);
 }
 
 ChoiceMenu EngineChoices(Names& names) {

@@ -270,12 +270,20 @@ TEST_F(PlayWithTest, NoEngineToPlayTheGameIsSaidOnThePanel) {
         Args engines;
         const char* reason;
     } cases[] = {
-        // Before any stand-in engine is made in the test's bin.
         {nullptr, {}, " no source port for Doom II is installed: install "},
         {"nosuchport",
          {"chocolate-doom"},
          " WARPDECK_PORT names nosuchport, which is not installed. "},
     };
+    // Before any stand-in engine is made in the test's bin, a reason longer than the screen is
+    // broken at a blank, its shadow beside and below.
+    Prepare(GameKind::DoomII, {"DOOM2.WAD"}, {});
+    Menu(Script().Key("S"));
+    EXPECT_EQ(Text(17, 4, 66),
+              " no source port for Doom II is installed: install chocolate-doom, ");
+    EXPECT_EQ(Text(18, 4, 5), " cris");
+    EXPECT_TRUE(harness::SpanIs(18, 70, 71, 176, 7, 0)) << harness::Dump();
+    EXPECT_TRUE(harness::SpanIs(19, 6, 71, 176, 7, 0));
     for (const auto& c : cases) {
         std::optional<PortVariable> port;
         if (c.port != nullptr) port.emplace(c.port);
