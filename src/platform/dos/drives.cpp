@@ -45,19 +45,18 @@ int Index(char letter) {
     return UpperChar(letter) - 'A';
 }
 
+std::string WithoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
 // A host path made absolute and free of "." and "..", symlinks resolved where it exists.
 std::string NormalizeHostPath(const std::string& path) {
     char resolved[PATH_MAX];
     if (realpath(path.c_str(), resolved) != nullptr) return resolved;
     std::error_code ignored;
-    std::string normal = std::filesystem::absolute(path, ignored).lexically_normal().string();
-    while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
-    return normal;
-}
-
-std::string WithoutTrailingSlashes(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
+    return WithoutTrailingSlashes(
+        std::filesystem::absolute(path, ignored).lexically_normal().string());
 }
 
 // Links resolved as far as the path exists, the rest as it stands.
