@@ -1,5 +1,6 @@
 #include "config/game_setup.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -161,7 +162,14 @@ GamePlan PlanIwads(const GameTraits& game, const std::string& directory,
         if (!ours) {
             // A file of the user's, or a link of theirs: it stays, and is played where it
             // leads somewhere.
-            if (there.kind == Kind::File || there.leads) state = IwadState{&file, there.host, {}};
+            if (there.kind == Kind::File) state = IwadState{&file, there.host, {}};
+            // Said by the file a link of theirs leads to, as the set-up's own links are.
+            if (there.kind == Kind::Link && there.leads) {
+                std::error_code unresolved;
+                const std::filesystem::path leadsTo =
+                    std::filesystem::canonical(there.host, unresolved);
+                state = IwadState{&file, unresolved ? there.host : leadsTo.string(), {}};
+            }
         } else {
             state = FindPlayable(game, file, places, plan.passedOver);
             if (state) {

@@ -447,10 +447,9 @@ TEST_F(GameSetup, LinksOfTheUsersStayAndTheDirectoryIsComparedAsDosDoes) {
 
     const auto run = Setup();
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_TRUE(Has(run.output, "Doom II: W:\\DOOM2 with " + data +
-                                    "/DOOM2/DOOM2.WAD, run by its own DOOM2 there\n" +
-                                    std::string(9, ' ') + "FREEDOM2.WAD: " + wads +
-                                    "/freedoom2.wad\n"))
+    EXPECT_TRUE(Has(run.output, "Doom II: W:\\DOOM2 with " + tree.Host("mywads/tnt.wad") +
+                                    ", run by its own DOOM2 there\n" + std::string(9, ' ') +
+                                    "FREEDOM2.WAD: " + wads + "/freedoom2.wad\n"))
         << run.output;
     EXPECT_EQ(LinkOf(data + "/DOOM2/DOOM2.WAD"), tree.Host("mywads/tnt.wad"));
     EXPECT_EQ(LinkOf(data + "/DOOM2/DOOM2"), "/bin/true");
