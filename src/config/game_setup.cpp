@@ -11,6 +11,7 @@
 #include "core/records.h"
 #include "platform/console/cp437.h"
 #include "platform/dos/drives.h"
+#include "platform/dos/host_paths.h"
 #include "platform/dos/names.h"
 #include "platform/dos/start_directory.h"
 #include "platform/programs/setup_host.h"
@@ -136,6 +137,7 @@ const IwadFile* OldLayoutFile(const GameTraits& game, const platform::Standing& 
 GamePlan PlanIwads(const GameTraits& game, const std::string& directory,
                    const std::vector<platform::IwadPlace>& places) {
     GamePlan plan;
+    const bool rerun = platform::IsHostDirectory(directory);
     const platform::Standing own = platform::WhatStands(directory, game.iwads.files[0].link);
     const IwadFile* oldLayout = OldLayoutFile(game, own, places);
     bool ownPlayable = false;
@@ -178,6 +180,11 @@ GamePlan PlanIwads(const GameTraits& game, const std::string& directory,
                     plan.changes.push_back(std::string(file.link) + " now " +
                                            Printable(state->path) + ", was " +
                                            Printable(there.target));
+                }
+                // A rerun's new link is a change too; a first set-up's are its report.
+                if (there.kind == Kind::Nothing && rerun) {
+                    plan.changes.push_back(std::string(file.link) +
+                                           " added: " + Printable(state->path));
                 }
             } else if (IwadVerdict kept; there.kind == Kind::Link && !oldLink && there.leads &&
                                          (kept = JudgeIwad(game, file, there.host)).playable) {

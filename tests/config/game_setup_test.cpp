@@ -390,6 +390,11 @@ TEST_F(GameSetup, RunAgainItChangesOnlyWhatItMadeAndSaysEachChange) {
     EXPECT_EQ(LinkOf(data + "/DOOM2/DOOM2.WAD"), userWads + "/doom2.wad");
     EXPECT_FALSE(IsLink(data + "/DOOM2/TNT.WAD"));
     EXPECT_EQ(StampOf(config), configBefore) << "the same directories";
+    // And back again.
+    tree.WriteFile("wads/tnt.wad", kMaps);
+    run = Setup();
+    EXPECT_TRUE(Has(run.output, "Doom II: TNT.WAD added: " + wads + "/tnt.wad\n")) << run.output;
+    EXPECT_EQ(LinkOf(data + "/DOOM2/TNT.WAD"), wads + "/tnt.wad");
 
     // Heretic's IWAD gone: its game is dropped, its link that leads nowhere removed, its
     // directory kept.
@@ -475,6 +480,7 @@ TEST_F(GameSetup, FreedoomUnderTheGamesNameTakesItsSavegamesAndDemosAlong) {
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(Has(run.output, "Doom II: DOOM2.WAD now " + systemWads + "/doom2.wad, was " +
                                     systemWads +
+                                    "/freedoom2.wad\nDoom II: FREEDOM2.WAD added: " + systemWads +
                                     "/freedoom2.wad\nDoom II: savegames and demos of FREEDOM2.WAD, "
                                     "which played as DOOM2.WAD: 2 moved to its folder FREEDOM2; "
                                     "kept, as the folder holds one of the name: demo1.lmp\n"))
