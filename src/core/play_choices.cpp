@@ -7,6 +7,7 @@
 #include "platform/dos/errors.h"
 #include "platform/dos/files.h"
 #include "platform/dos/names.h"
+#include "platform/programs/source_port.h"
 
 namespace {
 
@@ -104,6 +105,14 @@ void LearnEngine() {
             PlayWith.chosenBy = EngineChosenBy::Order;
             break;
     }
+    const bool keptOffered =
+        std::any_of(PlayWith.engines.begin(), PlayWith.engines.end(),
+                    [](const EngineOffer& offer) { return offer.name == Kept.engine; });
+    PlayWith.goneEngine.clear();
+    if (platform::IsEngineName(Kept.engine) && !keptOffered &&
+        PlayWith.chosenBy != EngineChosenBy::Port) {
+        PlayWith.goneEngine = Kept.engine;
+    }
 }
 
 bool SameName(std::string_view a, std::string_view b) {
@@ -127,8 +136,18 @@ void LoadPlayChoices() {
         PlayWith.iwads.push_back(k);
     }
     Kept = ReadKept();
+    bool keptThere = false;
     for (size_t i = 0; i < PlayWith.iwads.size(); ++i) {
-        if (SameName(files[PlayWith.iwads[i]].link, Kept.iwad)) PlayWith.iwad = i;
+        if (!SameName(files[PlayWith.iwads[i]].link, Kept.iwad)) continue;
+        PlayWith.iwad = i;
+        keptThere = true;
+    }
+    // Said only when it names one of the game's IWADs (any other text is no choice) and
+    // another plays in its place.
+    for (const IwadFile& file : files) {
+        if (!keptThere && !PlayWith.iwads.empty() && SameName(file.link, Kept.iwad)) {
+            PlayWith.goneIwad = file.link;
+        }
     }
     LearnEngine();
     // Only a game the wrapper runs has a choice: every other plays with its own IWAD alone.
@@ -145,6 +164,7 @@ void ChooseIwad(size_t k) {
         LaunchSettings.demoToPlay.clear();
     }
     PlayWith.iwad = k;
+    PlayWith.goneIwad.clear();
     Kept.iwad = ChosenIwad()->link;
     WriteKept();
     LearnEngine();

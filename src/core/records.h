@@ -120,6 +120,11 @@ struct PlayWithRecord {
     std::string engine;
     std::string noEngine;
     EngineChosenBy chosenBy = EngineChosenBy::Order;
+    // A choice PLAYWITH.TXT keeps that cannot be had now (its IWAD gone, its engine unable
+    // to run the game) while another plays, said in its menu, and its line on the panel
+    // shown, until chosen anew.
+    std::string goneIwad;
+    std::string goneEngine;
 };
 
 extern GameConfigRecord GameConfig;

@@ -121,8 +121,9 @@ std::string IwadLineText() {
 // Also when no engine can play the game, so that the reason is one key away, not a failed
 // game.
 bool EngineLineShown() {
-    return PlayWith.viaSourcePort && (PlayWith.engines.size() > 1 || !PlayWith.noEngine.empty() ||
-                                      PlayWith.chosenBy == EngineChosenBy::Port);
+    return PlayWith.viaSourcePort &&
+           (PlayWith.engines.size() > 1 || !PlayWith.noEngine.empty() ||
+            !PlayWith.goneEngine.empty() || PlayWith.chosenBy == EngineChosenBy::Port);
 }
 
 // The engine by its command name; WARPDECK_PORT, which wins over any choice, said so.
@@ -179,7 +180,12 @@ std::array<PanelLine, 9> PanelLines() {
          "Loading game # " + std::to_string(s.saveSlot) + " ",
          0,
          LastCell::FirstUnit},
-        {PlayWith.iwads.size() > 1, StatusLine::Iwad, {ScreenId::IwadMenu}, 19, IwadLineText(), 0},
+        {PlayWith.iwads.size() > 1 || !PlayWith.goneIwad.empty(),
+         StatusLine::Iwad,
+         {ScreenId::IwadMenu},
+         19,
+         IwadLineText(),
+         0},
         {EngineLineShown(), StatusLine::Engine, {ScreenId::EngineMenu}, 22, EngineLineText(), 0},
     }};
 }

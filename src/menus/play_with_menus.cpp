@@ -27,6 +27,44 @@ struct Names {
     }
 };
 
+// The note in lines that fit the screen with their shadow, broken at blanks.
+std::vector<std::string> NoteLines(std::string_view text) {
+    constexpr size_t kWidest = 72;
+    std::vector<std::string> lines;
+    while (!text.empty()) {
+        size_t take = text.size() <= kWidest ? text.size() : text.rfind(' ', kWidest);
+        if (take == std::string_view::npos || take == 0) take = std::min(kWidest, text.size());
+        lines.emplace_back(text.substr(0, take));
+        text.remove_prefix(take);
+        while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    }
+    return lines;
+}
+
+// A note below a choice menu's items and their shadow, in lines that fit the screen.
+void DrawNote(std::vector<std::string> lines) {
+    size_t width = 0;
+    for (const std::string& line : lines) width = std::max(width, line.size());
+    const int last = kNoteColumn + static_cast<int>(width) + 1;  // the note's last column
+    int row = kNoteRow;
+    for (std::string& line : lines) {
+        line.resize(width, ' ');
+        SetItemColours();
+        PrintAt(row, kNoteColumn, " " + line + " ");
+        // Beside every line but the first, as beside a menu's items.
+        if (row > kNoteRow) PrintShadow(row, last + 1, last + 2);
+        ++row;
+    }
+    PrintShadow(row, kNoteColumn + 2, last + 2);
+}
+
+// The IWAD chosen before, where it cannot be played now (its file gone, or the whole
+// game an expansion needs).
+void DrawIwadNote() {
+    if (PlayWith.goneIwad.empty()) return;
+    DrawNote(NoteLines(PlayWith.goneIwad + ", chosen before, cannot be played now."));
+}
+
 int ChosenIwadItem() {
     return PlayWith.iwads.empty() ? 0 : static_cast<int>(PlayWith.iwad) + 1;
 }
@@ -45,6 +83,7 @@ ChoiceMenu IwadChoices(Names& names) {
     choices.choose = ChooseIwadItem;
     choices.backText = "Return to main menu.";
     choices.back = ScreenId::MainMenu;
+    choices.drawNote = DrawIwadNote;
     return choices;
 }
 
@@ -59,44 +98,16 @@ void ChooseEngineItem(int k) {
     ChooseEngine(static_cast<size_t>(k - 1));
 }
 
-// The note in lines that fit the screen with their shadow, broken at blanks.
-std::vector<std::string> NoteLines(std::string_view text) {
-    constexpr size_t kWidest = 72;
-    std::vector<std::string> lines;
-    while (!text.empty()) {
-        size_t take = text.size() <= kWidest ? text.size() : text.rfind(' ', kWidest);
-        if (take == std::string_view::npos || take == 0) take = std::min(kWidest, text.size());
-        lines.emplace_back(text.substr(0, take));
-        text.remove_prefix(take);
-        while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    }
-    return lines;
-}
-
-// Why no engine can play the game; or, while WARPDECK_PORT names the engine, that a choice
-// here is kept for when it does not.
-void DrawPortNote() {
-    std::vector<std::string> lines;
+// Why no engine can play the game; that the one chosen before cannot now; or, while
+// WARPDECK_PORT names the engine, that a choice here is kept for when it does not.
+void DrawEngineNote() {
     if (!PlayWith.noEngine.empty()) {
-        lines = NoteLines(PlayWith.noEngine + ".");
+        DrawNote(NoteLines(PlayWith.noEngine + "."));
+    } else if (!PlayWith.goneEngine.empty()) {
+        DrawNote(NoteLines(PlayWith.goneEngine + ", chosen before, cannot run the game now."));
     } else if (PlayWith.chosenBy == EngineChosenBy::Port) {
-        lines = {"WARPDECK_PORT is set: it runs the game, whatever is chosen here."};
-    } else {
-        return;
+        DrawNote({"WARPDECK_PORT is set: it runs the game, whatever is chosen here."});
     }
-    size_t width = 0;
-    for (const std::string& line : lines) width = std::max(width, line.size());
-    const int last = kNoteColumn + static_cast<int>(width) + 1;  // the note's last column
-    int row = kNoteRow;
-    for (std::string& line : lines) {
-        line.resize(width, ' ');
-        SetItemColours();
-        PrintAt(row, kNoteColumn, " " + line + " ");
-        // Beside every line but the first, as beside a menu's items.
-        if (row > kNoteRow) PrintShadow(row, last + 1, last + 2);
-        ++row;
-    }
-    PrintShadow(row, kNoteColumn + 2, last + 2);
 }
 
 ChoiceMenu EngineChoices(Names& names) {
@@ -108,7 +119,7 @@ ChoiceMenu EngineChoices(Names& names) {
     choices.choose = ChooseEngineItem;
     choices.backText = "Return to main menu.";
     choices.back = ScreenId::MainMenu;
-    choices.drawNote = DrawPortNote;
+    choices.drawNote = DrawEngineNote;
     return choices;
 }
 

@@ -297,6 +297,32 @@ TEST_F(PlayWithTest, NoEngineToPlayTheGameIsSaidOnThePanel) {
     }
 }
 
+// A choice kept for the game that cannot be had now (its IWAD gone, its engine not there)
+// shows its line, and its menu says so, until something is chosen anew; a line naming
+// nothing of the game's is no choice and says nothing.
+TEST_F(PlayWithTest, AKeptChoiceThatCannotBeHadNowIsSaid) {
+    Prepare(GameKind::DoomII, {"DOOM2.WAD"}, {"chocolate-doom"});
+    tree.WriteFile("c/GAMES/DOOM2/PLAYWITH.TXT", "IWAD TNT.WAD\r\nENGINE crispy-doom\r\n");
+    Menu();
+    EXPECT_EQ(Text(19, 37, 13), "IWAD: Doom II") << harness::Dump();
+    EXPECT_EQ(Text(22, 37, 27), "Source port: chocolate-doom");
+    Menu(Script().Key("I"));
+    EXPECT_EQ(Text(17, 4, 47), " TNT.WAD, chosen before, cannot be played now. ")
+        << harness::Dump();
+    Menu(Script().Key("S"));
+    EXPECT_EQ(Text(17, 4, 54), " crispy-doom, chosen before, cannot run the game now. ")
+        << harness::Dump();
+
+    Menu(Script().Key("I").Enter().Esc().Key("S").Enter().Esc());
+    EXPECT_EQ(GameFile("PLAYWITH.TXT"), "IWAD DOOM2.WAD\r\nENGINE chocolate-doom\r\n");
+    Menu();
+    EXPECT_TRUE(Blank(19) && Blank(22)) << harness::Dump();
+
+    tree.WriteFile("c/GAMES/DOOM2/PLAYWITH.TXT", "IWAD ../../etc/passwd\r\nENGINE ../bin/sh\r\n");
+    Menu();
+    EXPECT_TRUE(Blank(19) && Blank(22)) << harness::Dump();
+}
+
 // A PLAYWITH.TXT that is a link is written through only when it leads to another
 // PLAYWITH.TXT; a link to a user's file, or to nothing, is replaced by the file, and what
 // it led to is left as it was.

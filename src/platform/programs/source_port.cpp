@@ -42,12 +42,12 @@ std::string Shown(std::string_view utf8) {
     return Utf8ToCp437(Utf8ToPrintable(utf8));
 }
 
+}  // namespace
+
 bool IsEngineName(std::string_view name) {
     return !name.empty() && std::all_of(name.begin(), name.end(),
                                         [](char c) { return (c >= 'a' && c <= 'z') || c == '-'; });
 }
-
-}  // namespace
 
 bool AnswersEngines(const std::string& hostPath) {
     if (!IsRegularFile(hostPath) || !IsExecutableFile(hostPath)) return false;

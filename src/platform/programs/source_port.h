@@ -30,6 +30,9 @@ struct WrapperEngines {
     std::vector<Offer> can;  // the installed engines that can play the IWAD, in list order
 };
 
+// An engine's command name as the wrapper's list has them: "crispy-doom".
+bool IsEngineName(std::string_view name);
+
 // True when the file (a link followed) is an executable copy of the wrapper: a script
 // whose first 4 KiB hold kWrapperMark as a line.
 bool AnswersEngines(const std::string& hostPath);
