@@ -74,7 +74,15 @@ void WriteKept() {
     std::string text;
     if (!Kept.iwad.empty()) text += std::string(kIwadWord) + Kept.iwad + "\r\n";
     if (!Kept.engine.empty()) text += std::string(kEngineWord) + Kept.engine + "\r\n";
-    platform::FileReplaceSameKind(PlayWithPath(), text, HoldsPlayChoices);
+    PlayWith.unkept.clear();
+    try {
+        platform::FileReplaceSameKind(PlayWithPath(), text, HoldsPlayChoices);
+    } catch (const platform::DosError& error) {
+        // A file of Warpdeck's own that cannot be written ends no run: the choice goes
+        // unkept, and the menu says why (the wrapper then runs what it ran).
+        PlayWith.unkept = std::string(kPlayWithFile) + " could not be written (" + error.reason() +
+                          "), so the choice is not kept.";
+    }
 }
 
 // The engine for the IWAD in force, and the wrapper's others: one asking, whose answer

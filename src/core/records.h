@@ -125,6 +125,8 @@ struct PlayWithRecord {
     // shown, until chosen anew.
     std::string goneIwad;
     std::string goneEngine;
+    // Why the last choice could not be written into PLAYWITH.TXT, said in its menu.
+    std::string unkept;
 };
 
 extern GameConfigRecord GameConfig;

@@ -8,6 +8,7 @@
 #include "core/play_choices.h"
 #include "core/records.h"
 #include "menus/choice_menu.h"
+#include "platform/console/screen.h"
 #include "ui/screen_kit.h"
 
 namespace {
@@ -41,8 +42,19 @@ std::vector<std::string> NoteLines(std::string_view text) {
     return lines;
 }
 
+// The rows a note and its shadow may take, the background again before a note is drawn
+// (a choice may leave a shorter one, or none).
+constexpr int kNoteRowsTo = 22;
+
+void ClearNotes() {
+    SetNormalColours();
+    const std::string row(platform::kScreenColumns, static_cast<char>(kBackgroundChar));
+    for (int r = kNoteRow; r <= kNoteRowsTo; ++r) PrintAt(r, 1, row);
+}
+
 // A note below a choice menu's items and their shadow, in lines that fit the screen.
 void DrawNote(std::vector<std::string> lines) {
+    lines.resize(std::min<size_t>(lines.size(), kNoteRowsTo - kNoteRow));
     size_t width = 0;
     for (const std::string& line : lines) width = std::max(width, line.size());
     const int last = kNoteColumn + static_cast<int>(width) + 1;  // the note's last column
@@ -58,11 +70,15 @@ void DrawNote(std::vector<std::string> lines) {
     PrintShadow(row, kNoteColumn + 2, last + 2);
 }
 
-// The IWAD chosen before, where it cannot be played now (its file gone, or the whole
-// game an expansion needs).
+// Why the choice just made is not kept; or the IWAD chosen before, where it cannot be
+// played now (its file gone, or the whole game an expansion needs).
 void DrawIwadNote() {
-    if (PlayWith.goneIwad.empty()) return;
-    DrawNote(NoteLines(PlayWith.goneIwad + ", chosen before, cannot be played now."));
+    ClearNotes();
+    if (!PlayWith.unkept.empty()) {
+        DrawNote(NoteLines(PlayWith.unkept));
+    } else if (!PlayWith.goneIwad.empty()) {
+        DrawNote(NoteLines(PlayWith.goneIwad + ", chosen before, cannot be played now."));
+    }
 }
 
 int ChosenIwadItem() {
@@ -98,10 +114,14 @@ void ChooseEngineItem(int k) {
     ChooseEngine(static_cast<size_t>(k - 1));
 }
 
-// Why no engine can play the game; that the one chosen before cannot now; or, while
-// WARPDECK_PORT names the engine, that a choice here is kept for when it does not.
+// Why the choice just made is not kept; why no engine can play the game; that the one
+// chosen before cannot now; or, while WARPDECK_PORT names the engine, that a choice here
+// is kept for when it does not.
 void DrawEngineNote() {
-    if (!PlayWith.noEngine.empty()) {
+    ClearNotes();
+    if (!PlayWith.unkept.empty()) {
+        DrawNote(NoteLines(PlayWith.unkept));
+    } else if (!PlayWith.noEngine.empty()) {
         DrawNote(NoteLines(PlayWith.noEngine + "."));
     } else if (!PlayWith.goneEngine.empty()) {
         DrawNote(NoteLines(PlayWith.goneEngine + ", chosen before, cannot run the game now."));

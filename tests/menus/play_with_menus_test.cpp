@@ -313,7 +313,12 @@ TEST_F(PlayWithTest, AKeptChoiceThatCannotBeHadNowIsSaid) {
     EXPECT_EQ(Text(17, 4, 54), " crispy-doom, chosen before, cannot run the game now. ")
         << harness::Dump();
 
-    Menu(Script().Key("I").Enter().Esc().Key("S").Enter().Esc());
+    // Chosen anew, the note goes at once.
+    Menu(Script().Key("I").Enter());
+    EXPECT_TRUE(harness::SpanIs(17, 1, 80, 178, 7, 0) && harness::SpanIs(18, 1, 80, 178, 7, 0))
+        << harness::Dump();
+    // The IWAD's line goes with it; the engine's is still to choose.
+    Menu(Script().Key("S").Enter().Esc());
     EXPECT_EQ(GameFile("PLAYWITH.TXT"), "IWAD DOOM2.WAD\r\nENGINE chocolate-doom\r\n");
     Menu();
     EXPECT_TRUE(Blank(19) && Blank(22)) << harness::Dump();
@@ -321,6 +326,19 @@ TEST_F(PlayWithTest, AKeptChoiceThatCannotBeHadNowIsSaid) {
     tree.WriteFile("c/GAMES/DOOM2/PLAYWITH.TXT", "IWAD ../../etc/passwd\r\nENGINE ../bin/sh\r\n");
     Menu();
     EXPECT_TRUE(Blank(19) && Blank(22)) << harness::Dump();
+}
+
+// A PLAYWITH.TXT that cannot be written ends no run: the menu says the choice is not
+// kept, and the IWAD chosen plays for the rest of the run.
+TEST_F(PlayWithTest, APlayWithFileThatCannotBeWrittenLeavesTheChoiceUnkept) {
+    Prepare(GameKind::DoomII, {"DOOM2.WAD", "TNT.WAD"}, {"chocolate-doom"});
+    ASSERT_EQ(mkfifo((gameDir + "/PLAYWITH.TXT").c_str(), 0644), 0);
+    Menu(Script().Key("I").Down().Enter());
+    const std::string said = " PLAYWITH.TXT could not be written (";
+    EXPECT_EQ(Text(17, 4, static_cast<int>(said.size())), said) << harness::Dump();
+    EXPECT_EQ(harness::Ch(11, 2), 251) << "TNT.WAD in force";
+    Menu(Script().Key("I").Down().Enter().Esc().Enter());
+    EXPECT_EQ(Game("chocolate-doom").args.at(1), "TNT");
 }
 
 // A PLAYWITH.TXT that is a link is written through only when it leads to another
