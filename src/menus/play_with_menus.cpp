@@ -8,6 +8,7 @@
 #include "core/play_choices.h"
 #include "core/records.h"
 #include "menus/choice_menu.h"
+#include "platform/console/line_breaks.h"
 #include "platform/console/screen.h"
 #include "ui/screen_kit.h"
 
@@ -16,6 +17,7 @@ namespace {
 // Below the items and their shadow, where a note of the engine menu stands.
 constexpr int kNoteRow = 17;
 constexpr int kNoteColumn = 4;
+constexpr int kNoteRowsTo = 22;  // the last row a note and its shadow may take
 
 // The names the menu shows, kept while it runs.
 struct Names {
@@ -28,57 +30,39 @@ struct Names {
     }
 };
 
-// The note in lines that fit the screen with their shadow, broken at blanks.
-std::vector<std::string> NoteLines(std::string_view text) {
-    constexpr size_t kWidest = 72;
-    std::vector<std::string> lines;
-    while (!text.empty()) {
-        size_t take = text.size() <= kWidest ? text.size() : text.rfind(' ', kWidest);
-        if (take == std::string_view::npos || take == 0) take = std::min(kWidest, text.size());
-        lines.emplace_back(text.substr(0, take));
-        text.remove_prefix(take);
-        while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    }
-    return lines;
-}
-
-// The rows a note and its shadow may take, the background again before a note is drawn
-// (a choice may leave a shorter one, or none).
-constexpr int kNoteRowsTo = 22;
-
-void ClearNotes() {
+// A note below a choice menu's items and their shadow, in lines that fit the screen with
+// their shadow, on the background drawn again (a choice may leave a shorter one, or none).
+void DrawNote(std::string_view text) {
     SetNormalColours();
-    const std::string row(platform::kScreenColumns, static_cast<char>(kBackgroundChar));
-    for (int r = kNoteRow; r <= kNoteRowsTo; ++r) PrintAt(r, 1, row);
-}
-
-// A note below a choice menu's items and their shadow, in lines that fit the screen.
-void DrawNote(std::vector<std::string> lines) {
+    const std::string background(platform::kScreenColumns, static_cast<char>(kBackgroundChar));
+    for (int r = kNoteRow; r <= kNoteRowsTo; ++r) PrintAt(r, 1, background);
+    constexpr size_t kWidest = 72;
+    std::vector<std::string_view> lines = platform::BreakAtBlanks(text, kWidest);
     lines.resize(std::min<size_t>(lines.size(), kNoteRowsTo - kNoteRow));
     size_t width = 0;
-    for (const std::string& line : lines) width = std::max(width, line.size());
+    for (std::string_view line : lines) width = std::max(width, line.size());
     const int last = kNoteColumn + static_cast<int>(width) + 1;  // the note's last column
     int row = kNoteRow;
-    for (std::string& line : lines) {
-        line.resize(width, ' ');
+    for (std::string_view line : lines) {
+        std::string shown(line);
+        shown.resize(width, ' ');
         SetItemColours();
-        PrintAt(row, kNoteColumn, " " + line + " ");
+        PrintAt(row, kNoteColumn, " " + shown + " ");
         // Beside every line but the first, as beside a menu's items.
         if (row > kNoteRow) PrintShadow(row, last + 1, last + 2);
         ++row;
     }
-    PrintShadow(row, kNoteColumn + 2, last + 2);
+    if (!lines.empty()) PrintShadow(row, kNoteColumn + 2, last + 2);
 }
 
 // Why the choice just made is not kept; or the IWAD chosen before, where it cannot be
 // played now (its file gone, or the whole game an expansion needs).
 void DrawIwadNote() {
-    ClearNotes();
-    if (!PlayWith.unkept.empty()) {
-        DrawNote(NoteLines(PlayWith.unkept));
-    } else if (!PlayWith.goneIwad.empty()) {
-        DrawNote(NoteLines(PlayWith.goneIwad + ", chosen before, cannot be played now."));
+    if (!PlayWith.unkept.empty()) return DrawNote(PlayWith.unkept);
+    if (!PlayWith.goneIwad.empty()) {
+        return DrawNote(PlayWith.goneIwad + ", chosen before, cannot be played now.");
     }
+    DrawNote({});
 }
 
 int ChosenIwadItem() {
@@ -118,16 +102,15 @@ void ChooseEngineItem(int k) {
 // chosen before cannot now; or, while WARPDECK_PORT names the engine, that a choice here
 // is kept for when it does not.
 void DrawEngineNote() {
-    ClearNotes();
-    if (!PlayWith.unkept.empty()) {
-        DrawNote(NoteLines(PlayWith.unkept));
-    } else if (!PlayWith.noEngine.empty()) {
-        DrawNote(NoteLines(PlayWith.noEngine + "."));
-    } else if (!PlayWith.goneEngine.empty()) {
-        DrawNote(NoteLines(PlayWith.goneEngine + ", chosen before, cannot run the game now."));
-    } else if (PlayWith.chosenBy == EngineChosenBy::Port) {
-        DrawNote({"WARPDECK_PORT is set: it runs the game, whatever is chosen here."});
+    if (!PlayWith.unkept.empty()) return DrawNote(PlayWith.unkept);
+    if (!PlayWith.noEngine.empty()) return DrawNote(PlayWith.noEngine + ".");
+    if (!PlayWith.goneEngine.empty()) {
+        return DrawNote(PlayWith.goneEngine + ", chosen before, cannot run the game now.");
     }
+    if (PlayWith.chosenBy == EngineChosenBy::Port) {
+        return DrawNote("WARPDECK_PORT is set: it runs the game, whatever is chosen here.");
+    }
+    DrawNote({});
 }
 
 ChoiceMenu EngineChoices(Names& names) {

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/console/cp437.h"
+#include "platform/console/line_breaks.h"
 
 namespace platform {
 
@@ -314,15 +315,11 @@ void Renderer::RenderNotice(std::string& out) {
     // as many as it has rows.
     const size_t width =
         terminalColumns_ > 0 ? static_cast<size_t>(terminalColumns_) : kTooSmallNotice.size();
-    int rowsLeft = terminalRows_ > 0 ? terminalRows_ : kScreenRows;
-    std::string_view rest = kTooSmallNotice;
-    for (bool first = true; !rest.empty() && rowsLeft > 0; first = false, --rowsLeft) {
-        size_t take = rest.size() <= width ? rest.size() : rest.rfind(' ', width);
-        if (take == std::string_view::npos || take == 0) take = width;
-        if (!first) out += "\r\n";
-        out += rest.substr(0, take);
-        rest.remove_prefix(take);
-        while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    const size_t rows = static_cast<size_t>(terminalRows_ > 0 ? terminalRows_ : kScreenRows);
+    const std::vector<std::string_view> lines = BreakAtBlanks(kTooSmallNotice, width);
+    for (size_t i = 0; i < lines.size() && i < rows; ++i) {
+        if (i > 0) out += "\r\n";
+        out += lines[i];
     }
     noticeShown_ = true;
     valid_ = true;
